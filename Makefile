@@ -1,0 +1,25 @@
+# The two entry points: `make run` plays the game, `make test` runs every test.
+# Both install what is missing (as root), configure and build first.
+JOBS ?= $(shell nproc)
+ARGS ?=
+
+.PHONY: run test build deps bench clean
+
+deps:
+	@bash tools/install-deps.sh
+
+build: deps
+	@cmake --preset default >/dev/null
+	@cmake --build --preset default -j $(JOBS)
+
+run: build
+	./build/tidewatch $(ARGS)
+
+test: build
+	ctest --preset default -j $(JOBS)
+
+bench: build
+	./build/bench/tidewatch_bench
+
+clean:
+	rm -rf build build-debug
