@@ -1,0 +1,17 @@
+#pragma once
+
+namespace tw {
+
+class Entity;
+class Scene;
+
+// Copies an entity tree field by field through the type registry. References from the tree to
+// its own entities point into the copy; references outside it are kept.
+class EntityCopier {
+ public:
+  // The copy belongs to `scene` but is not yet alive (no hooks have run); nullptr makes another
+  // prototype (a template placed inside a scene or template file).
+  static Entity* Copy(const Entity& source, Scene* scene);
+};
+
+}  // namespace tw

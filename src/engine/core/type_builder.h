@@ -1,0 +1,84 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <type_traits>
+
+#include "engine/core/field_codec.h"
+#include "engine/core/type_info.h"
+
+namespace tw {
+
+// Handed to a behaviour's static Describe():
+//   static void Describe(TypeBuilder<Mover>& type) {
+//     type.Field("_speed", &Mover::_speed);
+//     type.Operation("Stop", &Mover::Stop);
+//   }
+template <class T> class TypeBuilder {
+ public:
+  explicit TypeBuilder(TypeInfo& info) : _info(info) {}
+
+  template <class V> TypeBuilder& Field(std::string name, V T::*member) {
+    using Codec = FieldCodec<V>;
+    FieldInfo field;
+    field.name = std::move(name);
+    field.typeName = Codec::TypeName();
+    field.dump = [member](const Behaviour& b) { return Codec::Dump(static_cast<const T&>(b).*member); };
+    field.read = [member](Behaviour& b, const nlohmann::json& value, FieldResolver& resolver, std::string& error) {
+      return Codec::Read(static_cast<T&>(b).*member, value, resolver, error);
+    };
+    field.copy = [member](const Behaviour& from, Behaviour& to, const EntityRemap& remap) {
+      V& target = static_cast<T&>(to).*member;
+      target = static_cast<const T&>(from).*member;
+      Codec::Remap(target, remap);
+    };
+    _info._fields.push_back(std::move(field));
+    return *this;
+  }
+
+  TypeBuilder& Operation(std::string name, void (T::*method)()) {
+    return Add(std::move(name), ArgumentKind::None,
+               [method](Behaviour& b, const OperationArgument&) { (static_cast<T&>(b).*method)(); });
+  }
+  TypeBuilder& Operation(std::string name, void (T::*method)(int)) {
+    return Add(std::move(name), ArgumentKind::Int, [method](Behaviour& b, const OperationArgument& a) {
+      (static_cast<T&>(b).*method)(std::get<int>(a));
+    });
+  }
+  TypeBuilder& Operation(std::string name, void (T::*method)(float)) {
+    return Add(std::move(name), ArgumentKind::Float, [method](Behaviour& b, const OperationArgument& a) {
+      (static_cast<T&>(b).*method)(std::get<float>(a));
+    });
+  }
+  TypeBuilder& Operation(std::string name, void (T::*method)(bool)) {
+    return Add(std::move(name), ArgumentKind::Bool, [method](Behaviour& b, const OperationArgument& a) {
+      (static_cast<T&>(b).*method)(std::get<bool>(a));
+    });
+  }
+  TypeBuilder& Operation(std::string name, void (T::*method)(std::string)) {
+    return Add(std::move(name), ArgumentKind::String, [method](Behaviour& b, const OperationArgument& a) {
+      (static_cast<T&>(b).*method)(std::get<std::string>(a));
+    });
+  }
+  TypeBuilder& Operation(std::string name, void (T::*method)(const std::string&)) {
+    return Add(std::move(name), ArgumentKind::String, [method](Behaviour& b, const OperationArgument& a) {
+      (static_cast<T&>(b).*method)(std::get<std::string>(a));
+    });
+  }
+
+  // Called by the registry after Describe(): the defaults are what a fresh instance holds.
+  void CaptureDefaults() {
+    std::unique_ptr<Behaviour> fresh(new T());
+    for (FieldInfo& field : _info._fields) field.defaultValue = field.dump(*fresh);
+  }
+
+ private:
+  TypeBuilder& Add(std::string name, ArgumentKind kind, std::function<void(Behaviour&, const OperationArgument&)> call) {
+    _info._operations.push_back(OperationInfo{std::move(name), kind, std::move(call)});
+    return *this;
+  }
+
+  TypeInfo& _info;
+};
+
+}  // namespace tw
