@@ -1,0 +1,280 @@
+#include "app/command_line.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <string_view>
+
+namespace tw {
+
+namespace {
+
+using Mode = CommandLine::Mode;
+
+// The modes in which an option means something.
+enum ModeBits : unsigned { InWindow = 1u << 0, InHeadless = 1u << 1, InLint = 1u << 2 };
+constexpr unsigned InAnyMode = InWindow | InHeadless | InLint;
+
+struct ParseState {
+  CommandLine line;
+  bool headless = false;
+  std::optional<Mode> helpOrVersion;  // the first of --help / --version given
+};
+
+// Stores a value already known to be non-empty; false when it is not what the option expects.
+using Apply = bool (*)(ParseState&, std::string_view value);
+
+struct Option {
+  std::string_view name;
+  std::string_view alias;      // a short spelling, or empty
+  std::string_view valueName;  // empty for a flag
+  std::string_view expects;    // finishes "--dt expects ..." in errors
+  unsigned modes;
+  bool repeatable;
+  Apply apply;
+  std::string_view description;
+};
+
+std::optional<double> ParseNumber(std::string_view text) {
+  double value = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (error != std::errc() || stop != end || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+// One entry an option: adding one (say --size WxH) is a row here and a field in CommandLine.
+constexpr Option Options[] = {
+    {"--headless", "", "", "", InHeadless, false,
+     [](ParseState& s, std::string_view) {
+       s.headless = true;
+       return true;
+     },
+     "run without a window or sound device; time advances by --dt a tick"},
+    {"--scene", "", "NAME", "a scene name", InWindow | InHeadless, false,
+     [](ParseState& s, std::string_view v) {
+       s.line.scene = v;
+       return true;
+     },
+     "start in scene NAME, not the first of the build order"},
+    {"--script", "", "FILE", "an input script file", InHeadless, false,
+     [](ParseState& s, std::string_view v) {
+       s.line.scriptFile = v;
+       return true;
+     },
+     "drive the run with the input script in FILE"},
+    {"--trace", "", "FILE", "a trace file, or - for standard output", InHeadless, false,
+     [](ParseState& s, std::string_view v) {
+       s.line.traceFile = v;
+       return true;
+     },
+     "write the trace (JSON lines) to FILE, or to standard output for -"},
+    {"--dt", "", "S", "a number of seconds greater than 0 and at most 1", InHeadless, false,
+     [](ParseState& s, std::string_view v) {
+       const std::optional<double> dt = ParseNumber(v);
+       if (!dt || *dt <= 0 || *dt > 1) return false;
+       s.line.dt = *dt;
+       return true;
+     },
+     "advance real time by S seconds a tick, 0 < S <= 1 (default 1/60)"},
+    {"--seed", "", "N", "an unsigned integer from 0 to 18446744073709551615",
+     InWindow | InHeadless, false,
+     [](ParseState& s, std::string_view v) {
+       const char* end = v.data() + v.size();
+       const auto [stop, error] = std::from_chars(v.data(), end, s.line.seed);
+       return error == std::errc() && stop == end;
+     },
+     "seed the random numbers; same seed, data and script: same run"},
+    {"--max-seconds", "", "S", "a number of seconds greater than 0", InHeadless, false,
+     [](ParseState& s, std::string_view v) {
+       const std::optional<double> seconds = ParseNumber(v);
+       if (!seconds || *seconds <= 0) return false;
+       s.line.maxSeconds = *seconds;
+       return true;
+     },
+     "stop after S seconds of real time"},
+    {"--data", "", "DIR", "a folder of level data", InAnyMode, true,
+     [](ParseState& s, std::string_view v) {
+       s.line.dataDirs.emplace_back(v);
+       return true;
+     },
+     "read level data from DIR; later folders add or replace files"},
+    {"--settings", "", "FILE", "a settings file", InWindow | InHeadless, false,
+     [](ParseState& s, std::string_view v) {
+       s.line.settingsFile = v;
+       return true;
+     },
+     "keep the settings in FILE, not in the user's config folder"},
+    {"--help", "-h", "", "", InAnyMode, true,
+     [](ParseState& s, std::string_view) {
+       if (!s.helpOrVersion) s.helpOrVersion = Mode::Help;
+       return true;
+     },
+     "print this help and exit"},
+    {"--version", "", "", "", InAnyMode, true,
+     [](ParseState& s, std::string_view) {
+       if (!s.helpOrVersion) s.helpOrVersion = Mode::Version;
+       return true;
+     },
+     "print the version and exit"},
+};
+
+constexpr std::string_view LintCommand = "lint";
+
+const Option* FindOption(std::string_view name) {
+  for (const Option& option : Options) {
+    if (name == option.name || (!option.alias.empty() && name == option.alias)) return &option;
+  }
+  return nullptr;
+}
+
+std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+
+// "--data DIR": what lint accepts, from the table so it cannot drift.
+std::string LintOptionsText() {
+  std::string text;
+  for (const Option& option : Options) {
+    if ((option.modes & InLint) == 0 || option.valueName.empty()) continue;
+    if (!text.empty()) text += ", ";
+    text += std::string(option.name) + " " + std::string(option.valueName);
+  }
+  return text;
+}
+
+unsigned BitOf(Mode mode) {
+  switch (mode) {
+    case Mode::Window: return InWindow;
+    case Mode::Headless: return InHeadless;
+    case Mode::Lint: return InLint;
+    case Mode::Help:
+    case Mode::Version: break;
+  }
+  return InAnyMode;
+}
+
+std::string WrongModeError(const Option& option, Mode mode) {
+  const std::string name(option.name);
+  if (mode == Mode::Lint) {
+    return name + " cannot be used with lint, which takes only " + LintOptionsText();
+  }
+  if (mode == Mode::Window && (option.modes & InHeadless) != 0) {
+    return name + " only applies to headless runs; add --headless";
+  }
+  return name + " cannot be used in a " + (mode == Mode::Window ? "window" : "headless") + " run";
+}
+
+}  // namespace
+
+CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
+  ParseState state;
+  std::string error;
+  const auto fail = [&error](std::string message) {
+    if (error.empty()) error = std::move(message);
+  };
+
+  bool lint = false;
+  std::vector<const Option*> given;
+  // Keep going after an error: a --help further on still wins.
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
+    if (!arg.starts_with("-") || arg == "-") {
+      if (i == 0 && arg == LintCommand) {
+        lint = true;
+      } else {
+        fail("unexpected argument " + Quoted(arg) +
+             "; expected an option starting with -- or, first of all, the command lint");
+      }
+      continue;
+    }
+
+    const std::size_t equals = arg.find('=');
+    const std::string_view name = arg.substr(0, equals);
+    const Option* option = FindOption(name);
+    if (option == nullptr) {
+      fail("unknown option " + Quoted(name) + "; see --help for the options");
+      continue;
+    }
+
+    std::optional<std::string_view> value;
+    if (equals != std::string_view::npos) {
+      value = arg.substr(equals + 1);
+    } else if (!option->valueName.empty() && i + 1 < args.size() &&
+               !std::string_view(args[i + 1]).starts_with("--")) {
+      // A following "--..." is the next option, not this one's value; "-" is a value.
+      value = args[++i];
+    }
+
+    const std::string optionName(option->name);
+    if (option->valueName.empty()) {
+      if (value) {
+        fail(optionName + " takes no value, got " + Quoted(*value));
+        continue;
+      }
+    } else if (!value) {
+      fail(optionName + " expects " + std::string(option->expects) + " after it");
+      continue;
+    } else if (value->empty()) {
+      fail(optionName + " expects " + std::string(option->expects) + ", got an empty value");
+      continue;
+    }
+
+    if (!option->repeatable && std::find(given.begin(), given.end(), option) != given.end()) {
+      fail(optionName + " is given twice; give it once");
+      continue;
+    }
+    given.push_back(option);
+    if (!option->apply(state, value.value_or(std::string_view()))) {
+      fail(optionName + " expects " + std::string(option->expects) + ", got " + Quoted(*value));
+    }
+  }
+
+  CommandLineResult result;
+  if (state.helpOrVersion) {
+    result.options.emplace().mode = *state.helpOrVersion;
+    return result;
+  }
+
+  const Mode mode = lint ? Mode::Lint : state.headless ? Mode::Headless : Mode::Window;
+  for (const Option* option : given) {
+    if ((option->modes & BitOf(mode)) == 0) fail(WrongModeError(*option, mode));
+  }
+  if (!error.empty()) {
+    result.error = std::move(error);
+    return result;
+  }
+  state.line.mode = mode;
+  result.options = std::move(state.line);
+  return result;
+}
+
+std::string UsageText() {
+  std::string text =
+      "Usage:\n"
+      "  tidewatch [--scene NAME] [options]              play in a window\n"
+      "  tidewatch --headless [--scene NAME] [options]   run without a window, for scripts and tests\n"
+      "  tidewatch lint [--data DIR]...                  check the level data and exit\n"
+      "  tidewatch --help | --version\n"
+      "\n"
+      "Options (--dt 0.02 and --dt=0.02 are the same):\n";
+
+  const auto spelling = [](const Option& option) {
+    std::string s = option.alias.empty() ? "    " : std::string(option.alias) + ", ";
+    s += option.name;
+    if (!option.valueName.empty()) s += " " + std::string(option.valueName);
+    return s;
+  };
+  std::size_t width = 0;
+  for (const Option& option : Options) width = std::max(width, spelling(option).size());
+
+  for (const Option& option : Options) {
+    std::string left = spelling(option);
+    left.resize(width + 2, ' ');
+    // --headless itself needs no such note.
+    const bool headlessOnly = option.modes == InHeadless && !option.valueName.empty();
+    const char* where = headlessOnly ? " (headless)" : "";
+    text += "  " + left + std::string(option.description) + where + "\n";
+  }
+  return text;
+}
+
+}  // namespace tw

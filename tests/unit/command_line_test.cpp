@@ -1,0 +1,170 @@
+#include "app/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace tw {
+namespace {
+
+using Args = std::vector<std::string>;
+using Mode = CommandLine::Mode;
+
+std::string Joined(const Args& args) {
+  std::string text;
+  for (const std::string& arg : args) text += (text.empty() ? "" : " ") + ("[" + arg + "]");
+  return text;
+}
+
+void ExpectSame(const CommandLine& actual, const CommandLine& expected) {
+  EXPECT_EQ(actual.mode, expected.mode);
+  EXPECT_EQ(actual.scene, expected.scene);
+  EXPECT_EQ(actual.scriptFile, expected.scriptFile);
+  EXPECT_EQ(actual.traceFile, expected.traceFile);
+  EXPECT_EQ(actual.dt, expected.dt);
+  EXPECT_EQ(actual.seed, expected.seed);
+  EXPECT_EQ(actual.maxSeconds, expected.maxSeconds);
+  EXPECT_EQ(actual.dataDirs, expected.dataDirs);
+  EXPECT_EQ(actual.settingsFile, expected.settingsFile);
+}
+
+TEST(CommandLineTest, GoodCommandLines) {
+  struct Case {
+    Args args;
+    std::function<void(CommandLine&)> expect;  // applied to a default CommandLine
+  };
+  const Case cases[] = {
+      {{}, [](CommandLine&) {}},
+      {{"--scene", "Menu"}, [](CommandLine& c) { c.scene = "Menu"; }},
+      {{"--scene=Level 2"}, [](CommandLine& c) { c.scene = "Level 2"; }},
+      {{"--seed", "0", "--settings", "/tmp/s.json"},
+       [](CommandLine& c) {
+         c.seed = 0;
+         c.settingsFile = "/tmp/s.json";
+       }},
+      {{"--headless", "--scene", "Level1", "--script", "run.txt", "--trace", "-", "--dt", "0.02",
+        "--seed", "18446744073709551615", "--max-seconds", "30"},
+       [](CommandLine& c) {
+         c.mode = Mode::Headless;
+         c.scene = "Level1";
+         c.scriptFile = "run.txt";
+         c.traceFile = "-";
+         c.dt = 0.02;
+         c.seed = 18446744073709551615ull;
+         c.maxSeconds = 30.0;
+       }},
+      // Options in any order, = forms, the top end of --dt, and a value that starts with --
+      // when glued on with =.
+      {{"--dt=1", "--trace=-", "--max-seconds=0.5", "--headless", "--script=--odd-name"},
+       [](CommandLine& c) {
+         c.mode = Mode::Headless;
+         c.dt = 1.0;
+         c.traceFile = "-";
+         c.maxSeconds = 0.5;
+         c.scriptFile = "--odd-name";
+       }},
+      {{"--headless", "--dt", "1e-3", "--seed", "007"},
+       [](CommandLine& c) {
+         c.mode = Mode::Headless;
+         c.dt = 0.001;
+         c.seed = 7;
+       }},
+      {{"--data", "base", "--data=mod", "--data", "base"},
+       [](CommandLine& c) { c.dataDirs = {"base", "mod", "base"}; }},
+      {{"lint"}, [](CommandLine& c) { c.mode = Mode::Lint; }},
+      {{"lint", "--data", "d1", "--data", "d2"},
+       [](CommandLine& c) {
+         c.mode = Mode::Lint;
+         c.dataDirs = {"d1", "d2"};
+       }},
+      // --help and --version win over anything, errors included; the first one given wins.
+      {{"--help"}, [](CommandLine& c) { c.mode = Mode::Help; }},
+      {{"-h"}, [](CommandLine& c) { c.mode = Mode::Help; }},
+      {{"--version"}, [](CommandLine& c) { c.mode = Mode::Version; }},
+      {{"--bogus", "--dt", "abc", "-h"}, [](CommandLine& c) { c.mode = Mode::Help; }},
+      {{"lint", "--script", "x", "--version"}, [](CommandLine& c) { c.mode = Mode::Version; }},
+      {{"--version", "--help"}, [](CommandLine& c) { c.mode = Mode::Version; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Joined(c.args));
+    const CommandLineResult result = ParseCommandLine(c.args);
+    ASSERT_TRUE(result.options.has_value()) << result.error;
+    EXPECT_TRUE(result.error.empty());
+    CommandLine expected;
+    c.expect(expected);
+    ExpectSame(*result.options, expected);
+  }
+}
+
+TEST(CommandLineTest, BadCommandLinesNameTheOptionAndWhatWasExpected) {
+  struct Case {
+    Args args;
+    std::string error;  // a substring of the message
+  };
+  const std::string dtExpects =
+      "--dt expects a number of seconds greater than 0 and at most 1, got ";
+  const std::string seedExpects =
+      "--seed expects an unsigned integer from 0 to 18446744073709551615, got ";
+  const std::string maxExpects = "--max-seconds expects a number of seconds greater than 0, got ";
+  const Case cases[] = {
+      {{"--bogus"}, "unknown option '--bogus'"},
+      {{"--bogus=3"}, "unknown option '--bogus'"},
+      {{"-x"}, "unknown option '-x'"},
+      {{"Menu"}, "unexpected argument 'Menu'"},
+      {{"--headless", "lint"}, "unexpected argument 'lint'"},
+      {{"lint", "lint"}, "unexpected argument 'lint'"},
+      {{"--scene"}, "--scene expects a scene name after it"},
+      {{"--headless", "--script", "--trace", "t"}, "--script expects an input script file after it"},
+      {{"--scene="}, "--scene expects a scene name, got an empty value"},
+      {{"--headless", "--dt", "abc"}, dtExpects + "'abc'"},
+      {{"--headless", "--dt", "0"}, dtExpects + "'0'"},
+      {{"--headless", "--dt", "1.5"}, dtExpects + "'1.5'"},
+      {{"--headless", "--dt", "-0.1"}, dtExpects + "'-0.1'"},
+      {{"--headless", "--dt", "0.02s"}, dtExpects + "'0.02s'"},
+      {{"--headless", "--dt", "nan"}, dtExpects + "'nan'"},
+      {{"--headless", "--dt", " 0.5"}, dtExpects + "' 0.5'"},
+      {{"--seed", "-1"}, seedExpects + "'-1'"},
+      {{"--seed", "12x"}, seedExpects + "'12x'"},
+      {{"--seed", "0x10"}, seedExpects + "'0x10'"},
+      {{"--seed", "18446744073709551616"}, seedExpects + "'18446744073709551616'"},
+      {{"--seed", "1.0"}, seedExpects + "'1.0'"},
+      {{"--headless", "--max-seconds", "0"}, maxExpects + "'0'"},
+      {{"--headless", "--max-seconds=-3"}, maxExpects + "'-3'"},
+      {{"--headless", "--max-seconds", "inf"}, maxExpects + "'inf'"},
+      {{"--headless=yes"}, "--headless takes no value, got 'yes'"},
+      {{"--seed", "1", "--seed=2"}, "--seed is given twice"},
+      {{"--headless", "--headless"}, "--headless is given twice"},
+      {{"--dt", "0.02"}, "--dt only applies to headless runs; add --headless"},
+      {{"--script", "run.txt"}, "--script only applies to headless runs"},
+      {{"--trace", "-"}, "--trace only applies to headless runs"},
+      {{"--max-seconds", "3"}, "--max-seconds only applies to headless runs"},
+      {{"lint", "--script", "x"}, "--script cannot be used with lint, which takes only --data DIR"},
+      {{"lint", "--headless"}, "--headless cannot be used with lint"},
+      {{"lint", "--scene", "Menu"}, "--scene cannot be used with lint"},
+      {{"lint", "--settings", "s.json"}, "--settings cannot be used with lint"},
+      {{"lint", "--seed", "3"}, "--seed cannot be used with lint"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Joined(c.args));
+    const CommandLineResult result = ParseCommandLine(c.args);
+    EXPECT_FALSE(result.options.has_value());
+    EXPECT_NE(result.error.find(c.error), std::string::npos) << result.error;
+  }
+}
+
+TEST(CommandLineTest, UsageListsEveryOptionOnItsOwnLine) {
+  const std::string usage = UsageText();
+  for (const char* option : {"--headless", "--scene NAME", "--script FILE", "--trace FILE",
+                             "--dt S", "--seed N", "--max-seconds S", "--data DIR",
+                             "--settings FILE", "-h, --help", "--version", "lint"}) {
+    const std::size_t at = usage.rfind(option);  // the table comes after the forms
+    ASSERT_NE(at, std::string::npos) << option;
+    const std::size_t lineEnd = usage.find('\n', at);
+    EXPECT_GT(lineEnd - at, std::string(option).size() + 2) << option << " has no description";
+  }
+}
+
+}  // namespace
+}  // namespace tw

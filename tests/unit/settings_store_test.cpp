@@ -1,0 +1,289 @@
+#include "engine/settings/settings_store.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/core/static_state.h"
+
+namespace tw {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadAll(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteAll(const fs::path& file, const std::string& text) {
+  std::ofstream(file, std::ios::binary) << text;
+}
+
+std::vector<std::string> Listing(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class SettingsStoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    _dir = fs::temp_directory_path() /
+           ("tidewatch-settings-" + std::to_string(::getpid()) + "-" + test->name());
+    _file = _dir / "settings.json";
+    Restart();
+  }
+
+  // A clean slate: statics, captured log and an empty folder.
+  void Restart() {
+    StaticState::ResetAll();
+    _errors.clear();
+    _infos.clear();
+    Log::SetEchoToStderr(false);
+    Log::SetSink([this](LogLevel level, std::string_view line) {
+      (level == LogLevel::Error ? _errors : _infos).emplace_back(line);
+    });
+    fs::remove_all(_dir);
+    fs::create_directories(_dir);
+  }
+  void TearDown() override {
+    StaticState::ResetAll();
+    fs::remove_all(_dir);
+  }
+
+  fs::path _dir;
+  fs::path _file;
+  std::vector<std::string> _errors;
+  std::vector<std::string> _infos;
+};
+
+TEST_F(SettingsStoreTest, MemoryOnlyStoreGivesDefaultsAndKeepsValues) {
+  EXPECT_TRUE(SettingsStore::File().empty());
+  EXPECT_EQ(SettingsStore::GetInt("volume", 7), 7);
+  EXPECT_FALSE(SettingsStore::HasKey("volume"));
+  SettingsStore::SetInt("volume", 3);
+  EXPECT_TRUE(SettingsStore::HasKey("volume"));
+  EXPECT_EQ(SettingsStore::GetInt("volume", 7), 3);
+  SettingsStore::DeleteKey("volume");
+  EXPECT_EQ(SettingsStore::GetInt("volume", 7), 7);
+  EXPECT_TRUE(_errors.empty());
+}
+
+TEST_F(SettingsStoreTest, ValuesSurviveReopeningInSortedDeterministicForm) {
+  const fs::path file = _dir / "new" / "deeper" / "settings.json";
+  SettingsStore::Open(file);
+  EXPECT_EQ(SettingsStore::File(), file);
+  EXPECT_FALSE(fs::exists(file)) << "opening alone must not create the file";
+
+  SettingsStore::SetInt("zeta", INT_MAX);
+  SettingsStore::SetInt("alpha", INT_MIN);
+  SettingsStore::SetInt("mid", 0);
+  SettingsStore::SetInt("gone", 5);
+  SettingsStore::DeleteKey("gone");
+  EXPECT_EQ(ReadAll(file),
+            "{\n  \"alpha\": -2147483648,\n  \"mid\": 0,\n  \"zeta\": 2147483647\n}\n");
+
+  SettingsStore::Reset();
+  EXPECT_FALSE(SettingsStore::HasKey("alpha"));
+  SettingsStore::Open(file);
+  EXPECT_EQ(SettingsStore::GetInt("alpha", 1), INT_MIN);
+  EXPECT_EQ(SettingsStore::GetInt("mid", 1), 0);
+  EXPECT_EQ(SettingsStore::GetInt("zeta", 1), INT_MAX);
+  EXPECT_FALSE(SettingsStore::HasKey("gone"));
+
+  // Opening another file forgets the first one's values.
+  SettingsStore::Open(_dir / "other.json");
+  EXPECT_FALSE(SettingsStore::HasKey("alpha"));
+  EXPECT_TRUE(_errors.empty());
+  EXPECT_TRUE(_infos.empty()) << "a missing file is the normal first run";
+}
+
+TEST_F(SettingsStoreTest, EveryWriteReplacesTheWholeFileAndLeavesNoTemporaries) {
+  SettingsStore::Open(_file);
+  nlohmann::json expected = nlohmann::json::object();
+  std::optional<ino_t> lastInode;
+  for (int i = 0; i < 20; ++i) {
+    if (i % 5 == 4) {
+      const std::string key = "k" + std::to_string((i - 1) % 7);  // the one set just before
+      SettingsStore::DeleteKey(key);
+      expected.erase(key);
+    } else {
+      const std::string key = "k" + std::to_string(i % 7);
+      SettingsStore::SetInt(key, i * 1000 - 7);
+      expected[key] = i * 1000 - 7;
+    }
+    ASSERT_EQ(nlohmann::json::parse(ReadAll(_file)), expected) << "after write " << i;
+    EXPECT_EQ(Listing(_dir), std::vector<std::string>{"settings.json"});
+    // A new inode each time shows the file was swapped in whole, not rewritten in place
+    // where a crash could truncate it.
+    struct stat info {};
+    ASSERT_EQ(::stat(_file.c_str(), &info), 0);
+    if (lastInode) {
+      EXPECT_NE(info.st_ino, *lastInode) << "after write " << i;
+    }
+    lastInode = info.st_ino;
+  }
+}
+
+TEST_F(SettingsStoreTest, UnreadableFileIsKeptAsideWithItsBytesAndDefaultsAreUsed) {
+  struct Case {
+    const char* text;
+    const char* problem;  // must appear in the error line
+  };
+  const Case cases[] = {
+      {"", "not valid JSON"},
+      {"volume = 3", "not valid JSON"},
+      {"{\"volume\": 3,}", "line 1, column 14"},
+      {"[1, 2]", "holds a JSON array, expected an object"},
+      {"{\"volume\": 3.5}", "\"volume\": 3.5, expected an integer from -2147483648 to 2147483647"},
+      {"{\"volume\": 2147483648}", "\"volume\": 2147483648"},
+      {"{\"volume\": -2147483649}", "\"volume\": -2147483649"},
+      {"{\"volume\": true}", "\"volume\": true"},
+      {"{\"volume\": \"3\"}", "\"volume\": \"3\""},
+      {"{\"volume\": {\"left\": 1}}", "\"volume\""},
+      {"{\"volume\": 1, \"volume\": 2}", "has the key \"volume\" twice"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Restart();
+    WriteAll(_file, c.text);
+
+    SettingsStore::Open(_file);
+    const fs::path kept = _dir / "settings.json.unreadable";
+    ASSERT_EQ(_errors.size(), 1u);
+    EXPECT_NE(_errors[0].find(_file.string()), std::string::npos) << _errors[0];
+    EXPECT_NE(_errors[0].find(c.problem), std::string::npos) << _errors[0];
+    EXPECT_NE(_errors[0].find(kept.string()), std::string::npos) << _errors[0];
+    EXPECT_FALSE(SettingsStore::HasKey("volume"));
+    EXPECT_EQ(SettingsStore::GetInt("volume", 42), 42);
+    EXPECT_EQ(ReadAll(kept), c.text);
+    EXPECT_FALSE(fs::exists(_file));
+
+    SettingsStore::SetInt("volume", 9);
+    EXPECT_EQ(ReadAll(kept), c.text) << "a write must not touch the kept file";
+    EXPECT_EQ(nlohmann::json::parse(ReadAll(_file)), nlohmann::json({{"volume", 9}}));
+    EXPECT_EQ(_errors.size(), 1u);
+  }
+}
+
+TEST_F(SettingsStoreTest, LaterUnreadableFilesNeverReplaceAnEarlierKeptOne) {
+  const std::string texts[] = {"first junk", "second junk", "[\"third\"]"};
+  for (const std::string& text : texts) {
+    WriteAll(_file, text);
+    SettingsStore::Open(_file);
+  }
+  EXPECT_EQ(_errors.size(), 3u);
+  EXPECT_EQ(ReadAll(_dir / "settings.json.unreadable"), texts[0]);
+  EXPECT_EQ(ReadAll(_dir / "settings.json.unreadable-2"), texts[1]);
+  EXPECT_EQ(ReadAll(_dir / "settings.json.unreadable-3"), texts[2]);
+}
+
+TEST_F(SettingsStoreTest, SomethingOtherThanAFileAtThePathIsKeptAsideToo) {
+  fs::create_directories(_file / "inside");
+  SettingsStore::Open(_file);
+  ASSERT_EQ(_errors.size(), 1u);
+  EXPECT_NE(_errors[0].find("not a regular file"), std::string::npos) << _errors[0];
+  EXPECT_TRUE(fs::is_directory(_dir / "settings.json.unreadable" / "inside"));
+  SettingsStore::SetInt("volume", 1);
+  EXPECT_EQ(SettingsStore::GetInt("volume", 0), 1);
+  EXPECT_TRUE(fs::is_regular_file(_file));
+}
+
+TEST_F(SettingsStoreTest, FailedWritesLogEachTimeKeepValuesInMemoryAndCatchUpLater) {
+  // A plain file where the folder should be: no folder can be created there, even by root.
+  const fs::path blocker = _dir / "blocker";
+  WriteAll(blocker, "not a folder");
+  const fs::path file = blocker / "settings.json";
+  SettingsStore::Open(file);
+  EXPECT_TRUE(_errors.empty());
+
+  SettingsStore::SetInt("volume", 4);
+  SettingsStore::SetInt("music", 0);
+  ASSERT_EQ(_errors.size(), 2u);
+  EXPECT_NE(_errors[0].find(file.string()), std::string::npos) << _errors[0];
+  EXPECT_NE(_errors[0].find("kept in memory"), std::string::npos) << _errors[0];
+  EXPECT_EQ(SettingsStore::GetInt("volume", 0), 4);
+  EXPECT_EQ(SettingsStore::GetInt("music", 1), 0);
+  EXPECT_EQ(Listing(_dir), std::vector<std::string>{"blocker"});
+
+  // Once the way is clear, an unchanged value still brings the file up to date.
+  fs::remove(blocker);
+  SettingsStore::SetInt("volume", 4);
+  EXPECT_EQ(_errors.size(), 2u);
+  EXPECT_EQ(nlohmann::json::parse(ReadAll(file)),
+            nlohmann::json({{"music", 0}, {"volume", 4}}));
+}
+
+TEST_F(SettingsStoreTest, FailedRenameRemovesItsTemporaryFile) {
+  SettingsStore::Open(_file);
+  fs::create_directories(_file / "occupied");  // a folder the rename cannot replace
+  SettingsStore::SetInt("volume", 4);
+  ASSERT_EQ(_errors.size(), 1u);
+  EXPECT_NE(_errors[0].find("rename"), std::string::npos) << _errors[0];
+  EXPECT_EQ(Listing(_dir), std::vector<std::string>{"settings.json"});
+  EXPECT_EQ(SettingsStore::GetInt("volume", 0), 4);
+}
+
+TEST_F(SettingsStoreTest, KeyThatIsNotUtf8IsRefusedWithAnError) {
+  SettingsStore::Open(_file);
+  SettingsStore::SetInt("ok", 1);
+  SettingsStore::SetInt("bad\xff", 2);
+  ASSERT_EQ(_errors.size(), 1u);
+  EXPECT_NE(_errors[0].find("not valid UTF-8"), std::string::npos) << _errors[0];
+  EXPECT_FALSE(SettingsStore::HasKey("bad\xff"));
+  SettingsStore::SetInt("ok", 3);  // the file stays writable
+  EXPECT_EQ(nlohmann::json::parse(ReadAll(_file)), nlohmann::json({{"ok", 3}}));
+}
+
+TEST(SettingsStoreDefaultPath, FollowsXdgThenHome) {
+  struct Case {
+    const char* xdg;   // nullptr: unset
+    const char* home;  // nullptr: unset
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"/cfg", "/home/u", "/cfg/tidewatch/settings.json"},
+      {nullptr, "/home/u", "/home/u/.config/tidewatch/settings.json"},
+      {"", "/home/u", "/home/u/.config/tidewatch/settings.json"},
+      {"relative/cfg", "/home/u", "/home/u/.config/tidewatch/settings.json"},
+      {nullptr, nullptr, ""},
+  };
+  const auto saved = [](const char* name) -> std::optional<std::string> {
+    const char* value = std::getenv(name);
+    return value ? std::optional<std::string>(value) : std::nullopt;
+  };
+  const std::optional<std::string> xdg = saved("XDG_CONFIG_HOME");
+  const std::optional<std::string> home = saved("HOME");
+  const auto set = [](const char* name, const char* value) {
+    if (value) ::setenv(name, value, 1);
+    else ::unsetenv(name);
+  };
+  for (const Case& c : cases) {
+    set("XDG_CONFIG_HOME", c.xdg);
+    set("HOME", c.home);
+    EXPECT_EQ(SettingsStore::DefaultPath(), fs::path(c.expected))
+        << (c.xdg ? c.xdg : "(unset)") << " / " << (c.home ? c.home : "(unset)");
+  }
+  set("XDG_CONFIG_HOME", xdg ? xdg->c_str() : nullptr);
+  set("HOME", home ? home->c_str() : nullptr);
+}
+
+}  // namespace
+}  // namespace tw
