@@ -1,11 +1,167 @@
 #include "app/app.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include "app/command_line.h"
+#include "engine/automation/headless_runner.h"
+#include "engine/automation/input_script.h"
+#include "engine/automation/trace_writer.h"
+#include "engine/core/application.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/scene.h"
+#include "engine/core/static_state.h"
+#include "engine/data/level_data.h"
+#include "engine/engine_types.h"
+#include "engine/settings/settings_store.h"
+
+#ifndef TIDEWATCH_DATA_DIR
+#define TIDEWATCH_DATA_DIR "data"
+#endif
 
 namespace tw {
 
-int RunApp(const std::vector<std::string>&) {
-  std::fprintf(stderr, "tidewatch: the application loop is being built\n");
+namespace {
+
+// The shipped data: beside the program when installed, else the source tree it was built from.
+std::filesystem::path ShippedDataFolder() {
+  std::error_code error;
+  const auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (!error) {
+    const auto beside = exe.parent_path() / "data";
+    if (std::filesystem::exists(beside / "build.json", error)) return beside;
+  }
+  return TIDEWATCH_DATA_DIR;
+}
+
+DataCatalog MakeCatalog(const CommandLine& options, std::string& error) {
+  DataCatalog catalog;
+  catalog.AddRoot(ShippedDataFolder());
+  for (const std::string& dir : options.dataDirs) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(dir, ec)) {
+      error = "--data expects a folder, but '" + dir + "' is not one";
+      return catalog;
+    }
+    catalog.AddRoot(dir);
+  }
+  return catalog;
+}
+
+int Lint(LevelData& data) {
+  const DataErrors errors = data.LintAll();
+  for (const DataError& error : errors) std::printf("%s\n", error.Format().c_str());
+  if (!errors.empty()) {
+    std::fprintf(stderr, "lint: %zu problem%s\n", errors.size(), errors.size() == 1 ? "" : "s");
+    return 1;
+  }
+  std::fprintf(stderr, "lint: no problems\n");
+  return 0;
+}
+
+int Headless(const CommandLine& options, LevelData& data) {
+  HeadlessRunner::Options run;
+  run.dt = options.dt;
+  run.maxSeconds = options.maxSeconds;
+  if (!options.scriptFile.empty()) {
+    std::ifstream in(options.scriptFile, std::ios::binary);
+    if (!in) {
+      std::fprintf(stderr, "tidewatch: --script: cannot read '%s'\n", options.scriptFile.c_str());
+      return 2;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    ScriptParseResult parsed = ParseInputScript(text.str(), options.scriptFile);
+    if (!parsed.errors.empty()) {
+      for (const std::string& error : parsed.errors) std::fprintf(stderr, "%s\n", error.c_str());
+      return 2;
+    }
+    run.script = std::move(parsed.commands);
+    run.scriptName = options.scriptFile;
+    run.hasScript = true;
+  }
+
+  std::unique_ptr<TraceWriter> trace;
+  if (options.traceFile == "-") {
+    trace = TraceWriter::ToStdout();
+  } else if (!options.traceFile.empty()) {
+    std::string error;
+    trace = TraceWriter::ToFile(options.traceFile, &error);
+    if (!trace) {
+      std::fprintf(stderr, "tidewatch: --trace: %s\n", error.c_str());
+      return 2;
+    }
+  }
+
+  Scene scene;
+  Application::Attach(&scene, &data);
+  int exitCode = 1;
+  {
+    HeadlessRunner runner(scene, trace.get(), std::move(run));
+    std::string first = options.scene;
+    if (first.empty()) {
+      const auto& order = Application::BuildOrder();
+      if (!order.empty()) first = order.front();
+    }
+    if (first.empty()) {
+      Log::Error("no scene to start: give --scene NAME or list scenes in build.json");
+    } else if (Application::LoadScene(first)) {
+      exitCode = runner.Run();
+    }
+    if (exitCode != 0 && trace) trace->Flush();
+  }
+  Application::Attach(nullptr, nullptr);
+  return exitCode;
+}
+
+}  // namespace
+
+int RunApp(const std::vector<std::string>& args, const std::function<void()>& registerTypes) {
+  const CommandLineResult parsed = ParseCommandLine(args);
+  if (!parsed.options) {
+    const bool pointsToHelp = parsed.error.find("--help") != std::string::npos;
+    std::fprintf(stderr, "tidewatch: %s%s\n", parsed.error.c_str(), pointsToHelp ? "" : " (see --help)");
+    return 2;
+  }
+  const CommandLine& options = *parsed.options;
+  if (options.mode == CommandLine::Mode::Help) {
+    const std::string usage = UsageText();
+    std::printf("%s%s", usage.c_str(), usage.ends_with('\n') ? "" : "\n");
+    return 0;
+  }
+  if (options.mode == CommandLine::Mode::Version) {
+    std::printf("tidewatch %s\n", TIDEWATCH_VERSION);
+    return 0;
+  }
+
+  StaticState::ResetAll();
+  RegisterEngineTypes();
+  if (registerTypes) registerTypes();
+
+  std::string error;
+  LevelData data(MakeCatalog(options, error));
+  if (!error.empty()) {
+    std::fprintf(stderr, "tidewatch: %s\n", error.c_str());
+    return 2;
+  }
+  if (options.mode == CommandLine::Mode::Lint) return Lint(data);
+
+  // A headless run keeps the settings in memory unless told where they live, so tests and
+  // balance runs never touch the player's own file.
+  if (!options.settingsFile.empty()) {
+    SettingsStore::Open(options.settingsFile);
+  } else if (options.mode == CommandLine::Mode::Window) {
+    SettingsStore::Open(SettingsStore::DefaultPath());
+  }
+  Random::Seed(options.seed);
+
+  if (options.mode == CommandLine::Mode::Headless) return Headless(options, data);
+
+  std::fprintf(stderr, "tidewatch: this build has no window yet; run it with --headless\n");
   return 2;
 }
 

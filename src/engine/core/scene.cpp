@@ -4,6 +4,7 @@
 
 #include "engine/core/entity_copier.h"
 #include "engine/core/entity_pool.h"
+#include "engine/core/log.h"
 #include "engine/core/time.h"
 
 namespace tw {
@@ -37,9 +38,20 @@ Entity* Scene::CreateEntity(std::string name, Entity* parent) {
   return entity;
 }
 
-Entity* Scene::Instantiate(const Template& source) { return InstantiatePrototype(*source.Root(), nullptr); }
+namespace {
+bool Copyable(const Template& source) {
+  if (source.Root()) return true;
+  Log::Error("cannot copy template '" + source.Name() + "': it did not load");
+  return false;
+}
+}  // namespace
+
+Entity* Scene::Instantiate(const Template& source) {
+  return Copyable(source) ? InstantiatePrototype(*source.Root(), nullptr) : nullptr;
+}
 
 Entity* Scene::Instantiate(const Template& source, Vec3 position, float rotationDegrees) {
+  if (!Copyable(source)) return nullptr;
   Entity* copy = EntityCopier::Copy(*source.Root(), this);
   copy->_localPosition = position;
   copy->_localRotation = rotationDegrees;
@@ -48,7 +60,9 @@ Entity* Scene::Instantiate(const Template& source, Vec3 position, float rotation
   return copy;
 }
 
-Entity* Scene::Instantiate(const Template& source, Entity* parent) { return InstantiatePrototype(*source.Root(), parent); }
+Entity* Scene::Instantiate(const Template& source, Entity* parent) {
+  return Copyable(source) ? InstantiatePrototype(*source.Root(), parent) : nullptr;
+}
 
 Entity* Scene::InstantiatePrototype(const Entity& prototype, Entity* parent) {
   Entity* copy = EntityCopier::Copy(prototype, this);
@@ -151,10 +165,11 @@ void Scene::Destroy(Entity* entity) {
   if (!entity || entity->_destroyed || entity->_scene != this) return;
   std::vector<Entity*> subtree;
   CollectSubtree(*entity, subtree);
+  // Children destroyed earlier in this tick are still in the tree; they have had their hooks.
+  std::erase_if(subtree, [](const Entity* e) { return e->_destroyed; });
   // Every handle reports the whole tree gone before any hook runs, so OnDestroy code that looks
   // around sees the world as it will be.
   for (Entity* e : subtree) {
-    if (e->_destroyed) continue;
     e->_destroyed = true;
     EntityPool::Retire(e);
     _destroyed.push_back(e);
@@ -169,6 +184,19 @@ void Scene::Destroy(Entity* entity) {
     }
     for (auto& behaviour : e->_behaviours) {
       if (behaviour->_created) behaviour->OnDestroy();
+    }
+  }
+}
+
+void Scene::DeliverContact(Entity& to, const TriggerContact& contact, bool entered) {
+  for (std::size_t i = 0; i < to._behaviours.size(); ++i) {
+    if (to._destroyed || !to._activeInHierarchy) return;
+    Behaviour& behaviour = *to._behaviours[i];
+    if (!behaviour._live) continue;
+    if (entered) {
+      behaviour.OnTriggerEntered(contact);
+    } else {
+      behaviour.OnTriggerLeft(contact);
     }
   }
 }

@@ -68,6 +68,8 @@ class Scene {
   void DisableBehaviour(Behaviour& behaviour);
   void AdoptBehaviour(Behaviour& behaviour);  // added to a live entity
   void Reparent(Entity& entity, Entity* parent);
+  // Tells the live behaviours of `to` that one of its areas began or stopped touching another.
+  void DeliverContact(Entity& to, const TriggerContact& contact, bool entered);
 
  private:
   void BringToLife(Entity& root);

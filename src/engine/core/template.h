@@ -16,9 +16,11 @@ class Template {
 
   const std::string& Name() const { return _name; }
   const std::string& File() const { return _file; }
+  // Null while the template is still being read, or for good if it had errors.
   Entity* Root() const { return _root; }
 
  private:
+  friend class LevelData;
   std::string _name;
   std::string _file;
   Entity* _root;

@@ -18,7 +18,9 @@ template <class T> class TypeBuilder {
  public:
   explicit TypeBuilder(TypeInfo& info) : _info(info) {}
 
-  template <class V> TypeBuilder& Field(std::string name, V T::*member) {
+  // The member may belong to a base class of T (fields shared by a family of behaviours).
+  template <class V, class Owner> TypeBuilder& Field(std::string name, V Owner::*member) {
+    static_assert(std::is_base_of_v<Owner, T>, "the field must be a member of the behaviour or of a base class");
     using Codec = FieldCodec<V>;
     FieldInfo field;
     field.name = std::move(name);

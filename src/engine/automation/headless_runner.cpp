@@ -1,0 +1,233 @@
+#include "engine/automation/headless_runner.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "engine/automation/scene_dump.h"
+#include "engine/automation/trace_writer.h"
+#include "engine/core/application.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/core/static_state.h"
+#include "engine/core/time.h"
+#include "engine/render/camera.h"
+
+namespace tw {
+
+using OrderedJson = nlohmann::ordered_json;
+
+HeadlessRunner::ClickTarget HeadlessRunner::_clickTarget;
+HeadlessRunner::Screenshotter HeadlessRunner::_screenshotter;
+
+void HeadlessRunner::Reset() {
+  _clickTarget = nullptr;
+  _screenshotter = nullptr;
+}
+
+TW_STATIC_RESET(HeadlessRunner::Reset)
+
+namespace {
+constexpr double DefaultSecondsWithoutScript = 60;
+
+// Equal as the dump shows them: numbers within round-off of a float, everything else exactly.
+bool SameValue(const OrderedJson& actual, const OrderedJson& expected) {
+  if (actual.is_number() && expected.is_number()) {
+    const double a = actual.get<double>();
+    const double e = expected.get<double>();
+    return std::fabs(a - e) <= 1e-5 * std::max(1.0, std::fabs(e));
+  }
+  if (actual.is_array() && expected.is_array()) {
+    if (actual.size() != expected.size()) return false;
+    for (std::size_t i = 0; i < actual.size(); ++i) {
+      if (!SameValue(actual[i], expected[i])) return false;
+    }
+    return true;
+  }
+  return actual == expected;
+}
+}  // namespace
+
+HeadlessRunner::HeadlessRunner(Scene& scene, TraceWriter* trace, Options options)
+    : _scene(scene), _trace(trace), _options(std::move(options)) {
+  _scene.SetInputPhase([this] { Input::BeginTick(_frame); });
+  Log::SetSink([this](LogLevel level, std::string_view line) {
+    _logLines.emplace_back(line);
+    Trace("log", OrderedJson{{"level", level == LogLevel::Error ? "error" : "normal"}, {"text", std::string(line)}});
+  });
+  Application::AddSceneLoadedListener([this](const std::string& name) { Trace("scene", OrderedJson{{"name", name}}); });
+}
+
+HeadlessRunner::~HeadlessRunner() {
+  Log::SetSink(nullptr);
+  _scene.SetInputPhase(nullptr);
+}
+
+void HeadlessRunner::Trace(std::string_view kind, const OrderedJson& fields) {
+  if (_trace) _trace->Write(Time::Clock(), Time::TickNumber(), kind, fields);
+}
+
+Vec2 HeadlessRunner::ToScreen(Vec2 world) const { return Camera::WorldToScreen(_scene, world); }
+
+bool HeadlessRunner::TimeIsUp() const {
+  const double limit = _options.maxSeconds ? *_options.maxSeconds
+                                           : (_options.hasScript ? -1.0 : DefaultSecondsWithoutScript);
+  return limit >= 0 && static_cast<double>(_ticks) * _options.dt >= limit - 1e-9;
+}
+
+void HeadlessRunner::RunTicks(int count) {
+  for (int i = 0; i < count && !_stopped; ++i) {
+    if (Application::QuitRequested() || TimeIsUp()) {
+      _timedOut = !Application::QuitRequested();
+      _stopped = true;
+      return;
+    }
+    _scene.Tick(_options.dt);
+    ++_ticks;
+  }
+}
+
+void HeadlessRunner::Fail(const ScriptCommand& command, std::string_view kind, const std::string& message,
+                          const OrderedJson& extra) {
+  ++_failures;
+  std::fprintf(stderr, "%s:%d: %s\n", _options.scriptName.c_str(), command.line, message.c_str());
+  OrderedJson fields{{"line", command.line}, {"command", command.text}, {"message", message}};
+  if (extra.is_object()) {
+    for (const auto& [key, value] : extra.items()) fields[key] = value;
+  }
+  Trace(kind, fields);
+}
+
+bool HeadlessRunner::Execute(const ScriptCommand& command) {
+  using Kind = ScriptCommand::Kind;
+  switch (command.kind) {
+    case Kind::Wait: {
+      // Whole ticks of --dt; a wait shorter than one tick still runs one.
+      const double ticks = command.seconds / _options.dt;
+      RunTicks(command.seconds <= 0 ? 0 : std::max(1, static_cast<int>(std::ceil(ticks - 1e-9))));
+      return true;
+    }
+    case Kind::Ticks: RunTicks(command.count); return true;
+    case Kind::Tap:
+    case Kind::TapScreen:
+      _frame.pointerScreen = command.kind == Kind::Tap ? ToScreen(command.point) : command.point;
+      _frame.pointerHeld = true;
+      RunTicks(1);
+      _frame.pointerHeld = false;
+      RunTicks(1);
+      return true;
+    case Kind::Down:
+    case Kind::Move:
+      _frame.pointerScreen = ToScreen(command.point);
+      _frame.pointerHeld = command.kind == Kind::Down ? true : _frame.pointerHeld;
+      RunTicks(1);
+      return true;
+    case Kind::Up: _frame.pointerHeld = false; RunTicks(1); return true;
+    case Kind::Click: {
+      Entity* target = _scene.Find(command.path);
+      if (!target) {
+        Fail(command, "command-failed", "click: no entity '" + command.path + "'");
+        return true;
+      }
+      std::optional<Vec2> centre = _clickTarget ? _clickTarget(*target) : std::nullopt;
+      if (!centre) {
+        Fail(command, "command-failed", "click: '" + command.path + "' is not a user-interface element");
+        return true;
+      }
+      _frame.pointerScreen = *centre;
+      _frame.pointerHeld = true;
+      RunTicks(1);
+      _frame.pointerHeld = false;
+      RunTicks(1);
+      return true;
+    }
+    case Kind::Key:
+      _frame.keysHeld.insert(command.name);
+      RunTicks(std::max(1, command.count));
+      _frame.keysHeld.erase(command.name);
+      return true;
+    case Kind::Dump: {
+      const Entity* only = nullptr;
+      if (!command.path.empty()) {
+        only = _scene.Find(command.path);
+        if (!only) {
+          Fail(command, "command-failed", "dump: no entity '" + command.path + "'");
+          return true;
+        }
+      }
+      Trace("dump", DumpScene(_scene, only));
+      return true;
+    }
+    case Kind::ExpectLog: {
+      for (const std::string& line : _logLines) {
+        if (line.find(command.name) != std::string::npos) return true;
+      }
+      Fail(command, "expect-failed", "expected a log line containing '" + command.name + "'");
+      return true;
+    }
+    case Kind::ExpectField: {
+      Entity* entity = _scene.Find(command.path);
+      if (!entity) {
+        Fail(command, "expect-failed", "no entity '" + command.path + "'");
+        return true;
+      }
+      std::string error;
+      const OrderedJson actual = DumpField(*entity, command.behaviour, command.field, error);
+      if (!error.empty()) {
+        Fail(command, "expect-failed", error);
+      } else if (!SameValue(actual, OrderedJson(command.value))) {
+        Fail(command, "expect-failed",
+             command.path + " " + command.behaviour + "." + command.field + " is " + actual.dump() + ", expected " +
+                 OrderedJson(command.value).dump(),
+             OrderedJson{{"expected", OrderedJson(command.value)}, {"actual", actual}});
+      }
+      return true;
+    }
+    case Kind::ExpectScene:
+      if (Application::ActiveSceneName() != command.name) {
+        Fail(command, "expect-failed",
+             "the active scene is '" + Application::ActiveSceneName() + "', expected '" + command.name + "'");
+      }
+      return true;
+    case Kind::ExpectTimeScale:
+      if (!SameValue(OrderedJson(Time::Scale()), OrderedJson(command.value))) {
+        Fail(command, "expect-failed",
+             "the time scale is " + RoundFloats(OrderedJson(Time::Scale())).dump() + ", expected " + OrderedJson(command.value).dump());
+      }
+      return true;
+    case Kind::Screenshot: {
+      const std::string error = _screenshotter ? _screenshotter(command.path) : "this build has no renderer";
+      if (!error.empty()) Fail(command, "command-failed", "screenshot: " + error);
+      return true;
+    }
+    case Kind::Quit: _stopped = true; return true;
+  }
+  return true;
+}
+
+int HeadlessRunner::Run() {
+  std::string reason = "quit";
+  if (_options.hasScript) {
+    std::size_t next = 0;
+    while (next < _options.script.size() && !_stopped && !Application::QuitRequested()) {
+      Execute(_options.script[next++]);
+    }
+    if (_timedOut) {
+      reason = "max-seconds";
+      ++_failures;
+      std::fprintf(stderr, "%s:%d: the time limit of %g s ended the run before the script did\n",
+                   _options.scriptName.c_str(), _options.script[next - 1].line, _options.maxSeconds.value_or(0));
+    } else if (!_stopped && !Application::QuitRequested()) {
+      reason = "script-end";
+    }
+  } else {
+    while (!_stopped) RunTicks(1);
+    reason = Application::QuitRequested() ? "quit" : "max-seconds";
+  }
+  const int exitCode = (_failures > 0 || Application::LoadFailures() > 0) ? 1 : 0;
+  Trace("end", OrderedJson{{"reason", reason}, {"ticks", _ticks}, {"failures", _failures + Application::LoadFailures()},
+                           {"exitCode", exitCode}});
+  if (_trace) _trace->Flush();
+  return exitCode;
+}
+
+}  // namespace tw

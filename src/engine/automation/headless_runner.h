@@ -1,0 +1,73 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/automation/input_script.h"
+#include "engine/input/input.h"
+
+namespace tw {
+
+class Entity;
+class Scene;
+class TraceWriter;
+
+// Drives a scene without window or sound device: real time advances by a fixed dt per tick,
+// input comes from a script through the same path a finger uses, and everything worth seeing
+// goes to the trace.
+class HeadlessRunner {
+ public:
+  struct Options {
+    double dt = 1.0 / 60.0;
+    std::optional<double> maxSeconds;       // of real time; a run without a script defaults to 60
+    std::vector<ScriptCommand> script;
+    std::string scriptName;                 // for messages
+    bool hasScript = false;
+  };
+
+  // Where `click` presses: the screen point at the centre of a user-interface element, if the
+  // entity is one. Installed by the user-interface layer.
+  using ClickTarget = std::function<std::optional<Vec2>(const Entity&)>;
+  static void SetClickTarget(ClickTarget target) { _clickTarget = std::move(target); }
+  // Executes `screenshot FILE`; installed by a renderer. Returns an error message, empty on success.
+  using Screenshotter = std::function<std::string(const std::string& file)>;
+  static void SetScreenshotter(Screenshotter shooter) { _screenshotter = std::move(shooter); }
+
+  HeadlessRunner(Scene& scene, TraceWriter* trace, Options options);
+  ~HeadlessRunner();
+
+  // Runs to the end of the script, a quit, or the time limit. Returns the exit code: 0, or 1 when
+  // an expectation or a command failed, a scene failed to load, or the limit cut the script short.
+  int Run();
+
+  // Ticks run so far.
+  std::uint64_t Ticks() const { return _ticks; }
+
+  static void Reset();
+
+ private:
+  bool Execute(const ScriptCommand& command);  // false when the command needs ticks to run
+  void RunTicks(int count);
+  void Fail(const ScriptCommand& command, std::string_view kind, const std::string& message,
+            const nlohmann::ordered_json& extra = nullptr);
+  void Trace(std::string_view kind, const nlohmann::ordered_json& fields);
+  Vec2 ToScreen(Vec2 world) const;
+  bool TimeIsUp() const;
+
+  Scene& _scene;
+  TraceWriter* _trace;
+  Options _options;
+  InputFrame _frame;
+  std::vector<std::string> _logLines;
+  std::uint64_t _ticks = 0;
+  int _failures = 0;
+  bool _stopped = false;
+  bool _timedOut = false;
+
+  static ClickTarget _clickTarget;
+  static Screenshotter _screenshotter;
+};
+
+}  // namespace tw

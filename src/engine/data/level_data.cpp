@@ -1,0 +1,587 @@
+#include "engine/data/level_data.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/entity.h"
+#include "engine/core/entity_copier.h"
+#include "engine/core/entity_pool.h"
+#include "engine/core/field_resolver.h"
+#include "engine/core/log.h"
+#include "engine/core/type_info.h"
+
+namespace tw {
+
+namespace {
+
+using Json = nlohmann::json;
+
+constexpr const char* EntityKeys[] = {"name", "tag", "active", "position", "rotation", "scale", "behaviours", "children"};
+constexpr const char* InstanceKeys[] = {"template", "name",       "tag",      "active",   "position",
+                                        "rotation", "scale",      "overrides", "behaviours", "children"};
+
+template <std::size_t N> bool IsOneOf(std::string_view key, const char* const (&keys)[N]) {
+  for (const char* k : keys) {
+    if (key == k) return true;
+  }
+  return false;
+}
+
+template <std::size_t N> std::string ListOf(const char* const (&keys)[N]) {
+  std::string list;
+  for (const char* k : keys) list += (list.empty() ? "" : ", ") + std::string(k);
+  return list;
+}
+
+std::string FieldNames(const TypeInfo& type) {
+  std::string list;
+  for (const FieldInfo& field : type.Fields()) list += (list.empty() ? "" : ", ") + field.name;
+  return list.empty() ? "no fields" : list;
+}
+
+std::string Shown(const Json& value) {
+  std::string text = value.dump();
+  return text.size() > 60 ? text.substr(0, 57) + "..." : text;
+}
+
+void RetireTree(Entity* root) {
+  if (!root) return;
+  for (Entity* child : root->Children()) RetireTree(child);
+  EntityPool::Retire(root);
+}
+
+std::string JoinPath(const std::string& parent, const std::string& name) {
+  return parent.empty() ? name : parent + "/" + name;
+}
+
+}  // namespace
+
+std::optional<Json> ReadJsonFile(const std::filesystem::path& file, std::string& error) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    error = "cannot be read";
+    return std::nullopt;
+  }
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  const std::string text = buffer.str();
+  try {
+    return Json::parse(text);
+  } catch (const Json::parse_error& e) {
+    // Turn the byte offset into a line and column a designer can go to.
+    std::size_t line = 1, column = 1;
+    for (std::size_t i = 0; i < e.byte - 1 && i < text.size(); ++i) {
+      if (text[i] == '\n') {
+        ++line;
+        column = 1;
+      } else {
+        ++column;
+      }
+    }
+    std::string what = e.what();
+    const std::size_t cut = what.find("parse error");
+    if (cut != std::string::npos) what = what.substr(cut);
+    error = "line " + std::to_string(line) + ", column " + std::to_string(column) + ": invalid JSON (" + what + ")";
+    return std::nullopt;
+  }
+}
+
+// Reads one scene or template file into a prototype tree: structure first, then field values,
+// so references can point at any entity of the file whatever its order.
+class DataFileLoader final : public FieldResolver {
+ public:
+  DataFileLoader(LevelData& library, std::string file, DataErrors& errors)
+      : _library(library), _file(std::move(file)), _errors(errors) {}
+
+  // A scene: a synthetic root whose children are the scene's roots.
+  Entity* LoadScene(const Json& document, const std::string& sceneName) {
+    _top = EntityPool::Create();
+    _top->SetName(sceneName);
+    _topIsSyntheticRoot = true;
+    if (!document.is_object()) {
+      Error("", "", "", "expected an object with \"entities\", got " + Shown(document));
+      return Fail();
+    }
+    for (const auto& [key, value] : document.items()) {
+      if (key != "entities") Error("", "", key, "unknown key (a scene file has only \"entities\")");
+    }
+    auto entities = document.find("entities");
+    if (entities == document.end() || !entities->is_array()) {
+      Error("", "", "entities", "expected an array of entities");
+      return Fail();
+    }
+    for (std::size_t i = 0; i < entities->size(); ++i) {
+      BuildEntity((*entities)[i], _top, "", "entities[" + std::to_string(i) + "]");
+    }
+    return Finish();
+  }
+
+  // A template: the file is its root entity.
+  Entity* LoadTemplate(const Json& document) {
+    _top = BuildEntity(document, nullptr, "", "the file");
+    if (!_top) return Fail();
+    return Finish();
+  }
+
+  Entity* ResolveEntity(std::string_view path, std::string& error) override {
+    if (path.empty()) {
+      error = "expected an entity path, got an empty string";
+      return nullptr;
+    }
+    Entity* current = nullptr;
+    std::string_view rest = path;
+    std::vector<Entity*> candidates;
+    if (_topIsSyntheticRoot) {
+      current = _top;
+    } else {
+      // A template's paths start with its root's name.
+      const std::string_view first = rest.substr(0, rest.find('/'));
+      if (first != _top->Name()) {
+        error = "no entity '" + std::string(path) + "' in this file (paths start with the root's name '" + _top->Name() + "')";
+        return nullptr;
+      }
+      current = _top;
+      rest = first.size() == rest.size() ? std::string_view() : rest.substr(first.size() + 1);
+    }
+    while (!rest.empty()) {
+      const std::size_t slash = rest.find('/');
+      const std::string_view name = rest.substr(0, slash);
+      Entity* next = nullptr;
+      int matches = 0;
+      for (Entity* child : current->Children()) {
+        if (child->Name() == name) {
+          if (!next) next = child;
+          ++matches;
+        }
+      }
+      if (!next) {
+        error = "no entity '" + std::string(path) + "' in this file";
+        return nullptr;
+      }
+      if (matches > 1) {
+        error = "the path '" + std::string(path) + "' is ambiguous: " + std::to_string(matches) +
+                " entities are named '" + std::string(name) + "' there";
+        return nullptr;
+      }
+      current = next;
+      rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
+    }
+    if (current == _top && _topIsSyntheticRoot) {
+      error = "expected an entity path, got '" + std::string(path) + "'";
+      return nullptr;
+    }
+    return current;
+  }
+
+  const Template* ResolveTemplate(std::string_view name, std::string& error) override {
+    const std::size_t before = _errors.size();
+    const Template* found = _library.TemplateFor(name, LevelData::Use::Reference, _errors);
+    if (!found) error = "template '" + std::string(name) + "' " + (_errors.size() > before ? "has errors (listed above)" : "could not be loaded");
+    return found;
+  }
+
+ private:
+  struct PendingField {
+    Behaviour* behaviour;
+    const FieldInfo* field;
+    Json value;
+    std::string entityPath;
+  };
+
+  void Error(const std::string& entityPath, const std::string& behaviour, const std::string& field, std::string message) {
+    _errors.push_back(DataError{_file, entityPath, behaviour, field, std::move(message)});
+    _failed = true;
+  }
+
+  Entity* Fail() {
+    RetireTree(_top);
+    _top = nullptr;
+    EntityPool::Reclaim();
+    return nullptr;
+  }
+
+  Entity* Finish() {
+    if (!_failed) {
+      for (PendingField& pending : _pending) {
+        std::string error;
+        if (!pending.field->read(*pending.behaviour, pending.value, *this, error)) {
+          Error(pending.entityPath, pending.behaviour->Type().Name(), pending.field->name, error);
+        }
+      }
+    }
+    return _failed ? Fail() : _top;
+  }
+
+  bool ReadVec3(const Json& value, Vec3& out, float missingZ) {
+    if (!value.is_array() || (value.size() != 2 && value.size() != 3)) return false;
+    for (const Json& n : value) {
+      if (!n.is_number()) return false;
+    }
+    out = {value[0].get<float>(), value[1].get<float>(), value.size() == 3 ? value[2].get<float>() : missingZ};
+    return true;
+  }
+
+  // Name, tag, active flag and transform, shared by plain entities and template instances.
+  void ReadCommon(const Json& object, Entity& entity, const std::string& path) {
+    if (auto tag = object.find("tag"); tag != object.end()) {
+      tag->is_string() ? entity.SetTag(tag->get<std::string>()) : Error(path, "", "tag", "expected a string, got " + Shown(*tag));
+    }
+    if (auto active = object.find("active"); active != object.end()) {
+      active->is_boolean() ? entity.SetActive(active->get<bool>()) : Error(path, "", "active", "expected true or false, got " + Shown(*active));
+    }
+    if (auto position = object.find("position"); position != object.end()) {
+      Vec3 p;
+      ReadVec3(*position, p, entity.LocalPosition().z) ? entity.SetLocalPosition(p)
+                                                       : Error(path, "", "position", "expected [x, y] or [x, y, z], got " + Shown(*position));
+    }
+    if (auto rotation = object.find("rotation"); rotation != object.end()) {
+      rotation->is_number() ? entity.SetLocalRotation(rotation->get<float>())
+                            : Error(path, "", "rotation", "expected degrees about z as a number, got " + Shown(*rotation));
+    }
+    if (auto scale = object.find("scale"); scale != object.end()) {
+      Vec3 s;
+      if (scale->is_number()) {
+        const float k = scale->get<float>();
+        entity.SetLocalScale({k, k, k});
+      } else if (ReadVec3(*scale, s, 1.0f)) {
+        entity.SetLocalScale(s);
+      } else {
+        Error(path, "", "scale", "expected a number, [x, y] or [x, y, z], got " + Shown(*scale));
+      }
+    }
+  }
+
+  void ReadBehaviours(const Json& object, Entity& entity, const std::string& path) {
+    auto behaviours = object.find("behaviours");
+    if (behaviours == object.end()) return;
+    if (!behaviours->is_array()) {
+      Error(path, "", "behaviours", "expected an array of behaviours, got " + Shown(*behaviours));
+      return;
+    }
+    for (std::size_t i = 0; i < behaviours->size(); ++i) {
+      const Json& spec = (*behaviours)[i];
+      const std::string where = "behaviours[" + std::to_string(i) + "]";
+      if (!spec.is_object()) {
+        Error(path, "", where, "expected an object with \"type\", got " + Shown(spec));
+        continue;
+      }
+      auto type = spec.find("type");
+      if (type == spec.end() || !type->is_string()) {
+        Error(path, "", where, "expected \"type\" with the behaviour's type name");
+        continue;
+      }
+      const TypeInfo* info = TypeRegistry::Find(type->get<std::string>());
+      if (!info) {
+        Error(path, "", where, "unknown behaviour type '" + type->get<std::string>() + "'");
+        continue;
+      }
+      Behaviour* behaviour = entity.AddBehaviour(info->Create());
+      for (const auto& [key, value] : spec.items()) {
+        if (key == "type") continue;
+        if (key == "enabled") {
+          value.is_boolean() ? behaviour->SetEnabled(value.get<bool>())
+                             : Error(path, info->Name(), "enabled", "expected true or false, got " + Shown(value));
+          continue;
+        }
+        QueueField(*behaviour, key, value, path);
+      }
+    }
+  }
+
+  void QueueField(Behaviour& behaviour, const std::string& key, const Json& value, const std::string& path) {
+    const TypeInfo& info = behaviour.Type();
+    const FieldInfo* field = info.FindField(key);
+    if (!field) {
+      Error(path, info.Name(), key, "unknown field (" + info.Name() + " has " + FieldNames(info) + ")");
+      return;
+    }
+    _pending.push_back(PendingField{&behaviour, field, value, path});
+  }
+
+  void ReadChildren(const Json& object, Entity& entity, const std::string& path) {
+    auto children = object.find("children");
+    if (children == object.end()) return;
+    if (!children->is_array()) {
+      Error(path, "", "children", "expected an array of entities, got " + Shown(*children));
+      return;
+    }
+    for (std::size_t i = 0; i < children->size(); ++i) {
+      BuildEntity((*children)[i], &entity, path, "children[" + std::to_string(i) + "]");
+    }
+  }
+
+  Entity* BuildEntity(const Json& object, Entity* parent, const std::string& parentPath, const std::string& where) {
+    if (!object.is_object()) {
+      Error(parentPath, "", where, "expected an entity object, got " + Shown(object));
+      return nullptr;
+    }
+    if (object.contains("template")) return BuildInstance(object, parent, parentPath, where);
+
+    std::string name;
+    auto nameIt = object.find("name");
+    if (nameIt == object.end() || !nameIt->is_string() || nameIt->get<std::string>().empty()) {
+      Error(parentPath, "", where, "expected \"name\" with a non-empty string");
+      name = "?";
+    } else {
+      name = nameIt->get<std::string>();
+      if (name.find('/') != std::string::npos) Error(JoinPath(parentPath, name), "", "name", "a name may not contain '/'");
+    }
+    const std::string path = JoinPath(parentPath, name);
+    for (const auto& [key, value] : object.items()) {
+      if (!IsOneOf(key, EntityKeys)) Error(path, "", key, "unknown key (an entity has " + ListOf(EntityKeys) + ")");
+    }
+    Entity* entity = EntityPool::Create();
+    entity->SetName(name);
+    if (parent) entity->SetParent(parent);
+    ReadCommon(object, *entity, path);
+    ReadBehaviours(object, *entity, path);
+    ReadChildren(object, *entity, path);
+    return entity;
+  }
+
+  // {"template": "LevelInterface", "name": ..., "overrides": {"Panel/Money": {"BarPanel": {...}}}}
+  Entity* BuildInstance(const Json& object, Entity* parent, const std::string& parentPath, const std::string& where) {
+    const Json& templateName = object["template"];
+    if (!templateName.is_string()) {
+      Error(parentPath, "", where, "expected \"template\" with a template name, got " + Shown(templateName));
+      return nullptr;
+    }
+    std::string error;
+    const std::size_t before = _errors.size();
+    const Template* source = _library.TemplateFor(templateName.get<std::string>(), LevelData::Use::Place, _errors);
+    if (!source) {
+      error = "template '" + templateName.get<std::string>() + "' " +
+              (_errors.size() > before ? "has errors (listed above)" : "could not be loaded");
+    }
+    std::string name = source ? source->Root()->Name() : templateName.get<std::string>();
+    if (auto nameIt = object.find("name"); nameIt != object.end()) {
+      if (nameIt->is_string() && !nameIt->get<std::string>().empty()) {
+        name = nameIt->get<std::string>();
+      } else {
+        Error(JoinPath(parentPath, name), "", "name", "expected a non-empty string, got " + Shown(*nameIt));
+      }
+    }
+    const std::string path = JoinPath(parentPath, name);
+    for (const auto& [key, value] : object.items()) {
+      if (!IsOneOf(key, InstanceKeys)) Error(path, "", key, "unknown key (a template instance has " + ListOf(InstanceKeys) + ")");
+    }
+    if (!source) {
+      Error(path, "", "template", error);
+      return nullptr;
+    }
+    Entity* entity = EntityCopier::Copy(*source->Root(), nullptr);
+    entity->SetName(name);
+    if (parent) entity->SetParent(parent);
+    ReadCommon(object, *entity, path);
+    ReadOverrides(object, *entity, path);
+    ReadBehaviours(object, *entity, path);
+    ReadChildren(object, *entity, path);
+    return entity;
+  }
+
+  void ReadOverrides(const Json& object, Entity& instance, const std::string& path) {
+    auto overrides = object.find("overrides");
+    if (overrides == object.end()) return;
+    if (!overrides->is_object()) {
+      Error(path, "", "overrides", "expected an object of entity paths inside the template, got " + Shown(*overrides));
+      return;
+    }
+    for (const auto& [target, perType] : overrides->items()) {
+      Entity* entity = target.empty() ? &instance : instance.FindChild(target);
+      const std::string targetPath = target.empty() ? path : JoinPath(path, target);
+      if (!entity) {
+        Error(path, "", "overrides", "no entity '" + target + "' inside the template");
+        continue;
+      }
+      if (!perType.is_object()) {
+        Error(targetPath, "", "overrides", "expected an object of behaviour types, got " + Shown(perType));
+        continue;
+      }
+      for (const auto& [typeKey, fields] : perType.items()) {
+        // "Type" is the first behaviour of that type on the entity, "Type#2" the second.
+        std::string typeName = typeKey;
+        int ordinal = 1;
+        if (const std::size_t hash = typeKey.find('#'); hash != std::string::npos) {
+          typeName = typeKey.substr(0, hash);
+          try {
+            ordinal = std::stoi(typeKey.substr(hash + 1));
+          } catch (...) {
+            ordinal = 0;
+          }
+        }
+        Behaviour* behaviour = nullptr;
+        int seen = 0;
+        for (const auto& candidate : entity->Behaviours()) {
+          if (candidate->Type().Name() == typeName && ++seen == ordinal) {
+            behaviour = candidate.get();
+            break;
+          }
+        }
+        if (!behaviour) {
+          Error(targetPath, typeName, "overrides", "the template has no behaviour '" + typeKey + "' on this entity");
+          continue;
+        }
+        if (!fields.is_object()) {
+          Error(targetPath, typeName, "overrides", "expected an object of field values, got " + Shown(fields));
+          continue;
+        }
+        for (const auto& [field, value] : fields.items()) {
+          if (field == "enabled") {
+            value.is_boolean() ? behaviour->SetEnabled(value.get<bool>())
+                               : Error(targetPath, typeName, "enabled", "expected true or false, got " + Shown(value));
+            continue;
+          }
+          QueueField(*behaviour, field, value, targetPath);
+        }
+      }
+    }
+  }
+
+  LevelData& _library;
+  std::string _file;
+  DataErrors& _errors;
+  Entity* _top = nullptr;
+  bool _topIsSyntheticRoot = false;
+  bool _failed = false;
+  std::vector<PendingField> _pending;
+};
+
+LevelData::LevelData(DataCatalog catalog) : _catalog(std::move(catalog)) {}
+
+LevelData::~LevelData() {
+  for (auto* cache : {&_scenes, &_templates}) {
+    for (auto& [name, entry] : *cache) {
+      if (entry.made) RetireTree(entry.made->Root());
+    }
+  }
+  EntityPool::Reclaim();
+}
+
+const std::vector<std::string>& LevelData::BuildOrder(DataErrors& errors) {
+  if (!_buildOrder) {
+    _buildOrder.emplace();
+    auto fail = [&](std::string file, std::string message) {
+      _buildOrderErrors.push_back(DataError{std::move(file), "", "", "scenes", std::move(message)});
+    };
+    const auto file = _catalog.Find("build.json");
+    std::string error;
+    if (!file) {
+      fail("build.json", "missing: no data folder has it (expected {\"scenes\": [\"FirstScene\", ...]})");
+    } else if (auto document = ReadJsonFile(*file, error); !document) {
+      _buildOrderErrors.push_back(DataError{file->string(), "", "", "", error});
+    } else if (!document->is_object() || !document->contains("scenes") || !(*document)["scenes"].is_array() ||
+               (*document)["scenes"].empty()) {
+      fail(file->string(), "expected {\"scenes\": [\"FirstScene\", ...]} with at least one scene name");
+    } else {
+      for (const auto& [key, value] : document->items()) {
+        if (key != "scenes") _buildOrderErrors.push_back(DataError{file->string(), "", "", key, "unknown key (build.json has only \"scenes\")"});
+      }
+      for (const Json& name : (*document)["scenes"]) {
+        if (name.is_string()) {
+          _buildOrder->push_back(name.get<std::string>());
+        } else {
+          fail(file->string(), "expected scene names as strings, got " + Shown(name));
+        }
+      }
+      if (!_buildOrderErrors.empty()) _buildOrder->clear();
+    }
+    errors.insert(errors.end(), _buildOrderErrors.begin(), _buildOrderErrors.end());
+  }
+  return *_buildOrder;
+}
+
+const Template* LevelData::FindScene(std::string_view name, DataErrors& errors) {
+  return Load(_scenes, "scenes", name, true, Use::Place, errors, "scene");
+}
+
+const Template* LevelData::FindTemplate(std::string_view name, DataErrors& errors) {
+  return TemplateFor(name, Use::Place, errors);
+}
+
+const Template* LevelData::TemplateFor(std::string_view name, Use use, DataErrors& errors) {
+  return Load(_templates, "templates", name, false, use, errors, "template");
+}
+
+const Template* LevelData::Load(std::map<std::string, Entry, std::less<>>& cache, std::string_view folder,
+                                std::string_view name, bool isScene, Use use, DataErrors& errors, const char* what) {
+  auto it = cache.find(name);
+  if (it != cache.end()) {
+    Entry& entry = it->second;
+    if (entry.loading) {
+      if (use == Use::Reference) return entry.made.get();
+      errors.push_back(DataError{std::string(folder) + "/" + std::string(name) + ".json", "", "", "",
+                                 std::string("the ") + what + " places a copy of itself (directly or through other templates)"});
+      return nullptr;
+    }
+    return entry.failed ? nullptr : entry.made.get();
+  }
+  Entry& entry = cache[std::string(name)];
+  const std::string relative = std::string(folder) + "/" + std::string(name) + ".json";
+  const auto file = _catalog.Find(relative);
+  if (!file) {
+    entry.failed = true;
+    errors.push_back(DataError{relative, "", "", "", std::string("no ") + what + " named '" + std::string(name) +
+                                                         "': no data folder has " + relative});
+    return nullptr;
+  }
+  std::string error;
+  auto document = ReadJsonFile(*file, error);
+  if (!document) {
+    entry.failed = true;
+    errors.push_back(DataError{file->string(), "", "", "", error});
+    return nullptr;
+  }
+  entry.loading = true;
+  entry.made = std::make_unique<Template>(std::string(name), file->string(), nullptr);
+  DataFileLoader loader(*this, file->string(), errors);
+  Entity* root = isScene ? loader.LoadScene(*document, std::string(name)) : loader.LoadTemplate(*document);
+  // The cache may have grown while nested templates loaded; look the entry up again.
+  Entry& done = cache[std::string(name)];
+  done.loading = false;
+  if (!root) {
+    done.failed = true;
+    return nullptr;
+  }
+  done.made->_root = root;
+  return done.made.get();
+}
+
+const std::vector<std::string>& LevelData::SceneNames() {
+  const bool first = !_buildOrder;
+  DataErrors errors;
+  const auto& order = BuildOrder(errors);
+  if (first) {
+    for (const DataError& error : errors) Log::Error(error.Format());
+  }
+  return order;
+}
+
+const Template* LevelData::SceneTemplate(std::string_view name, std::vector<std::string>& errors) {
+  DataErrors found;
+  const Template* scene = FindScene(name, found);
+  for (const DataError& error : found) errors.push_back(error.Format());
+  if (!scene && found.empty()) errors.push_back("scenes/" + std::string(name) + ".json: has errors (reported when it was first read)");
+  return scene;
+}
+
+DataErrors LevelData::LintAll() {
+  DataErrors errors;
+  const std::vector<std::string> order = BuildOrder(errors);
+  for (const std::string& file : _catalog.List("templates", ".json")) {
+    const std::string name = file.substr(std::string("templates/").size(), file.size() - std::string("templates/").size() - 5);
+    FindTemplate(name, errors);
+  }
+  std::set<std::string> scenes;
+  for (const std::string& file : _catalog.List("scenes", ".json")) {
+    scenes.insert(file.substr(std::string("scenes/").size(), file.size() - std::string("scenes/").size() - 5));
+  }
+  for (const std::string& name : order) {
+    if (!scenes.count(name)) {
+      errors.push_back(DataError{"build.json", "", "", "scenes", "names scene '" + name + "', but no data folder has scenes/" + name + ".json"});
+    }
+  }
+  for (const std::string& name : scenes) FindScene(name, errors);
+  return errors;
+}
+
+}  // namespace tw
