@@ -1,0 +1,184 @@
+// Runs the whole program headless against the fixture data, as a player's machine would, and
+// checks what the trace says.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+#include "fixtures/behaviours/fixture_behaviours.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class HeadlessRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    _dir = fs::temp_directory_path() / ("tidewatch-run-" + std::to_string(::getpid()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(_dir);
+    fs::create_directories(_dir);
+  }
+  void TearDown() override { fs::remove_all(_dir); }
+
+  std::string Write(const std::string& name, const std::string& text) {
+    const fs::path file = _dir / name;
+    fs::create_directories(file.parent_path());
+    std::ofstream(file) << text;
+    return file.string();
+  }
+
+  // Runs the program with the fixture behaviours; returns the exit code and fills the trace.
+  int Run(std::vector<std::string> args, std::string* trace = nullptr) {
+    const std::string traceFile = (_dir / "trace.jsonl").string();
+    args.insert(args.end(), {"--trace", traceFile});
+    const int code = tw::RunApp(args, tw::fixtures::RegisterFixtureBehaviours);
+    if (trace) {
+      std::ifstream in(traceFile);
+      std::stringstream text;
+      text << in.rdbuf();
+      *trace = text.str();
+    }
+    return code;
+  }
+
+  static std::vector<nlohmann::json> Lines(const std::string& trace) {
+    std::vector<nlohmann::json> lines;
+    std::istringstream in(trace);
+    for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
+    return lines;
+  }
+
+  static std::vector<std::string> CrossingArgs() {
+    const std::string fixture = std::string(TIDEWATCH_FIXTURES_DIR) + "/crossing";
+    return {"--headless", "--data", fixture, "--scene", "Crossing", "--script", fixture + "/run.txt", "--dt", "0.02"};
+  }
+
+  fs::path _dir;
+};
+
+TEST_F(HeadlessRun, CrossingScriptPassesAndTracesContactsInOrder) {
+  std::string trace;
+  ASSERT_EQ(Run(CrossingArgs(), &trace), 0) << trace;
+  std::vector<std::string> logs;
+  for (const auto& line : Lines(trace)) {
+    ASSERT_TRUE(line.contains("t") && line.contains("tick") && line.contains("kind"));
+    if (line["kind"] == "log") logs.push_back(line["text"]);
+  }
+  // The older area hears of a contact first; a fish destroyed inside the net leaves it as gone.
+  const std::vector<std::string> firstFish = {"spawned Fish1 at 1.02", "spawned Fish2 at 2.02", "spawned Fish3 at 3.02",
+                                              "Gate entered by Fish1", "Fish1 entered by Gate",  "Gate left by Fish1",
+                                              "Fish1 left by Gate"};
+  ASSERT_GE(logs.size(), firstFish.size());
+  EXPECT_EQ(std::vector<std::string>(logs.begin(), logs.begin() + firstFish.size()), firstFish);
+  const auto caught = std::find(logs.begin(), logs.end(), "Net caught Fish1");
+  ASSERT_NE(caught, logs.end());
+  EXPECT_EQ(*(caught + 1), "Net entered by (gone)");
+  EXPECT_EQ(*(caught + 2), "Net left by (gone)");
+
+  const auto lines = Lines(trace);
+  EXPECT_EQ(lines.front()["kind"], "scene");
+  EXPECT_EQ(lines.back()["kind"], "end");
+  EXPECT_EQ(lines.back()["reason"], "quit");
+}
+
+TEST_F(HeadlessRun, DumpListsEntitiesWithFieldsFromTheRegistry) {
+  std::string trace;
+  ASSERT_EQ(Run(CrossingArgs(), &trace), 0);
+  nlohmann::json gateDump;
+  for (const auto& line : Lines(trace)) {
+    if (line["kind"] == "dump") {
+      gateDump = line;
+      break;
+    }
+  }
+  ASSERT_FALSE(gateDump.is_null());
+  EXPECT_EQ(gateDump["scene"], "Crossing");
+  EXPECT_EQ(gateDump["timeScale"], 1.0);
+  ASSERT_EQ(gateDump["entities"].size(), 1u);
+  const auto& gate = gateDump["entities"][0];
+  EXPECT_EQ(gate["path"], "Gate");
+  EXPECT_EQ(gate["tag"], "Untagged");
+  EXPECT_EQ(gate["active"], true);
+  EXPECT_EQ(gate["position"], nlohmann::json::parse("[0.0, 0.0, 0.0]"));
+  EXPECT_EQ(gate["behaviours"]["BoxTrigger"]["_size"], nlohmann::json::parse("[0.5, 4.0]"));
+  EXPECT_EQ(gate["behaviours"]["ContactLogger"]["_entered"], 1);
+}
+
+TEST_F(HeadlessRun, SameDataSeedAndScriptGiveTheSameTraceByteForByte) {
+  std::string first, second;
+  ASSERT_EQ(Run(CrossingArgs(), &first), 0);
+  ASSERT_EQ(Run(CrossingArgs(), &second), 0);
+  EXPECT_FALSE(first.empty());
+  EXPECT_EQ(first, second);
+}
+
+TEST_F(HeadlessRun, FailedExpectationIsTracedAndExitsOne) {
+  const std::string script = Write("fail.txt",
+                                   "wait 1.1\n"
+                                   "expect Spawner Spawner._spawned 2\n"
+                                   "expect log no such line\n"
+                                   "expect scene Elsewhere\n");
+  auto args = CrossingArgs();
+  args[6] = script;
+  std::string trace;
+  EXPECT_EQ(Run(args, &trace), 1);
+  std::vector<nlohmann::json> failures;
+  for (const auto& line : Lines(trace)) {
+    if (line["kind"] == "expect-failed") failures.push_back(line);
+  }
+  ASSERT_EQ(failures.size(), 3u);
+  EXPECT_EQ(failures[0]["line"], 2);
+  EXPECT_EQ(failures[0]["expected"], 2);
+  EXPECT_EQ(failures[0]["actual"], 1);
+  EXPECT_EQ(failures[1]["line"], 3);
+  EXPECT_EQ(failures[2]["line"], 4);
+  EXPECT_EQ(Lines(trace).back()["exitCode"], 1);
+}
+
+TEST_F(HeadlessRun, BadScriptIsRefusedWithItsLineBeforeAnythingRuns) {
+  const std::string script = Write("bad.txt", "wait 1\ntap 3\n");
+  auto args = CrossingArgs();
+  args[6] = script;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(Run(args), 2);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("bad.txt:2:"), std::string::npos) << err;
+}
+
+TEST_F(HeadlessRun, SceneWithBadDataExitsOneAndNamesTheProblem) {
+  const std::string data = (_dir / "data").string();
+  Write("data/scenes/Broken.json",
+        R"({"entities": [{"name": "Gate", "behaviours": [{"type": "BoxTrigger", "_size": "wide"}]}]})");
+  std::string trace;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(Run({"--headless", "--data", data, "--scene", "Broken"}, &trace), 1);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("Broken.json: entity 'Gate': BoxTrigger._size: expected [x, y]"), std::string::npos) << err;
+}
+
+TEST_F(HeadlessRun, LaterDataFolderReplacesAScene) {
+  // The fixture's scene replaced by one that has no spawner: the same script now fails.
+  const std::string data = (_dir / "data").string();
+  Write("data/scenes/Crossing.json", R"({"entities": [{"name": "Spawner"}]})");
+  auto args = CrossingArgs();
+  args.insert(args.begin() + 3, {"--data", data});
+  std::string trace;
+  EXPECT_EQ(Run(args, &trace), 1);
+  EXPECT_NE(trace.find("'Spawner' has no Spawner"), std::string::npos);
+}
+
+TEST_F(HeadlessRun, TimeLimitCuttingTheScriptShortFails) {
+  auto args = CrossingArgs();
+  args.insert(args.end(), {"--max-seconds", "2"});
+  std::string trace;
+  EXPECT_EQ(Run(args, &trace), 1);
+  EXPECT_EQ(Lines(trace).back()["reason"], "max-seconds");
+}
+
+}  // namespace
