@@ -3,6 +3,7 @@
 #include "engine/core/type_info.h"
 #include "engine/physics/trigger_area.h"
 #include "engine/render/camera.h"
+#include "engine/render/sprite_renderer.h"
 
 namespace tw {
 
@@ -10,6 +11,7 @@ void RegisterEngineTypes() {
   TypeRegistry::Add<CircleTrigger>();
   TypeRegistry::Add<BoxTrigger>();
   TypeRegistry::Add<Camera>();
+  TypeRegistry::Add<SpriteRenderer>();
 }
 
 }  // namespace tw

@@ -11,6 +11,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/core/asset_library.h"
+#include "engine/core/color.h"
 #include "engine/core/entity.h"
 #include "engine/core/field_resolver.h"
 #include "engine/core/template.h"
@@ -26,10 +28,13 @@ inline std::string Shown(const nlohmann::json& value) {
   if (text.size() > 60) text = text.substr(0, 57) + "...";
   return text;
 }
+// Leaves `out` alone unless the value is a number that fits a float.
 inline bool ReadNumber(const nlohmann::json& value, float& out) {
   if (!value.is_number()) return false;
-  out = value.get<float>();
-  return std::isfinite(out);
+  const float read = value.get<float>();
+  if (!std::isfinite(read)) return false;
+  out = read;
+  return true;
 }
 }  // namespace detail
 
@@ -48,15 +53,18 @@ template <> struct FieldCodec<int> {
   static std::string TypeName() { return "int"; }
   static nlohmann::json Dump(int v) { return v; }
   static bool Read(int& out, const nlohmann::json& v, FieldResolver&, std::string& error) {
-    if (v.is_number_integer()) {
+    // Unsigned first: is_number_integer() also holds for them, and as int64 the largest wrap negative.
+    if (v.is_number_unsigned()) {
+      if (v.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<int>::max())) {
+        out = static_cast<int>(v.get<std::uint64_t>());
+        return true;
+      }
+    } else if (v.is_number_integer()) {
       const auto wide = v.get<std::int64_t>();
       if (wide >= std::numeric_limits<int>::min() && wide <= std::numeric_limits<int>::max()) {
         out = static_cast<int>(wide);
         return true;
       }
-    } else if (v.is_number_unsigned() && v.get<std::uint64_t>() <= std::numeric_limits<int>::max()) {
-      out = static_cast<int>(v.get<std::uint64_t>());
-      return true;
     }
     error = "expected a whole number from -2147483648 to 2147483647, got " + detail::Shown(v);
     return false;
@@ -89,7 +97,11 @@ template <> struct FieldCodec<Vec2> {
   static std::string TypeName() { return "vec2"; }
   static nlohmann::json Dump(Vec2 v) { return nlohmann::json::array({v.x, v.y}); }
   static bool Read(Vec2& out, const nlohmann::json& v, FieldResolver&, std::string& error) {
-    if (v.is_array() && v.size() == 2 && detail::ReadNumber(v[0], out.x) && detail::ReadNumber(v[1], out.y)) return true;
+    Vec2 read;
+    if (v.is_array() && v.size() == 2 && detail::ReadNumber(v[0], read.x) && detail::ReadNumber(v[1], read.y)) {
+      out = read;
+      return true;
+    }
     error = "expected [x, y] with two numbers, got " + detail::Shown(v);
     return false;
   }
@@ -176,6 +188,44 @@ template <> struct FieldCodec<TemplateRef> {
     return true;
   }
   static void Remap(TemplateRef&, const EntityRemap&) {}
+};
+
+template <> struct FieldCodec<Color> {
+  static std::string TypeName() { return "color"; }
+  static nlohmann::json Dump(const Color& c) { return nlohmann::json::array({c.r, c.g, c.b, c.a}); }
+  static bool Read(Color& out, const nlohmann::json& v, FieldResolver&, std::string& error) {
+    if (v.is_array() && (v.size() == 3 || v.size() == 4)) {
+      float parts[4] = {1, 1, 1, 1};
+      bool ok = true;
+      for (std::size_t i = 0; i < v.size(); ++i) ok = ok && detail::ReadNumber(v[i], parts[i]);
+      if (ok) return out = Color{parts[0], parts[1], parts[2], parts[3]}, true;
+    } else if (v.is_string()) {
+      const std::string text = v.get<std::string>();
+      if ((text.size() == 7 || text.size() == 9) && text[0] == '#' &&
+          text.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos) {
+        auto channel = [&](std::size_t i) { return static_cast<float>(std::stoi(text.substr(i, 2), nullptr, 16)) / 255.0f; };
+        return out = Color{channel(1), channel(3), channel(5), text.size() == 9 ? channel(7) : 1.0f}, true;
+      }
+    }
+    error = "expected a colour as [r, g, b], [r, g, b, a] (0 to 1) or \"#rrggbb\" / \"#rrggbbaa\", got " + detail::Shown(v);
+    return false;
+  }
+  static void Remap(Color&, const EntityRemap&) {}
+};
+
+// An asset by id; the kind's library says whether it exists (and may load it on first use).
+template <class T> struct FieldCodec<AssetRef<T>> {
+  static std::string TypeName() { return std::string(T::AssetKind); }
+  static nlohmann::json Dump(const AssetRef<T>& v) { return v ? nlohmann::json(v->Id()) : nlohmann::json(nullptr); }
+  static bool Read(AssetRef<T>& out, const nlohmann::json& v, FieldResolver&, std::string& error) {
+    if (v.is_null()) return out = AssetRef<T>(), true;
+    if (!v.is_string()) return error = "expected a " + std::string(T::AssetKind) + " id or null, got " + detail::Shown(v), false;
+    const T* asset = AssetLibrary<T>::Find(v.get<std::string>(), error);
+    if (!asset) return false;
+    out = AssetRef<T>(asset);
+    return true;
+  }
+  static void Remap(AssetRef<T>&, const EntityRemap&) {}
 };
 
 template <class E> struct FieldCodec<std::vector<E>> {

@@ -1,0 +1,49 @@
+#include "engine/render/render_system.h"
+
+#include "engine/core/entity.h"
+#include "engine/core/scene.h"
+#include "engine/core/static_state.h"
+#include "engine/render/camera.h"
+#include "engine/render/render_device.h"
+#include "engine/render/sprite_renderer.h"
+
+namespace tw {
+
+RenderDevice* RenderSystem::_device = nullptr;
+
+TW_STATIC_RESET(RenderSystem::Reset)
+
+void RenderSystem::BuildFrame(DrawList& frame) {
+  frame.Clear();
+  if (const Camera* camera = Camera::Main(_scene)) {
+    frame.viewCentre = camera->GetEntity()->WorldPosition().XY();
+    frame.viewHalfHeight = camera->HalfHeight();
+  } else {
+    frame.viewCentre = {0, 0};
+    frame.viewHalfHeight = Camera::DefaultHalfHeight;
+  }
+  for (SpriteRenderer* renderer : _scene.FindBehaviours<SpriteRenderer>()) {
+    if (!renderer->Enabled() || !renderer->GetSprite()) continue;
+    const Entity& entity = *renderer->GetEntity();
+    const Vec3 scale = entity.WorldScale();
+    DrawItem item;
+    item.kind = DrawItem::Kind::WorldSprite;
+    item.sprite = renderer->GetSprite();
+    item.color = renderer->GetColor() * renderer->MaterialColor();
+    item.sortingOrder = renderer->SortingOrder();
+    item.position = entity.WorldPosition().XY();
+    item.rotationDegrees = entity.WorldRotation();
+    item.scale = {renderer->FlipX() ? -scale.x : scale.x, scale.y};
+    frame.Add(std::move(item));
+  }
+  for (DrawContributor* contributor : _contributors) contributor->Contribute(frame);
+  frame.Sort();
+}
+
+void RenderSystem::RunPhase(TickPhase phase) {
+  if (phase != TickPhase::Drawing || !_device) return;
+  BuildFrame(_frame);
+  _device->Present(_frame);
+}
+
+}  // namespace tw

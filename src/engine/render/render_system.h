@@ -1,0 +1,46 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/core/scene_system.h"
+#include "engine/render/draw_list.h"
+
+namespace tw {
+
+class RenderDevice;
+class Scene;
+
+// Something besides sprite renderers that puts items in the frame (the user interface).
+class DrawContributor {
+ public:
+  virtual ~DrawContributor() = default;
+  virtual void Contribute(DrawList& frame) = 0;
+};
+
+// Builds the frame from the scene's sprite renderers and the contributors, and hands it to the
+// device in the Drawing phase. Without a device (headless) nothing is built until a screenshot
+// asks for a frame.
+class RenderSystem final : public SceneSystem {
+ public:
+  explicit RenderSystem(Scene& scene) : _scene(scene) {}
+
+  void RunPhase(TickPhase phase) override;
+  // The frame as it stands now, sorted.
+  void BuildFrame(DrawList& frame);
+
+  void AddContributor(DrawContributor* contributor) { _contributors.push_back(contributor); }
+  void RemoveContributor(DrawContributor* contributor) { std::erase(_contributors, contributor); }
+
+  // The device every scene draws to; null when nothing is shown.
+  static void SetDevice(RenderDevice* device) { _device = device; }
+  static RenderDevice* Device() { return _device; }
+  static void Reset() { _device = nullptr; }
+
+ private:
+  Scene& _scene;
+  DrawList _frame;
+  std::vector<DrawContributor*> _contributors;
+  static RenderDevice* _device;
+};
+
+}  // namespace tw
