@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/type_info.h"
 
@@ -83,7 +84,9 @@ Vec3 Entity::WorldScale() const {
 }
 
 void Entity::SetParent(Entity* parent) {
-  if (parent == _parent || parent == this || (parent && parent->IsDescendantOf(this))) return;
+  // Refused: no change, a loop, or a dead parent that is about to be freed.
+  if (parent == _parent || parent == this) return;
+  if (parent && (parent->IsDescendantOf(this) || parent->_destroyed)) return;
   if (_scene) {
     _scene->Reparent(*this, parent);
   } else {
@@ -157,7 +160,14 @@ int Entity::SendMessage(std::string_view operation, const OperationArgument& arg
   for (std::size_t i = 0; i < _behaviours.size() && !_destroyed; ++i) {
     Behaviour& behaviour = *_behaviours[i];
     const TypeInfo& type = behaviour.Type();
-    if (type.FindOperation(operation) && type.Call(behaviour, operation, argument)) ++taken;
+    if (!type.FindOperation(operation)) continue;
+    std::string error;
+    if (type.Call(behaviour, operation, argument, &error)) {
+      ++taken;
+    } else {
+      // It has the operation but not for this argument: a data mistake that must not pass unseen.
+      Log::Error(Path() + ": " + error);
+    }
   }
   return taken;
 }

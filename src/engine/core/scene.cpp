@@ -28,7 +28,8 @@ Entity* Scene::CreateEntity(std::string name, Entity* parent) {
   Entity* entity = EntityPool::Create();
   entity->_scene = this;
   entity->_name = std::move(name);
-  if (parent) {
+  // A dead parent is freed at the end of the tick: like a copy, the entity starts at the root.
+  if (parent && !parent->IsDestroyed()) {
     entity->_parent = parent;
     parent->_children.push_back(entity);
   } else {

@@ -90,4 +90,10 @@ void TypeRegistry::Unregistered(std::string_view name) {
   std::abort();
 }
 
+void TypeRegistry::DuplicateName(std::string_view name) {
+  std::fprintf(stderr, "internal error: two behaviour types are named %.*s; each needs a name of its own\n",
+               static_cast<int>(name.size()), name.data());
+  std::abort();
+}
+
 }  // namespace tw

@@ -81,6 +81,8 @@ class TypeRegistry {
   }
   static std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>>& Types();
   [[noreturn]] static void Unregistered(std::string_view name);
+  // Another class already has the name: the loader could not tell them apart.
+  [[noreturn]] static void DuplicateName(std::string_view name);
 };
 
 }  // namespace tw
@@ -91,6 +93,7 @@ namespace tw {
 
 template <class T> const TypeInfo& TypeRegistry::Add() {
   if (const TypeInfo* existing = Slot<T>()) return *existing;
+  if (Find(T::TypeName)) DuplicateName(T::TypeName);
   auto info = std::make_unique<TypeInfo>();
   info->_name = std::string(T::TypeName);
   info->_create = [] { return std::unique_ptr<Behaviour>(new T()); };
