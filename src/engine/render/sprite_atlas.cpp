@@ -1,0 +1,210 @@
+#include "engine/render/sprite_atlas.h"
+
+#include <algorithm>
+#include <fstream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <system_error>
+
+#include "engine/core/asset_library.h"
+#include "engine/core/static_state.h"
+#include "engine/render/sprite.h"
+
+namespace tw {
+
+namespace {
+
+using nlohmann::json;
+
+constexpr long long MaxPixels = 1 << 16;  // far past any texture a GPU takes; keeps x + w from overflowing
+
+// Collects a sheet's problems under its file name, so one bad sprite does not hide the next.
+class AtlasReader {
+ public:
+  explicit AtlasReader(std::filesystem::path file) : _file(std::move(file)) {}
+
+  void Fail(const std::string& where, const std::string& what) {
+    _errors.push_back(_file.string() + ": " + (where.empty() ? "" : where + ": ") + what);
+  }
+  bool Failed() const { return !_errors.empty(); }
+  std::vector<std::string>& Errors() { return _errors; }
+  const std::filesystem::path& File() const { return _file; }
+
+  // A whole number from `least` to MaxPixels, or an error saying so.
+  bool ReadInt(const json& object, const std::string& key, const std::string& where, int least, int& out) {
+    const std::string at = where.empty() ? key : where + "." + key;
+    auto it = object.find(key);
+    if (it == object.end()) {
+      Fail(at, "missing (expected a whole number of pixels)");
+      return false;
+    }
+    if (!it->is_number_integer() || it->get<long long>() < least || it->get<long long>() > MaxPixels) {
+      Fail(at, "expected a whole number of pixels from " + std::to_string(least) + " to " +
+                   std::to_string(MaxPixels) + ", got " + it->dump());
+      return false;
+    }
+    out = it->get<int>();
+    return true;
+  }
+
+  void RejectUnknownKeys(const json& object, const std::string& where, std::initializer_list<const char*> known) {
+    for (const auto& [key, value] : object.items()) {
+      const bool isKnown = std::any_of(known.begin(), known.end(), [&](const char* k) { return key == k; });
+      if (isKnown) continue;
+      std::string expected;
+      for (const char* k : known) expected += (expected.empty() ? "" : ", ") + std::string(k);
+      Fail(where, "unknown key '" + key + "' (expected " + expected + ")");
+    }
+  }
+
+ private:
+  std::filesystem::path _file;
+  std::vector<std::string> _errors;
+};
+
+void ReadSprite(AtlasReader& reader, const std::string& name, const json& value, const SpriteSheet& sheet,
+                std::vector<std::unique_ptr<Sprite>>& sprites) {
+  const std::string where = "sprites." + name;
+  if (!value.is_object()) {
+    reader.Fail(where, "expected an object {\"x\", \"y\", \"w\", \"h\", \"pivot\", \"pixelsPerUnit\"}, got " +
+                           value.dump());
+    return;
+  }
+  reader.RejectUnknownKeys(value, where, {"x", "y", "w", "h", "pivot", "pixelsPerUnit"});
+  auto sprite = std::make_unique<Sprite>();
+  sprite->id = sheet.id + "/" + name;
+  sprite->sheet = &sheet;
+  bool ok = reader.ReadInt(value, "x", where, 0, sprite->x);
+  ok = reader.ReadInt(value, "y", where, 0, sprite->y) && ok;
+  ok = reader.ReadInt(value, "w", where, 1, sprite->width) && ok;
+  ok = reader.ReadInt(value, "h", where, 1, sprite->height) && ok;
+  if (ok && (sprite->x + sprite->width > sheet.width || sprite->y + sprite->height > sheet.height)) {
+    reader.Fail(where, "the rectangle x " + std::to_string(sprite->x) + ", y " + std::to_string(sprite->y) + ", " +
+                           std::to_string(sprite->width) + " x " + std::to_string(sprite->height) +
+                           " is outside the sheet of " + std::to_string(sheet.width) + " x " +
+                           std::to_string(sheet.height));
+  }
+
+  auto pivot = value.find("pivot");
+  if (pivot == value.end()) {
+    reader.Fail(where + ".pivot", "missing (expected [x, y], 0..1 from the left and from the bottom)");
+  } else if (!pivot->is_array() || pivot->size() != 2 || !(*pivot)[0].is_number() || !(*pivot)[1].is_number() ||
+             (*pivot)[0].get<double>() < 0 || (*pivot)[0].get<double>() > 1 || (*pivot)[1].get<double>() < 0 ||
+             (*pivot)[1].get<double>() > 1) {
+    reader.Fail(where + ".pivot", "expected [x, y] with both in 0..1 (from the left, from the bottom), got " +
+                                      pivot->dump());
+  } else {
+    sprite->pivot = {(*pivot)[0].get<float>(), (*pivot)[1].get<float>()};
+  }
+
+  auto scale = value.find("pixelsPerUnit");
+  if (scale == value.end() || !scale->is_number() || scale->get<double>() <= 0) {
+    reader.Fail(where + ".pixelsPerUnit",
+                "expected a number above 0, got " + (scale == value.end() ? std::string("nothing") : scale->dump()));
+  } else {
+    sprite->pixelsPerUnit = scale->get<float>();
+  }
+  sprites.push_back(std::move(sprite));
+}
+
+void ClearSpriteLibraries() {
+  // Sprites point at their sheets: they go first.
+  AssetLibrary<Sprite>::Clear();
+  AssetLibrary<SpriteSheet>::Clear();
+}
+
+}  // namespace
+
+TW_STATIC_RESET(ClearSpriteLibraries)
+
+bool LoadSpriteAtlas(const std::filesystem::path& atlasFile, std::vector<std::string>& errors) {
+  AtlasReader reader(atlasFile);
+  const std::string id = atlasFile.stem().string();
+  std::ifstream in(atlasFile, std::ios::binary);
+  if (!in) {
+    errors.push_back(atlasFile.string() + ": cannot read the sprite sheet's file");
+    return false;
+  }
+  json root;
+  try {
+    root = json::parse(in);
+  } catch (const json::parse_error& e) {
+    errors.push_back(atlasFile.string() + ": not valid JSON: " + e.what());
+    return false;
+  }
+  if (!root.is_object()) {
+    errors.push_back(atlasFile.string() +
+                     ": expected an object {\"image\", \"width\", \"height\", \"sprites\"}, got " + root.dump());
+    return false;
+  }
+  if (AssetLibrary<SpriteSheet>::Find(id)) {
+    errors.push_back(atlasFile.string() + ": a sprite sheet named '" + id + "' is loaded already");
+    return false;
+  }
+
+  reader.RejectUnknownKeys(root, "", {"image", "width", "height", "sprites"});
+  auto sheet = std::make_unique<SpriteSheet>();
+  sheet->id = id;
+  bool sized = reader.ReadInt(root, "width", "", 1, sheet->width);
+  sized = reader.ReadInt(root, "height", "", 1, sheet->height) && sized;
+
+  auto image = root.find("image");
+  if (image == root.end() || !image->is_string() || image->get<std::string>().empty()) {
+    reader.Fail("image", "expected the file name of the sheet's PNG, got " +
+                             (image == root.end() ? std::string("nothing") : image->dump()));
+  } else {
+    sheet->image = atlasFile.parent_path() / image->get<std::string>();
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(sheet->image, ec)) {
+      reader.Fail("image", "the sheet's PNG '" + sheet->image.string() + "' does not exist");
+    }
+  }
+
+  std::vector<std::unique_ptr<Sprite>> sprites;
+  auto list = root.find("sprites");
+  if (list == root.end() || !list->is_object()) {
+    reader.Fail("sprites", "expected an object of sprite name -> {x, y, w, h, pivot, pixelsPerUnit}, got " +
+                               (list == root.end() ? std::string("nothing") : list->dump()));
+  } else if (sized) {
+    for (const auto& [name, value] : list->items()) ReadSprite(reader, name, value, *sheet, sprites);
+  }
+
+  if (reader.Failed()) {
+    errors.insert(errors.end(), reader.Errors().begin(), reader.Errors().end());
+    return false;
+  }
+  AssetLibrary<SpriteSheet>::Add(id, std::move(sheet));
+  for (auto& sprite : sprites) {
+    std::string spriteId = sprite->id;
+    AssetLibrary<Sprite>::Add(std::move(spriteId), std::move(sprite));
+  }
+  return true;
+}
+
+bool LoadSpriteAtlases(const std::filesystem::path& assetDir, std::vector<std::string>& errors) {
+  const auto folder = assetDir / "sprites";
+  std::error_code ec;
+  if (!std::filesystem::is_directory(folder, ec)) {
+    errors.push_back(folder.string() + ": no such folder; the sprite sheets are made by the build's "
+                                       "tidewatch_assets target");
+    return false;
+  }
+  std::vector<std::filesystem::path> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    if (entry.is_regular_file() && entry.path().extension() == ".json") files.push_back(entry.path());
+  }
+  if (ec) {
+    errors.push_back(folder.string() + ": cannot list the folder: " + ec.message());
+    return false;
+  }
+  if (files.empty()) {
+    errors.push_back(folder.string() + ": no sprite sheets (<sheet>.json) in the folder");
+    return false;
+  }
+  std::sort(files.begin(), files.end());  // the same order, and so the same errors, every run
+  bool ok = true;
+  for (const auto& file : files) ok = LoadSpriteAtlas(file, errors) && ok;
+  return ok;
+}
+
+}  // namespace tw

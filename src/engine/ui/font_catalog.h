@@ -1,0 +1,15 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace tw {
+
+// The fonts the build copied: <assetDir>/fonts/fonts.json maps each font id to its .ttf beside
+// it ({"sans": "sans.ttf"}). Fills AssetLibrary<Font>; only the file names, the renderer opens
+// the files. Each problem is one message in `errors` naming the file and what was expected; the
+// result is false when there was any, and a bad entry adds nothing.
+bool LoadFontCatalog(const std::filesystem::path& assetDir, std::vector<std::string>& errors);
+
+}  // namespace tw

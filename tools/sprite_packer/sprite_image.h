@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tw::packer {
+
+// Straight-alpha RGBA pixels, rows top to bottom, 4 bytes a pixel.
+struct SpriteImage {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> rgba;
+
+  SpriteImage() = default;
+  SpriteImage(int w, int h) : width(w), height(h), rgba(static_cast<std::size_t>(w) * h * 4, 0) {}
+  std::uint8_t* At(int x, int y) { return &rgba[(static_cast<std::size_t>(y) * width + x) * 4]; }
+  const std::uint8_t* At(int x, int y) const { return &rgba[(static_cast<std::size_t>(y) * width + x) * 4]; }
+};
+
+std::optional<SpriteImage> LoadPng(const std::filesystem::path& file, std::string& error);
+bool SavePng(const SpriteImage& image, const std::filesystem::path& file, std::string& error);
+
+// Gives fully transparent pixels the colour of the nearest visible ones (alpha stays 0), so a
+// filtered edge fades to the sprite's own colour instead of to black.
+void BleedIntoTransparent(SpriteImage& image);
+
+// Copies `from` to (x + padding, y + padding) of `to` and repeats its edge pixels outwards
+// through the padding, so filtering at the sprite's edge never picks up a neighbour.
+void CopyExtruded(const SpriteImage& from, SpriteImage& to, int x, int y, int padding);
+
+}  // namespace tw::packer
