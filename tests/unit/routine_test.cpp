@@ -26,6 +26,12 @@ using Ticks = std::vector<std::uint64_t>;
 // the probes so that a test can still read them once a probe's memory is gone.
 std::map<std::string, Ticks> routineMarks;
 
+// Counts coroutine frames that were freed: a stopped routine must not leak its frame.
+int framesFreed = 0;
+struct FrameGuard {
+  ~FrameGuard() { ++framesFreed; }
+};
+
 // Notes the tick number each time one of its routines gets past a wait.
 class RoutineProbe : public Behaviour {
   TW_BEHAVIOUR(RoutineProbe)
@@ -63,6 +69,7 @@ class RoutineProbe : public Behaviour {
   }
   // Ends its own entity mid-routine: the rest up to the next wait runs, nothing after it.
   Routine DestroyOwnEntity() {
+    FrameGuard guard;
     co_await WaitNextTick();
     GetEntity()->Destroy();
     Mark();
@@ -104,6 +111,7 @@ class RoutineTest : public ::testing::Test {
     StaticState::ResetAll();
     TypeRegistry::Add<RoutineProbe>();
     routineMarks.clear();
+    framesFreed = 0;
     _scene = std::make_unique<Scene>();
   }
 
@@ -169,10 +177,13 @@ TEST_F(RoutineTest, WaitRealSecondsIgnoresTheTimeScale) {
   for (const float scale : {0.0f, 1.0f, 3.0f}) {
     SCOPED_TRACE(testing::Message() << "scale " << scale);
     Restart();
+    // Run the game clock ahead of the real one first, so mixing them up would show.
+    Time::SetScale(2);
+    Run(10);
     Time::SetScale(scale);
     RoutineProbe* probe = Spawn("P");
     probe->StartRoutine(probe->AfterRealSeconds(1));
-    EXPECT_EQ(FirstMark("P", 0.02), 50u);
+    EXPECT_EQ(FirstMark("P", 0.02), 60u);
   }
 }
 
@@ -257,10 +268,13 @@ TEST_F(RoutineTest, StopRoutineEndsOnlyThatRoutine) {
   EXPECT_EQ(Marks("A"), (Ticks{1, 5})) << "the timed routine of A still ran";
   EXPECT_EQ(Marks("B"), (Ticks{1, 2, 3, 4, 5, 6}));
 
+  // Stopping all of one behaviour's routines leaves those of its neighbour on the same entity.
+  RoutineProbe* neighbour = b->GetEntity()->AddBehaviour<RoutineProbe>();
+  neighbour->StartRoutine(neighbour->AfterGameSeconds(100));
   b->StopAllRoutines();
   Run(1);
   EXPECT_EQ(Marks("B").size(), 6u);
-  EXPECT_EQ(_scene->Routines().ActiveCount(), 0u);
+  EXPECT_EQ(_scene->Routines().ActiveCount(), 1u);
 }
 
 TEST_F(RoutineTest, RoutineEndsWhenItsEntityIsDestroyed) {
@@ -288,7 +302,9 @@ TEST_F(RoutineTest, RoutineThatDestroysItsOwnEntityRunsToItsNextWaitAndNoFurther
   RoutineProbe* probe = Spawn("P");
   const EntityHandle handle = probe->GetEntity()->Handle();
   probe->StartRoutine(probe->DestroyOwnEntity());
-  Run(3);
+  Run(1);
+  EXPECT_EQ(framesFreed, 1) << "its frame is freed as soon as it suspends";
+  Run(2);
   EXPECT_EQ(Marks("P"), (Ticks{1}));
   EXPECT_FALSE(handle.Exists());
   EXPECT_EQ(_scene->Routines().ActiveCount(), 0u);

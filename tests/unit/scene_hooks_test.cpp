@@ -135,13 +135,18 @@ TEST_F(SceneHooksTest, SetActiveAndSetEnabledPairDisableWithEnable) {
   child->SetEnabled(true);
   EXPECT_EQ(Take(), (Events{"C.Enable"}));
 
-  // Disabling while hidden is remembered but calls nothing; showing then skips the disabled one.
+  // While hidden the flag is remembered but calls nothing; showing then skips a disabled one.
   child->GetEntity()->SetActive(false);
   Take();
   child->SetEnabled(false);
+  child->SetEnabled(true);
+  child->SetEnabled(false);
+  EXPECT_TRUE(Take().empty());
   child->GetEntity()->SetActive(true);
   EXPECT_TRUE(Take().empty());
   EXPECT_FALSE(child->IsActiveAndEnabled());
+  child->SetEnabled(true);
+  EXPECT_EQ(Take(), (Events{"C.Enable"}));
 }
 
 TEST_F(SceneHooksTest, DisabledBehaviourIsStartedOnlyOnceItIsEnabled) {
