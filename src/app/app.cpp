@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "app/command_line.h"
+#include "engine/audio/audio_clip_catalog.h"
 #include "engine/automation/headless_runner.h"
 #include "engine/automation/input_script.h"
 #include "engine/automation/trace_writer.h"
@@ -21,6 +22,9 @@
 
 #ifndef TIDEWATCH_DATA_DIR
 #define TIDEWATCH_DATA_DIR "data"
+#endif
+#ifndef TIDEWATCH_ASSET_DIR
+#define TIDEWATCH_ASSET_DIR "assets"
 #endif
 
 namespace tw {
@@ -141,6 +145,11 @@ int RunApp(const std::vector<std::string>& args, const std::function<void()>& re
   StaticState::ResetAll();
   RegisterEngineTypes();
   if (registerTypes) registerTypes();
+  // Before any scene or lint reads a clip id. A broken clip list costs the sounds, not the game.
+  std::vector<std::string> audioErrors;
+  if (!LoadAudioClips(TIDEWATCH_ASSET_DIR, audioErrors)) {
+    for (const std::string& audioError : audioErrors) Log::Error(audioError);
+  }
 
   std::string error;
   LevelData data(MakeCatalog(options, error));

@@ -1,5 +1,6 @@
 #include "engine/engine_types.h"
 
+#include "engine/audio/audio_source.h"
 #include "engine/core/type_info.h"
 #include "engine/physics/trigger_area.h"
 #include "engine/render/camera.h"
@@ -12,6 +13,7 @@ void RegisterEngineTypes() {
   TypeRegistry::Add<BoxTrigger>();
   TypeRegistry::Add<Camera>();
   TypeRegistry::Add<SpriteRenderer>();
+  TypeRegistry::Add<AudioSource>();
 }
 
 }  // namespace tw

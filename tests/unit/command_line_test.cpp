@@ -57,10 +57,10 @@ TEST(CommandLineTest, GoodCommandLines) {
        }},
       // Options in any order, = forms, the top end of --dt, and a value that starts with --
       // when glued on with =.
-      {{"--dt=1", "--trace=-", "--max-seconds=0.5", "--headless", "--script=--odd-name"},
+      {{"--dt=0.1", "--trace=-", "--max-seconds=0.5", "--headless", "--script=--odd-name"},
        [](CommandLine& c) {
          c.mode = Mode::Headless;
-         c.dt = 1.0;
+         c.dt = 0.1;
          c.traceFile = "-";
          c.maxSeconds = 0.5;
          c.scriptFile = "--odd-name";
@@ -104,7 +104,7 @@ TEST(CommandLineTest, BadCommandLinesNameTheOptionAndWhatWasExpected) {
     std::string error;  // a substring of the message
   };
   const std::string dtExpects =
-      "--dt expects a number of seconds greater than 0 and at most 1, got ";
+      "--dt expects a number of seconds greater than 0 and at most 0.1 (the longest tick the engine runs), got ";
   const std::string seedExpects =
       "--seed expects an unsigned integer from 0 to 18446744073709551615, got ";
   const std::string maxExpects = "--max-seconds expects a number of seconds greater than 0, got ";
@@ -120,7 +120,7 @@ TEST(CommandLineTest, BadCommandLinesNameTheOptionAndWhatWasExpected) {
       {{"--scene="}, "--scene expects a scene name, got an empty value"},
       {{"--headless", "--dt", "abc"}, dtExpects + "'abc'"},
       {{"--headless", "--dt", "0"}, dtExpects + "'0'"},
-      {{"--headless", "--dt", "1.5"}, dtExpects + "'1.5'"},
+      {{"--headless", "--dt", "0.11"}, dtExpects + "'0.11'"},
       {{"--headless", "--dt", "-0.1"}, dtExpects + "'-0.1'"},
       {{"--headless", "--dt", "0.02s"}, dtExpects + "'0.02s'"},
       {{"--headless", "--dt", "nan"}, dtExpects + "'nan'"},

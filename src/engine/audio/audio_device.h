@@ -16,6 +16,11 @@ class AudioDevice {
  public:
   virtual ~AudioDevice() = default;
   virtual VoiceId Play(const AudioClip& clip, bool loop, float volume) = 0;
+  // A one-shot sound made at a world point; a device may pan it by x. By default it simply plays.
+  virtual VoiceId PlayAt(const AudioClip& clip, Vec3 point, float volume) {
+    (void)point;
+    return Play(clip, false, volume);
+  }
   virtual void Stop(VoiceId voice) = 0;
   virtual bool IsPlaying(VoiceId voice) const = 0;
   virtual void SetVolume(VoiceId voice, float volume) = 0;

@@ -1,8 +1,11 @@
 #include "engine/automation/headless_runner.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
+#include "engine/audio/audio.h"
+#include "engine/audio/recording_audio_device.h"
 #include "engine/automation/scene_dump.h"
 #include "engine/automation/trace_writer.h"
 #include "engine/core/application.h"
@@ -55,9 +58,22 @@ HeadlessRunner::HeadlessRunner(Scene& scene, TraceWriter* trace, Options options
     Trace("log", OrderedJson{{"level", level == LogLevel::Error ? "error" : "normal"}, {"text", std::string(line)}});
   });
   Application::AddSceneLoadedListener([this](const std::string& name) { Trace("scene", OrderedJson{{"name", name}}); });
+  _audio = std::make_unique<RecordingAudioDevice>();
+  _audio->SetListener([this](const AudioEvent& event) {
+    const bool start = event.kind == AudioEvent::Kind::Start;
+    OrderedJson fields{{"event", start ? "start" : "stop"}, {"clip", event.clip}, {"voice", event.voice},
+                       {"loop", event.loop}, {"volume", RoundFloats(OrderedJson(event.volume))}};
+    if (event.position) {
+      fields["position"] = RoundFloats(OrderedJson::array({event.position->x, event.position->y, event.position->z}));
+    }
+    if (!start) fields["reason"] = event.reason;
+    Trace("audio", fields);
+  });
+  Audio::SetDevice(_audio.get());
 }
 
 HeadlessRunner::~HeadlessRunner() {
+  if (&Audio::Device() == _audio.get()) Audio::SetDevice(nullptr);
   Log::SetSink(nullptr);
   _scene.SetInputPhase(nullptr);
 }
@@ -82,6 +98,7 @@ void HeadlessRunner::RunTicks(int count) {
       return;
     }
     _scene.Tick(_options.dt);
+    Audio::Update(std::clamp(_options.dt, 0.0, Time::MaxTickRealSeconds));  // as Time counts it, unrounded
     ++_ticks;
   }
 }

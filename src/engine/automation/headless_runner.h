@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 namespace tw {
 
 class Entity;
+class RecordingAudioDevice;
 class Scene;
 class TraceWriter;
 
@@ -58,6 +60,7 @@ class HeadlessRunner {
 
   Scene& _scene;
   TraceWriter* _trace;
+  std::unique_ptr<RecordingAudioDevice> _audio;  // what would play, reported to the trace
   Options _options;
   InputFrame _frame;
   std::vector<std::string> _logLines;

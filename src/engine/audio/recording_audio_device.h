@@ -1,0 +1,66 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/audio/audio_device.h"
+#include "engine/core/vec.h"
+
+namespace tw {
+
+// One start or stop of a voice, as a headless run reports it.
+struct AudioEvent {
+  enum class Kind { Start, Stop };
+  Kind kind = Kind::Start;
+  std::string clip;
+  VoiceId voice = 0;
+  bool loop = false;
+  float volume = 1;
+  std::optional<Vec3> position;  // one-shots played at a point
+  std::string reason;            // stops: "stopped" (asked to) or "finished" (ran its length)
+};
+
+// The headless sound device: plays nothing, but keeps a clip playing for its length in real time
+// (a looping one until it is stopped), and reports every start and stop to a listener (the trace)
+// and to its history (for tests). Voices that finish in the same Update are reported in the order
+// they started.
+class RecordingAudioDevice final : public AudioDevice {
+ public:
+  using Listener = std::function<void(const AudioEvent&)>;
+
+  void SetListener(Listener listener) { _listener = std::move(listener); }
+
+  VoiceId Play(const AudioClip& clip, bool loop, float volume) override;
+  VoiceId PlayAt(const AudioClip& clip, Vec3 point, float volume) override;
+  void Stop(VoiceId voice) override;
+  bool IsPlaying(VoiceId voice) const override { return _voices.contains(voice); }
+  void SetVolume(VoiceId voice, float volume) override;
+  void Update(double realSeconds) override;
+
+  const std::vector<AudioEvent>& History() const { return _history; }
+  void ClearHistory() { _history.clear(); }
+  std::size_t PlayingCount() const { return _voices.size(); }
+
+ private:
+  struct Voice {
+    std::string clip;
+    double seconds = 0;
+    double elapsed = 0;
+    bool loop = false;
+    float volume = 1;
+    std::optional<Vec3> position;
+  };
+
+  VoiceId Start(const AudioClip& clip, bool loop, float volume, std::optional<Vec3> position);
+  void Report(AudioEvent::Kind kind, VoiceId id, const Voice& voice, std::string reason);
+
+  std::map<VoiceId, Voice> _voices;
+  VoiceId _nextVoice = 1;
+  std::vector<AudioEvent> _history;
+  Listener _listener;
+};
+
+}  // namespace tw
