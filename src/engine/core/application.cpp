@@ -37,7 +37,8 @@ bool Application::LoadScene(std::string_view name) {
   _activeName = std::string(name);
   _scene->SetName(_activeName);
   for (auto& listener : _listeners) listener(_activeName);
-  for (Entity* root : prototype->Root()->Children()) _scene->InstantiatePrototype(*root, nullptr);
+  // All roots in one copy: a reference from one root to another must reach the live entity.
+  _scene->InstantiatePrototypes(prototype->Root()->Children());
   return true;
 }
 

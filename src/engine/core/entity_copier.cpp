@@ -59,14 +59,19 @@ class EntityCopierImpl {
 };
 
 Entity* EntityCopier::Copy(const Entity& source, Scene* scene) {
+  return CopyAll({const_cast<Entity*>(&source)}, scene).front();
+}
+
+std::vector<Entity*> EntityCopier::CopyAll(const std::vector<Entity*>& sources, Scene* scene) {
   CopyRemap remap;
   std::vector<BehaviourPair> pairs;
-  Entity* root = EntityCopierImpl::CopyNode(source, scene, nullptr, remap, pairs);
+  std::vector<Entity*> roots;
+  for (const Entity* source : sources) roots.push_back(EntityCopierImpl::CopyNode(*source, scene, nullptr, remap, pairs));
   // Fields second, once every entity of the copy exists to be pointed at.
   for (const BehaviourPair& pair : pairs) {
     for (const FieldInfo& field : pair.from->Type().Fields()) field.copy(*pair.from, *pair.to, remap);
   }
-  return root;
+  return roots;
 }
 
 }  // namespace tw

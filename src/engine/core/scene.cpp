@@ -77,6 +77,17 @@ Entity* Scene::InstantiatePrototype(const Entity& prototype, Entity* parent) {
   return copy;
 }
 
+std::vector<Entity*> Scene::InstantiatePrototypes(const std::vector<Entity*>& prototypes) {
+  std::vector<Entity*> copies = EntityCopier::CopyAll(prototypes, this);
+  for (Entity* copy : copies) {
+    // An earlier root's hooks may already have destroyed a later one.
+    if (copy->IsDestroyed()) continue;
+    _roots.push_back(copy);
+    BringToLife(*copy);
+  }
+  return copies;
+}
+
 void Scene::CollectSubtree(Entity& root, std::vector<Entity*>& out) const {
   out.push_back(&root);
   for (Entity* child : root._children) CollectSubtree(*child, out);

@@ -38,6 +38,9 @@ class Scene {
   Entity* Instantiate(const Template& source, Entity* parent);
   // Copies a prototype tree into this scene and brings it to life.
   Entity* InstantiatePrototype(const Entity& prototype, Entity* parent);
+  // Copies prototypes as one, so references between them hold in the copies, and brings them to
+  // life at the root in order: what a scene load does with the scene's roots.
+  std::vector<Entity*> InstantiatePrototypes(const std::vector<Entity*>& prototypes);
   // Ends the entity and its children now; memory is reclaimed at the end of the tick.
   void Destroy(Entity* entity);
   // Destroys every root that is not marked persistent (what a scene load does first).
