@@ -130,7 +130,6 @@ class DataFileLoader final : public FieldResolver {
     }
     Entity* current = nullptr;
     std::string_view rest = path;
-    std::vector<Entity*> candidates;
     if (_topIsSyntheticRoot) {
       current = _top;
     } else {
@@ -143,29 +142,8 @@ class DataFileLoader final : public FieldResolver {
       current = _top;
       rest = first.size() == rest.size() ? std::string_view() : rest.substr(first.size() + 1);
     }
-    while (!rest.empty()) {
-      const std::size_t slash = rest.find('/');
-      const std::string_view name = rest.substr(0, slash);
-      Entity* next = nullptr;
-      int matches = 0;
-      for (Entity* child : current->Children()) {
-        if (child->Name() == name) {
-          if (!next) next = child;
-          ++matches;
-        }
-      }
-      if (!next) {
-        error = "no entity '" + std::string(path) + "' in this file";
-        return nullptr;
-      }
-      if (matches > 1) {
-        error = "the path '" + std::string(path) + "' is ambiguous: " + std::to_string(matches) +
-                " entities are named '" + std::string(name) + "' there";
-        return nullptr;
-      }
-      current = next;
-      rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
-    }
+    current = Descend(current, rest, path, "in this file", error);
+    if (!current) return nullptr;
     if (current == _top && _topIsSyntheticRoot) {
       error = "expected an entity path, got '" + std::string(path) + "'";
       return nullptr;
@@ -181,6 +159,35 @@ class DataFileLoader final : public FieldResolver {
   }
 
  private:
+  // Follows `rest` name by name down from `from`; nullptr with `error` when a step is missing
+  // (`missing` says where it was looked for) or when several children share the name.
+  static Entity* Descend(Entity* from, std::string_view rest, std::string_view path, const char* missing, std::string& error) {
+    while (!rest.empty()) {
+      const std::size_t slash = rest.find('/');
+      const std::string_view name = rest.substr(0, slash);
+      Entity* next = nullptr;
+      int matches = 0;
+      for (Entity* child : from->Children()) {
+        if (child->Name() == name) {
+          if (!next) next = child;
+          ++matches;
+        }
+      }
+      if (!next) {
+        error = "no entity '" + std::string(path) + "' " + missing;
+        return nullptr;
+      }
+      if (matches > 1) {
+        error = "the path '" + std::string(path) + "' is ambiguous: " + std::to_string(matches) +
+                " entities are named '" + std::string(name) + "' there";
+        return nullptr;
+      }
+      from = next;
+      rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
+    }
+    return from;
+  }
+
   struct PendingField {
     Behaviour* behaviour;
     const FieldInfo* field;
@@ -193,20 +200,20 @@ class DataFileLoader final : public FieldResolver {
     _failed = true;
   }
 
+  // Retired only: a load may run mid-tick, when reclaiming would also free what the live scene
+  // destroyed this tick and still holds until its end.
   Entity* Fail() {
     RetireTree(_top);
     _top = nullptr;
-    EntityPool::Reclaim();
     return nullptr;
   }
 
+  // Field values are read even when the structure had mistakes, so one pass reports them all.
   Entity* Finish() {
-    if (!_failed) {
-      for (PendingField& pending : _pending) {
-        std::string error;
-        if (!pending.field->read(*pending.behaviour, pending.value, *this, error)) {
-          Error(pending.entityPath, pending.behaviour->Type().Name(), pending.field->name, error);
-        }
+    for (PendingField& pending : _pending) {
+      std::string error;
+      if (!pending.field->read(*pending.behaviour, pending.value, *this, error)) {
+        Error(pending.entityPath, pending.behaviour->Type().Name(), pending.field->name, error);
       }
     }
     return _failed ? Fail() : _top;
@@ -357,6 +364,7 @@ class DataFileLoader final : public FieldResolver {
     if (auto nameIt = object.find("name"); nameIt != object.end()) {
       if (nameIt->is_string() && !nameIt->get<std::string>().empty()) {
         name = nameIt->get<std::string>();
+        if (name.find('/') != std::string::npos) Error(JoinPath(parentPath, name), "", "name", "a name may not contain '/'");
       } else {
         Error(JoinPath(parentPath, name), "", "name", "expected a non-empty string, got " + Shown(*nameIt));
       }
@@ -387,10 +395,11 @@ class DataFileLoader final : public FieldResolver {
       return;
     }
     for (const auto& [target, perType] : overrides->items()) {
-      Entity* entity = target.empty() ? &instance : instance.FindChild(target);
+      std::string error;
+      Entity* entity = target.empty() ? &instance : Descend(&instance, target, target, "inside the template", error);
       const std::string targetPath = target.empty() ? path : JoinPath(path, target);
       if (!entity) {
-        Error(path, "", "overrides", "no entity '" + target + "' inside the template");
+        Error(path, "", "overrides", error);
         continue;
       }
       if (!perType.is_object()) {
@@ -509,7 +518,7 @@ const Template* LevelData::Load(std::map<std::string, Entry, std::less<>>& cache
     Entry& entry = it->second;
     if (entry.loading) {
       if (use == Use::Reference) return entry.made.get();
-      errors.push_back(DataError{std::string(folder) + "/" + std::string(name) + ".json", "", "", "",
+      errors.push_back(DataError{entry.made->File(), "", "", "",
                                  std::string("the ") + what + " places a copy of itself (directly or through other templates)"});
       return nullptr;
     }
@@ -571,13 +580,14 @@ DataErrors LevelData::LintAll() {
     const std::string name = file.substr(std::string("templates/").size(), file.size() - std::string("templates/").size() - 5);
     FindTemplate(name, errors);
   }
+  const std::string buildFile = _catalog.Find("build.json").value_or("build.json").string();
   std::set<std::string> scenes;
   for (const std::string& file : _catalog.List("scenes", ".json")) {
     scenes.insert(file.substr(std::string("scenes/").size(), file.size() - std::string("scenes/").size() - 5));
   }
   for (const std::string& name : order) {
     if (!scenes.count(name)) {
-      errors.push_back(DataError{"build.json", "", "", "scenes", "names scene '" + name + "', but no data folder has scenes/" + name + ".json"});
+      errors.push_back(DataError{buildFile, "", "", "scenes", "names scene '" + name + "', but no data folder has scenes/" + name + ".json"});
     }
   }
   for (const std::string& name : scenes) FindScene(name, errors);
