@@ -5,6 +5,10 @@
 #include "engine/physics/trigger_area.h"
 #include "engine/render/camera.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/ui/ui_button.h"
+#include "engine/ui/ui_image.h"
+#include "engine/ui/ui_label.h"
+#include "engine/ui/ui_rect.h"
 
 namespace tw {
 
@@ -14,6 +18,10 @@ void RegisterEngineTypes() {
   TypeRegistry::Add<Camera>();
   TypeRegistry::Add<SpriteRenderer>();
   TypeRegistry::Add<AudioSource>();
+  TypeRegistry::Add<UIRect>();
+  TypeRegistry::Add<UIImage>();
+  TypeRegistry::Add<UILabel>();
+  TypeRegistry::Add<UIButton>();
 }
 
 }  // namespace tw

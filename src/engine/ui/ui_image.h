@@ -1,0 +1,39 @@
+#pragma once
+
+#include "engine/core/behaviour.h"
+#include "engine/core/color.h"
+#include "engine/core/type_info.h"
+#include "engine/render/draw_list.h"
+#include "engine/render/sprite.h"
+
+namespace tw {
+
+// Draws a sprite filling its entity's UIRect, tinted by a colour; with `_preserveAspect` the
+// sprite keeps its shape, as large as fits, centred. Without a sprite it draws a plain rectangle
+// of its colour (panels, the dimming behind a dialog).
+class UIImage final : public Behaviour {
+  TW_BEHAVIOUR(UIImage)
+
+ public:
+  static void Describe(TypeBuilder<UIImage>& type);
+
+  const Sprite* GetSprite() const { return _sprite.Get(); }
+  void SetSprite(const Sprite* sprite) { _sprite = SpriteRef(sprite); }
+  Color GetColor() const { return _color; }
+  void SetColor(Color color) { _color = color; }
+  bool PreserveAspect() const { return _preserveAspect; }
+  void SetPreserveAspect(bool preserve) { _preserveAspect = preserve; }
+
+  // Where `sprite` is drawn inside `rect` (window pixels): all of it, or fitted when the aspect is kept.
+  ScreenRect DrawnRect(const ScreenRect& rect, const Sprite* sprite) const;
+
+ protected:
+  void OnStart() override;
+
+ private:
+  SpriteRef _sprite;
+  Color _color;
+  bool _preserveAspect = false;
+};
+
+}  // namespace tw

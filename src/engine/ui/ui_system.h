@@ -1,0 +1,73 @@
+#pragma once
+
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/behaviour.h"
+#include "engine/core/scene_system.h"
+#include "engine/render/draw_list.h"
+#include "engine/render/render_system.h"
+#include "engine/ui/ui_button.h"
+#include "engine/ui/ui_image.h"
+#include "engine/ui/ui_label.h"
+#include "engine/ui/ui_rect.h"
+
+namespace tw {
+
+class Entity;
+class Scene;
+
+// The scene's user interface. In the UI phase it lays out every live UIRect, finds what the
+// pointer pressed and released, and clicks buttons; when a frame is drawn it adds the images and
+// labels on top of the world, in hierarchy order (parents before children, earlier siblings
+// first), so what is drawn last is also what the pointer hits first.
+class UISystem final : public SceneSystem, public DrawContributor {
+ public:
+  explicit UISystem(Scene& scene);
+
+  void RunPhase(TickPhase phase) override;
+  void Contribute(DrawList& frame) override;
+
+  // Lays every live element out now, at the current window size.
+  void Layout();
+
+  // The topmost interactable button whose rectangle holds the window point (the last drawn
+  // wins), laid out afresh; nullptr when there is none.
+  UIButton* ButtonAt(Vec2 windowPoint);
+  // The button a press began on and still holds; nullptr when none.
+  UIButton* PressedButton() const { return _pressed.Get(); }
+
+  // Where the script's `click PATH` presses: the centre of the element's window rectangle, for an
+  // active entity with an enabled UIRect.
+  static std::optional<Vec2> ClickPoint(const Entity& entity);
+
+  // Called by UIRect when it is switched on and off.
+  void Register(UIRect& rect);
+  void Unregister(UIRect& rect);
+
+ private:
+  // One laid-out element and what it carries. Raw pointers: good until the end of the tick that
+  // laid it out, and every use lays out first.
+  struct Element {
+    UIRect* rect = nullptr;
+    UIImage* image = nullptr;
+    UILabel* label = nullptr;
+    UIButton* button = nullptr;
+    UIFrame frame;      // reference pixels
+    ScreenRect window;  // window pixels
+  };
+
+  void Visit(Entity& entity, const UIFrame& parent);
+  UIButton* TopmostButtonAt(Vec2 windowPoint) const;
+  const Element* ElementOf(const UIButton& button) const;
+  void UpdateButtons();
+  void Release(UIButton* button);
+
+  Scene& _scene;
+  std::unordered_map<const Entity*, UIRect*> _rects;  // the live UIRect of each entity that has one
+  std::vector<Element> _elements;
+  Ref<UIButton> _pressed;
+};
+
+}  // namespace tw
