@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "app/command_line.h"
+#include "engine/anim/animation_data.h"
 #include "engine/audio/audio_clip_catalog.h"
 #include "engine/automation/headless_runner.h"
 #include "engine/automation/input_script.h"
@@ -57,7 +58,8 @@ DataCatalog MakeCatalog(const CommandLine& options, std::string& error) {
 }
 
 int Lint(LevelData& data) {
-  const DataErrors errors = data.LintAll();
+  DataErrors errors = data.LintAll();
+  for (DataError& error : LintAnimationData(data.Catalog())) errors.push_back(std::move(error));
   for (const DataError& error : errors) std::printf("%s\n", error.Format().c_str());
   if (!errors.empty()) {
     std::fprintf(stderr, "lint: %zu problem%s\n", errors.size(), errors.size() == 1 ? "" : "s");
@@ -157,6 +159,7 @@ int RunApp(const std::vector<std::string>& args, const std::function<void()>& re
     std::fprintf(stderr, "tidewatch: %s\n", error.c_str());
     return 2;
   }
+  UseAnimationData(data.Catalog());
   if (options.mode == CommandLine::Mode::Lint) return Lint(data);
 
   // A headless run keeps the settings in memory unless told where they live, so tests and

@@ -1,5 +1,6 @@
 #include "engine/engine_types.h"
 
+#include "engine/anim/animator.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/type_info.h"
 #include "engine/physics/trigger_area.h"
@@ -18,6 +19,7 @@ void RegisterEngineTypes() {
   TypeRegistry::Add<Camera>();
   TypeRegistry::Add<SpriteRenderer>();
   TypeRegistry::Add<AudioSource>();
+  TypeRegistry::Add<Animator>();
   TypeRegistry::Add<UIRect>();
   TypeRegistry::Add<UIImage>();
   TypeRegistry::Add<UILabel>();

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "engine/core/scene_system.h"
+
+namespace tw {
+
+class Animator;
+class Scene;
+
+// Steps the scene's animators in the Animation phase, in the order they came to life. An animator
+// that is switched off or on a hidden entity is skipped and so holds its pose. Animators that come
+// to life during the phase (an event that spawns a fish) start with the next one.
+class AnimationSystem final : public SceneSystem {
+ public:
+  explicit AnimationSystem(Scene&) {}
+
+  void RunPhase(TickPhase phase) override;
+
+  void Register(Animator& animator);
+  void Unregister(Animator& animator);
+  std::size_t AnimatorCount() const;
+
+ private:
+  std::vector<Animator*> _animators;  // null where one left during a phase
+  bool _stepping = false;
+};
+
+}  // namespace tw
