@@ -24,7 +24,7 @@ struct Voice {
   std::uint64_t seed = 0;
 };
 
-double Frequency(double midi) { return 440.0 * std::pow(2.0, (midi - 69.0) / 12.0); }
+double Frequency(double midi) { return 440.0 * std::exp2((midi - 69.0) / 12.0); }
 
 // Equal-power pan; mono ignores it.
 void PanGains(double pan, int channels, double& left, double& right) {
@@ -66,21 +66,25 @@ void RenderVoice(const Voice& voice, std::vector<float>& out, int channels) {
   const bool sweepsCutoff = in.cutoffTo > 0;
   for (auto& filter : filters) filter.Tune(in.cutoff, in.resonance, SampleRate);
 
+  const bool pitchMoves = in.sweepSeconds > 0 || in.vibratoCents > 0;
+  double step = Frequency(voice.pitch) / SampleRate;
   for (std::size_t k = 0; k < frames && first + k < totalFrames; ++k) {
     const double t = static_cast<double>(k) / SampleRate;
     const double amp = envelope.Level(t, voice.gate);
-    double semitones = voice.pitch;
-    if (in.sweepSeconds > 0) semitones += in.sweepSemitones * std::min(1.0, t / in.sweepSeconds);
-    if (in.vibratoCents > 0 && t > in.vibratoDelay) {
-      const double fadeIn = std::min(1.0, (t - in.vibratoDelay) / 0.25);
-      semitones += fadeIn * in.vibratoCents / 100.0 * std::sin(2.0 * std::numbers::pi * in.vibratoRate * t);
+    if (pitchMoves) {
+      double semitones = voice.pitch;
+      if (in.sweepSeconds > 0) semitones += in.sweepSemitones * std::min(1.0, t / in.sweepSeconds);
+      if (in.vibratoCents > 0 && t > in.vibratoDelay) {
+        const double fadeIn = std::min(1.0, (t - in.vibratoDelay) / 0.25);
+        semitones += fadeIn * in.vibratoCents / 100.0 * std::sin(2.0 * std::numbers::pi * in.vibratoRate * t);
+      }
+      step = Frequency(semitones) / SampleRate;
     }
     if (sweepsCutoff && k % 16 == 0) {
       const double x = std::min(1.0, t / in.cutoffSeconds);
       const double cutoff = in.cutoff * std::pow(in.cutoffTo / in.cutoff, x);
       for (auto& filter : filters) filter.Tune(cutoff, in.resonance, SampleRate);
     }
-    const double step = Frequency(semitones) / SampleRate;
     double left = 0, right = 0;
     for (std::size_t i = 0; i < oscillators.size(); ++i) {
       const double s = oscillators[i].Next(step * ratios[i]);
@@ -136,31 +140,24 @@ Rendering Render(const Score& score) {
   double lastSound = 0;
   for (const Voice& voice : voices) lastSound = std::max(lastSound, voice.start + voice.gate + voice.instrument->release);
 
-  // A loop is rendered twice over and the second pass kept: the first pass's tails then lie over
-  // its start just as they will when the game plays it round again.
-  const double offset = score.loop ? lengthSeconds : 0.0;
-  double span = score.loop ? offset + std::max(lengthSeconds, lastSound) : (score.lengthBeats ? lengthSeconds : lastSound);
+  double span = score.loop ? std::max(lengthSeconds, lastSound) : (score.lengthBeats ? lengthSeconds : lastSound);
   span += EchoTail(score.echo);
 
   Rendering out;
   out.channels = score.channels;
   const auto channels = static_cast<std::size_t>(score.channels);
   out.samples.assign((static_cast<std::size_t>(std::ceil(span * SampleRate)) + 1) * channels, 0.0f);
-  for (const Voice& voice : voices) {
-    RenderVoice(voice, out.samples, score.channels);
-    if (score.loop) {
-      Voice again = voice;
-      again.start += offset;
-      RenderVoice(again, out.samples, score.channels);
-    }
-  }
+  for (const Voice& voice : voices) RenderVoice(voice, out.samples, score.channels);
   ApplyEcho(out.samples, score.channels, score.echo, SampleRate);
   for (float& s : out.samples) s = static_cast<float>(s * score.gain);
 
   const auto lengthFrames = static_cast<std::size_t>(std::lround(lengthSeconds * SampleRate));
   if (score.loop) {
-    const auto begin = out.samples.begin() + static_cast<std::ptrdiff_t>(lengthFrames * channels);
-    out.samples = std::vector<float>(begin, begin + static_cast<std::ptrdiff_t>(lengthFrames * channels));
+    // Whatever rings past the end (release tails, echoes) is laid over the start, round after
+    // round, just as it will sound when the game plays the loop again.
+    const std::size_t period = lengthFrames * channels;
+    for (std::size_t i = period; i < out.samples.size(); ++i) out.samples[i % period] += out.samples[i];
+    out.samples.resize(period);
   } else if (score.lengthBeats) {
     // Cut at the given length with a short fade, so the cut does not click.
     out.samples.resize(std::min(out.samples.size(), lengthFrames * channels));
