@@ -8,6 +8,7 @@
 #include "engine/core/entity_pool.h"
 #include "engine/core/field_resolver.h"
 #include "engine/core/log.h"
+#include "engine/data/lint_rules.h"
 #include "engine/core/type_info.h"
 
 namespace tw {
@@ -578,7 +579,7 @@ DataErrors LevelData::LintAll() {
   const std::vector<std::string> order = BuildOrder(errors);
   for (const std::string& file : _catalog.List("templates", ".json")) {
     const std::string name = file.substr(std::string("templates/").size(), file.size() - std::string("templates/").size() - 5);
-    FindTemplate(name, errors);
+    if (const Template* loaded = FindTemplate(name, errors)) LintRules::Run(*loaded, false, errors);
   }
   const std::string buildFile = _catalog.Find("build.json").value_or("build.json").string();
   std::set<std::string> scenes;
@@ -590,7 +591,9 @@ DataErrors LevelData::LintAll() {
       errors.push_back(DataError{buildFile, "", "", "scenes", "names scene '" + name + "', but no data folder has scenes/" + name + ".json"});
     }
   }
-  for (const std::string& name : scenes) FindScene(name, errors);
+  for (const std::string& name : scenes) {
+    if (const Template* loaded = FindScene(name, errors)) LintRules::Run(*loaded, true, errors);
+  }
   return errors;
 }
 

@@ -1,0 +1,19 @@
+#include "engine/data/lint_rules.h"
+
+#include "engine/core/static_state.h"
+
+namespace tw {
+
+std::vector<LintRules::Rule> LintRules::_rules;
+
+void LintRules::Add(Rule rule) { _rules.push_back(std::move(rule)); }
+
+void LintRules::Run(const Template& prototype, bool isScene, DataErrors& errors) {
+  for (const Rule& rule : _rules) rule(prototype, isScene, errors);
+}
+
+void LintRules::Reset() { _rules.clear(); }
+
+TW_STATIC_RESET(LintRules::Reset)
+
+}  // namespace tw

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/data/data_error.h"
+
+namespace tw {
+
+class Template;
+
+// Checks that go beyond the shape of the data: what a game's behaviours assume of the scenes and
+// templates that carry them (an array with an entry for every level, a reference that must be set).
+// The game registers them at start; the lint runs them on every scene and template that loaded.
+class LintRules {
+ public:
+  // `file` is the data file as found; `prototype` is the scene's or template's prototype (for a
+  // scene, its root stands for the scene and its children are the scene's roots).
+  using Rule = std::function<void(const Template& prototype, bool isScene, DataErrors& errors)>;
+
+  static void Add(Rule rule);
+  static void Run(const Template& prototype, bool isScene, DataErrors& errors);
+  static void Reset();
+
+ private:
+  static std::vector<Rule> _rules;
+};
+
+}  // namespace tw
