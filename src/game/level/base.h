@@ -1,0 +1,27 @@
+#pragma once
+
+#include "engine/anim/animator.h"
+#include "engine/core/behaviour.h"
+#include "engine/core/type_info.h"
+
+namespace tw::game {
+
+// The player's base at the end of the routes. Fish that reach it take its health; when none is
+// left it shows its destruction and the level is lost.
+class Base : public Behaviour {
+  TW_BEHAVIOUR(Base)
+
+ public:
+  static void Describe(TypeBuilder<Base>& type);
+
+  void takeDamage(int damage);
+
+ protected:
+  void OnStart() override;
+
+ private:
+  int _health = 10;
+  Ref<Animator> _animator;
+};
+
+}  // namespace tw::game

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/core/behaviour.h"
+#include "engine/core/entity_handle.h"
+#include "engine/core/template.h"
+#include "engine/core/type_info.h"
+#include "engine/core/vec.h"
+#include "engine/render/sprite.h"
+
+namespace tw::game {
+
+class BuildMenu;
+class DeleteMenu;
+class Grid;
+class WaveCounter;
+
+// The level controller: owns the state of a running level (before start, running, paused,
+// ending, ended), sets the time scale, routes taps to the tiles and the two tile menus, sets the
+// starting money and ends the level.
+class GridUI : public Behaviour {
+  TW_BEHAVIOUR(GridUI)
+
+ public:
+  static constexpr int CheapestTower = 60;    // below this the player can build nothing more
+  static constexpr float EndingSeconds = 3;   // game time between the end and its panel
+
+  static void Describe(TypeBuilder<GridUI>& type);
+
+  // Buttons.
+  void PauseButton();
+  void SpeedButton();
+  void ReloadScene();
+  void ReturnToMenu();
+  void ReturnToLevelSelect();
+  void OpenWiki();
+  void CloseWiki();
+  void Exit();
+
+  // Called by the base, the wave counter and the menus.
+  void GameOver();
+  void LevelPass();
+  void ActivateGrid();
+  void GetPair(Grid* first);
+  void SetSpeed();
+  TemplateRef SmokeEffectPrefab() const { return _smokeEffectPrefab; }
+
+  // Money, over BarPanel's.
+  void CountTowerBuild(int price);
+  void CountTowerDestroy(int price);
+  void IncreasePopCap();
+  void AddMoney(int money);
+  int GetCurrentMoney() const;
+  bool HasTwoEnergy() const;
+
+ protected:
+  void OnStart() override;
+  void OnTick() override;
+
+ private:
+  void CheckForInputEvents();
+  void ProcessTheEvent(Vec2 screenPoint);
+  bool PointIsOnOppositeSide(Vec2 worldPoint) const;
+  void OpenMenu(Grid* tile);
+  void EndLevel(int music);
+  void CloseMenus();
+  Routine FinishGameOver();
+  Routine FinishLevelPass();
+
+  std::vector<int> _popCap;
+  TemplateRef _smokeEffectPrefab;
+  Ref<WaveCounter> _waveCounter;
+  bool _aMenuIsOpen = false;
+  bool _menuOnRight = false;
+  bool _waitingForPair = false;
+  Ref<BuildMenu> _buildMenu;
+  Ref<DeleteMenu> _deleteMenu;
+  bool _isPaused = false;
+  bool _isAccelerated = false;
+  bool _gameOver = false;
+  bool _pauseMenuOpen = false;
+  bool _hasStarted = false;
+  EntityHandle _pauseMenu;
+  EntityHandle _gameOverDisplay;
+  EntityHandle _levelPassDisplay;
+  EntityHandle _buildMenuObject;
+  EntityHandle _sellMenuObject;
+  EntityHandle _wikiScreen;
+  EntityHandle _transition;
+  SpriteRef _pauseSprite;
+  SpriteRef _playSprite;
+  EntityHandle _pausePlayGO;
+  EntityHandle _pausePlayGlowGO;
+  SpriteRef _speed1Sprite;
+  SpriteRef _speed2Sprite;
+  EntityHandle _speedyGO;
+};
+
+}  // namespace tw::game
