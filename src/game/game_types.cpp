@@ -1,11 +1,54 @@
 #include "game/game_types.h"
 
 #include "engine/core/type_info.h"
+#include "engine/data/lint_rules.h"
+#include "game/frontend/enable_ceremony.h"
+#include "game/frontend/frontend_lint.h"
+#include "game/frontend/help_banners.h"
+#include "game/frontend/level_banner.h"
+#include "game/frontend/level_manager.h"
+#include "game/frontend/temp_move_left.h"
+#include "game/frontend/transition.h"
+#include "game/frontend/water_pattern.h"
+#include "game/enemies/wave_counter.h"
+#include "game/grid/build_menu.h"
+#include "game/grid/delete_menu.h"
+#include "game/grid/grid.h"
+#include "game/level/bar_panel.h"
+#include "game/level/base.h"
+#include "game/level/grid_ui.h"
+#include "game/level/level_lint.h"
 
 namespace tw::game {
 
 void RegisterGameTypes() {
   // One line a behaviour type, by subsystem.
+
+  // Level play.
+  TypeRegistry::Add<GridUI>();
+  TypeRegistry::Add<BarPanel>();
+  TypeRegistry::Add<Base>();
+  LintRules::Add(LintLevelControllers);
+  LintRules::Add(LintResourceBarsAndBases);
+
+  // Tiles and construction.
+  TypeRegistry::Add<Grid>();
+  TypeRegistry::Add<BuildMenu>();
+  TypeRegistry::Add<DeleteMenu>();
+
+  // Enemies and waves.
+  TypeRegistry::Add<WaveCounter>();
+
+  // Front end.
+  TypeRegistry::Add<LevelManager>();
+  TypeRegistry::Add<Transition>();
+  TypeRegistry::Add<HelpBanners>();
+  TypeRegistry::Add<LevelBanner>();
+  TypeRegistry::Add<EnableCeremony>();
+  TypeRegistry::Add<WaterPattern>();
+  TypeRegistry::Add<TempMoveLeft>();
+  LintRules::Add(LintLevelPictures);
+  LintRules::Add(LintTransitions);
 }
 
 }  // namespace tw::game

@@ -25,10 +25,6 @@ class LevelManager final : public Behaviour {
   // Bound to the next-level button.
   void OpenNextLevel();
 
-  const std::vector<std::string>& SceneNames() const { return _sceneNames; }
-  const std::vector<SpriteRef>& Images() const { return _images; }
-  const std::vector<SpriteRef>& ImagesForPause() const { return _imagesForPause; }
-
   static void Reset();
 
  protected:

@@ -20,8 +20,6 @@ class Transition final : public Behaviour {
   // Bound to the transition's own control: dismisses it once the tap is released.
   void Close();
 
-  const std::vector<EntityHandle>& PartsOfTransition() const { return _partsOfTransition; }
-
   static void Reset();
 
  protected:

@@ -1,0 +1,49 @@
+#include "game/frontend/level_banner.h"
+
+#include <cstddef>
+#include <string>
+
+#include "engine/core/entity.h"
+#include "engine/core/log.h"
+#include "engine/core/time.h"
+#include "engine/ui/ui_image.h"
+#include "game/frontend/level_manager.h"
+
+namespace tw::game {
+
+void LevelBanner::Describe(TypeBuilder<LevelBanner>& type) {
+  type.Field("_images", &LevelBanner::_images);
+  type.Field("_animationTime", &LevelBanner::_animationTime);
+  type.Field("_startYPosition", &LevelBanner::_startYPosition);
+  type.Field("_endYPosition", &LevelBanner::_endYPosition);
+  type.Field("_position", &LevelBanner::_position);
+  type.Field("_speed", &LevelBanner::_speed);
+  type.Field("_elapsedTime", &LevelBanner::_elapsedTime);
+}
+
+void LevelBanner::OnStart() {
+  const int level = LevelManager::CurrentLevel();
+  if (level < 0 || static_cast<std::size_t>(level) >= _images.size()) {
+    Log::Error(GetEntity()->Path() + ": LevelBanner has no picture for level " + std::to_string(level) +
+               "; expected a level scene listed by the LevelManager and an entry of _images for it");
+  } else if (UIImage* image = GetEntity()->GetBehaviour<UIImage>()) {
+    image->SetSprite(_images[static_cast<std::size_t>(level)].Get());
+  }
+  _position = GetEntity()->LocalPosition();
+  _position.y = _startYPosition;
+  GetEntity()->SetLocalPosition(_position);
+  // A slide of no length lands at the first tick that has time in it, without dividing by 0.
+  _speed = _animationTime > 0 ? (_endYPosition - _startYPosition) / _animationTime : 0;
+}
+
+void LevelBanner::OnTick() {
+  if (_elapsedTime > _animationTime) return;
+  const float delta = Time::Delta();
+  _position.y += _speed * delta;
+  _elapsedTime += delta;
+  // Whatever the tick lengths, the slide ends exactly on its mark.
+  if (_elapsedTime > _animationTime) _position.y = _endYPosition;
+  GetEntity()->SetLocalPosition(_position);
+}
+
+}  // namespace tw::game
