@@ -52,17 +52,41 @@ class MusicController final : public Behaviour {
   static bool Paused() { return _paused; }
   static void Reset();
 
+  // What the level data gave, for the lint and the tests.
+  const std::vector<Ref<AudioSource>>& Music() const { return _music; }
+  const std::vector<Ref<AudioSource>>& Sounds() const { return _sounds; }
+  const std::vector<AudioClipRef>& Effects() const { return _effects; }
+  const Ref<AudioSource>& ElectricNoise() const { return _electricNoise; }
+  const Ref<AudioSource>& SolarNoise() const { return _solarNoise; }
+  int CurrentMusic() const { return _currentMusic; }
+  bool Overlay() const { return _overlay; }
+  int ElectricNoiseCounter() const { return _electricNoiseCounter; }
+  int SolarNoiseCounter() const { return _solarNoiseCounter; }
+
  protected:
   void OnCreate() override;
+  void OnStart() override;
 
  private:
+  // The instance side of the static operations. The property setters are static, so the
+  // instance's own setters carry the Int prefix like IntChangeMusic.
   void IntChangeMusic(int _nextMusic);
   void IntSetPlayMusic(bool playMusic);
   void IntSetPlaySFX(bool playSFX);
   void IntOverlayMusic(int music);
   void IntEndOverlayMusic(int music);
+  void IntStartNoise(const Ref<AudioSource>& noise, int& counter);
+  void IntStopNoise(const Ref<AudioSource>& noise, int& counter);
+  void IntPauseSfx();
+  void IntResumeSfx();
   void IntEndSfx();
+
+  // The source of a track or sound, or null (with an error line) for an index the data lacks.
   AudioSource* Track(int music) const;
+  AudioSource* Sound(int sound) const;
+  bool HasTrack(int music, const char* operation) const;
+  void StartTrack(AudioSource* track);
+  void StopTrack(AudioSource* track);
 
   std::vector<Ref<AudioSource>> _music;
   std::vector<Ref<AudioSource>> _sounds;
@@ -76,6 +100,11 @@ class MusicController final : public Behaviour {
   bool _overlay = false;
   bool _playMusic = false;
   bool _playSFX = false;
+
+  // Bookkeeping, not level data: at creation the sources under this entity are not alive yet
+  // (children wake after their parent), so the first track waits for this behaviour's first tick.
+  bool _begun = false;
+  bool _trackWaiting = false;
 
   static Ref<MusicController> _instance;
   static bool _paused;
