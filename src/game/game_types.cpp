@@ -14,11 +14,34 @@
 #include "game/frontend/temp_move_left.h"
 #include "game/frontend/transition.h"
 #include "game/frontend/water_pattern.h"
+#include "game/enemies/wave_counter.h"
+#include "game/grid/build_menu.h"
+#include "game/grid/delete_menu.h"
+#include "game/grid/grid.h"
+#include "game/level/bar_panel.h"
+#include "game/level/base.h"
+#include "game/level/grid_ui.h"
+#include "game/level/level_lint.h"
 
 namespace tw::game {
 
 void RegisterGameTypes() {
   // One line a behaviour type, by subsystem.
+
+  // Level play.
+  TypeRegistry::Add<GridUI>();
+  TypeRegistry::Add<BarPanel>();
+  TypeRegistry::Add<Base>();
+  LintRules::Add(LintLevelControllers);
+  LintRules::Add(LintResourceBarsAndBases);
+
+  // Tiles and construction.
+  TypeRegistry::Add<Grid>();
+  TypeRegistry::Add<BuildMenu>();
+  TypeRegistry::Add<DeleteMenu>();
+
+  // Enemies and waves.
+  TypeRegistry::Add<WaveCounter>();
 
   // Audio.
   TypeRegistry::Add<MusicController>();

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/audio/audio_device.h"
+#include "engine/audio/recording_audio_device.h"
+
+struct Mix_Chunk;
+
+namespace tw {
+
+// Plays sound through SDL_mixer. Each clip file is decoded once and kept; every voice takes a
+// mixer channel (more are allocated when all are busy) and keeps its own id, which is never
+// reused, so a finished voice stays finished after its channel plays something else. Starts and
+// stops go to the listener, as the headless recorder reports them, so a window run traces sound
+// the same way.
+class SdlAudioDevice final : public AudioDevice {
+ public:
+  // nullptr with `error` when there is no sound device to open.
+  static std::unique_ptr<SdlAudioDevice> Open(std::string& error);
+  ~SdlAudioDevice() override;
+  SdlAudioDevice(const SdlAudioDevice&) = delete;
+  SdlAudioDevice& operator=(const SdlAudioDevice&) = delete;
+
+  void SetListener(RecordingAudioDevice::Listener listener) { _listener = std::move(listener); }
+
+  VoiceId Play(const AudioClip& clip, bool loop, float volume) override;
+  // Panned by x: the left of the world sounds from the left.
+  VoiceId PlayAt(const AudioClip& clip, Vec3 point, float volume) override;
+  void Stop(VoiceId voice) override;
+  bool IsPlaying(VoiceId voice) const override;
+  void SetVolume(VoiceId voice, float volume) override;
+  // Ends, in the order they started, the voices whose sound has run out.
+  void Update(double realSeconds) override;
+
+  int ChannelCount() const { return _channels; }
+
+  static constexpr int FirstChannels = 16;
+  static constexpr int MostChannels = 256;
+
+ private:
+  SdlAudioDevice() = default;
+
+  struct Voice {
+    int channel = -1;
+    std::string clip;
+    bool loop = false;
+    float volume = 1;
+    std::optional<Vec3> position;
+  };
+
+  VoiceId Start(const AudioClip& clip, bool loop, float volume, std::optional<Vec3> position);
+  Mix_Chunk* Chunk(const AudioClip& clip);
+  int FreeChannel();  // -1 when all are busy and no more may be had
+  void Report(AudioEvent::Kind kind, VoiceId id, const Voice& voice, const char* reason);
+
+  std::unordered_map<std::string, Mix_Chunk*> _chunks;  // by file; null once it failed to load
+  std::map<VoiceId, Voice> _voices;                     // playing, by id (start order)
+  std::vector<VoiceId> _channelVoice;                   // the voice each channel plays, 0 for none
+  int _channels = 0;
+  VoiceId _nextVoice = 1;
+  bool _warnedFull = false;
+  RecordingAudioDevice::Listener _listener;
+};
+
+}  // namespace tw

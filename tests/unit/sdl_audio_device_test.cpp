@@ -1,0 +1,163 @@
+// The SDL_mixer device on SDL's dummy sound driver, which plays in real time into nowhere: voice
+// ids, their channels, and what it reports.
+#define SDL_MAIN_HANDLED
+#include "engine/platform/sdl/sdl_audio_device.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/audio/audio_clip.h"
+#include "engine/core/log.h"
+#include "engine/core/static_state.h"
+
+namespace tw {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A mono 16-bit WAV of silence.
+void WriteWav(const fs::path& file, double seconds) {
+  const std::uint32_t rate = 44100;
+  const std::uint32_t samples = static_cast<std::uint32_t>(seconds * rate);
+  const std::uint32_t bytes = samples * 2;
+  std::ofstream out(file, std::ios::binary);
+  const auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+  const auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+  out << "RIFF";
+  u32(36 + bytes);
+  out << "WAVEfmt ";
+  u32(16);
+  u16(1);  // PCM
+  u16(1);  // mono
+  u32(rate);
+  u32(rate * 2);
+  u16(2);
+  u16(16);
+  out << "data";
+  u32(bytes);
+  const std::vector<char> silence(bytes, 0);
+  out.write(silence.data(), static_cast<std::streamsize>(silence.size()));
+}
+
+std::string Describe(const AudioEvent& event) {
+  std::ostringstream out;
+  out << (event.kind == AudioEvent::Kind::Start ? "start " : "stop ") << event.clip << " #" << event.voice;
+  if (event.kind == AudioEvent::Kind::Stop) out << " " << event.reason;
+  return out.str();
+}
+
+class SdlAudioDeviceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    StaticState::ResetAll();
+    Log::SetEchoToStderr(false);
+    Log::SetSink([this](LogLevel, std::string_view line) { _log.emplace_back(line); });
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    _dir = fs::temp_directory_path() / ("tidewatch-mixer-" + std::to_string(::getpid()) + "-" + test->name());
+    fs::remove_all(_dir);
+    fs::create_directories(_dir);
+    _blip = Clip("sfx/blip", 0.02);
+    _hum = Clip("music/hum", 1.0);
+
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    std::string error;
+    _device = SdlAudioDevice::Open(error);
+    if (!_device) GTEST_SKIP() << "SDL's dummy sound driver will not open here: " << error;
+    _device->SetListener([this](const AudioEvent& event) { _events.push_back(Describe(event)); });
+  }
+  void TearDown() override {
+    _device.reset();
+    fs::remove_all(_dir);
+    StaticState::ResetAll();
+  }
+
+  AudioClip Clip(const std::string& id, double seconds) {
+    AudioClip clip;
+    clip.id = id;
+    clip.file = _dir / (id.substr(id.find('/') + 1) + ".wav");
+    clip.seconds = seconds;
+    WriteWav(clip.file, seconds);
+    return clip;
+  }
+
+  // Waits (for real time: the mixer plays in real time) until the voice's channel has run out.
+  void WaitUntilSilent(VoiceId voice) {
+    for (int i = 0; i < 400 && _device->IsPlaying(voice); ++i) SDL_Delay(5);
+    ASSERT_FALSE(_device->IsPlaying(voice)) << "voice #" << voice << " is still playing after 2 s";
+  }
+
+  fs::path _dir;
+  AudioClip _blip, _hum;
+  std::unique_ptr<SdlAudioDevice> _device;
+  std::vector<std::string> _events;
+  std::vector<std::string> _log;
+};
+
+TEST_F(SdlAudioDeviceTest, AVoicePlaysUntilItsSoundRunsOutAndIsReportedFinished) {
+  const VoiceId voice = _device->Play(_blip, false, 0.5f);
+  ASSERT_NE(voice, 0u);
+  EXPECT_TRUE(_device->IsPlaying(voice));
+  _device->Update(0.016);
+  EXPECT_EQ(_events, (std::vector<std::string>{"start sfx/blip #1"}));
+  WaitUntilSilent(voice);
+  _device->Update(0.016);
+  EXPECT_EQ(_events, (std::vector<std::string>{"start sfx/blip #1", "stop sfx/blip #1 finished"}));
+  _device->Stop(voice);  // finished already: nothing more to report
+  EXPECT_EQ(_events.size(), 2u);
+}
+
+TEST_F(SdlAudioDeviceTest, AChannelPlayingANewVoiceDoesNotReviveTheOldOne) {
+  const VoiceId first = _device->Play(_blip, false, 1);
+  WaitUntilSilent(first);
+  // No Update in between: the new voice takes the old one's channel before it was reported.
+  const VoiceId second = _device->Play(_hum, false, 1);
+  EXPECT_NE(first, second);
+  EXPECT_FALSE(_device->IsPlaying(first));
+  EXPECT_TRUE(_device->IsPlaying(second));
+  EXPECT_EQ(_events, (std::vector<std::string>{"start sfx/blip #1", "stop sfx/blip #1 finished", "start music/hum #2"}));
+  _device->Stop(second);
+  EXPECT_FALSE(_device->IsPlaying(second));
+  EXPECT_EQ(_events.back(), "stop music/hum #2 stopped");
+}
+
+TEST_F(SdlAudioDeviceTest, MoreVoicesThanChannelsGetMoreChannelsAndStopOneByOne) {
+  std::vector<VoiceId> voices;
+  const int count = SdlAudioDevice::FirstChannels * 2 + 3;
+  for (int i = 0; i < count; ++i) voices.push_back(_device->Play(_hum, true, 1));
+  EXPECT_GE(_device->ChannelCount(), count);
+  for (int i = 0; i < count; ++i) {
+    EXPECT_EQ(voices[static_cast<std::size_t>(i)], static_cast<VoiceId>(i + 1));
+    EXPECT_TRUE(_device->IsPlaying(voices[static_cast<std::size_t>(i)]));
+  }
+  _device->Stop(voices[3]);
+  EXPECT_FALSE(_device->IsPlaying(voices[3]));
+  EXPECT_TRUE(_device->IsPlaying(voices[4]));
+  EXPECT_EQ(_events.back(), "stop music/hum #4 stopped");
+  // Looping, so none has finished.
+  _device->Update(0.016);
+  EXPECT_EQ(_events.back(), "stop music/hum #4 stopped");
+}
+
+TEST_F(SdlAudioDeviceTest, AClipThatWillNotLoadIsLoggedOnceAndPlaysNothing) {
+  AudioClip broken;
+  broken.id = "sfx/broken";
+  broken.file = _dir / "missing.wav";
+  EXPECT_EQ(_device->Play(broken, false, 1), 0u);
+  EXPECT_EQ(_device->PlayAt(broken, {1, 0, 0}, 1), 0u);
+  ASSERT_EQ(_log.size(), 1u);
+  EXPECT_NE(_log[0].find("sfx/broken"), std::string::npos) << _log[0];
+  EXPECT_NE(_log[0].find("missing.wav"), std::string::npos) << _log[0];
+  EXPECT_TRUE(_events.empty());
+}
+
+}  // namespace
+}  // namespace tw
