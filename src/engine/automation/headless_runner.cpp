@@ -6,6 +6,7 @@
 
 #include "engine/audio/audio.h"
 #include "engine/audio/recording_audio_device.h"
+#include "engine/automation/run_trace.h"
 #include "engine/automation/scene_dump.h"
 #include "engine/automation/trace_writer.h"
 #include "engine/core/application.h"
@@ -53,34 +54,18 @@ bool SameValue(const OrderedJson& actual, const OrderedJson& expected) {
 HeadlessRunner::HeadlessRunner(Scene& scene, TraceWriter* trace, Options options)
     : _scene(scene), _trace(trace), _options(std::move(options)) {
   _scene.SetInputPhase([this] { Input::BeginTick(_frame); });
-  Log::SetSink([this](LogLevel level, std::string_view line) {
-    _logLines.emplace_back(line);
-    Trace("log", OrderedJson{{"level", level == LogLevel::Error ? "error" : "normal"}, {"text", std::string(line)}});
-  });
-  Application::AddSceneLoadedListener([this](const std::string& name) { Trace("scene", OrderedJson{{"name", name}}); });
+  _runTrace = std::make_unique<RunTrace>(_trace);
   _audio = std::make_unique<RecordingAudioDevice>();
-  _audio->SetListener([this](const AudioEvent& event) {
-    const bool start = event.kind == AudioEvent::Kind::Start;
-    OrderedJson fields{{"event", start ? "start" : "stop"}, {"clip", event.clip}, {"voice", event.voice},
-                       {"loop", event.loop}, {"volume", RoundFloats(OrderedJson(event.volume))}};
-    if (event.position) {
-      fields["position"] = RoundFloats(OrderedJson::array({event.position->x, event.position->y, event.position->z}));
-    }
-    if (!start) fields["reason"] = event.reason;
-    Trace("audio", fields);
-  });
+  _audio->SetListener(_runTrace->AudioListener());
   Audio::SetDevice(_audio.get());
 }
 
 HeadlessRunner::~HeadlessRunner() {
   if (&Audio::Device() == _audio.get()) Audio::SetDevice(nullptr);
-  Log::SetSink(nullptr);
   _scene.SetInputPhase(nullptr);
 }
 
-void HeadlessRunner::Trace(std::string_view kind, const OrderedJson& fields) {
-  if (_trace) _trace->Write(Time::Clock(), Time::TickNumber(), kind, fields);
-}
+void HeadlessRunner::Trace(std::string_view kind, const OrderedJson& fields) { _runTrace->Write(kind, fields); }
 
 Vec2 HeadlessRunner::ToScreen(Vec2 world) const { return Camera::WorldToScreen(_scene, world); }
 
@@ -175,7 +160,7 @@ bool HeadlessRunner::Execute(const ScriptCommand& command) {
       return true;
     }
     case Kind::ExpectLog: {
-      for (const std::string& line : _logLines) {
+      for (const std::string& line : _runTrace->LogLines()) {
         if (line.find(command.name) != std::string::npos) return true;
       }
       Fail(command, "expect-failed", "expected a log line containing '" + command.name + "'");

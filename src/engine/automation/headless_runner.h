@@ -13,6 +13,7 @@ namespace tw {
 
 class Entity;
 class RecordingAudioDevice;
+class RunTrace;
 class Scene;
 class TraceWriter;
 
@@ -60,10 +61,10 @@ class HeadlessRunner {
 
   Scene& _scene;
   TraceWriter* _trace;
+  std::unique_ptr<RunTrace> _runTrace;           // log, scene and audio lines, as in a window run
   std::unique_ptr<RecordingAudioDevice> _audio;  // what would play, reported to the trace
   Options _options;
   InputFrame _frame;
-  std::vector<std::string> _logLines;
   std::uint64_t _ticks = 0;
   int _failures = 0;
   bool _stopped = false;

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/audio/recording_audio_device.h"
+
+namespace tw {
+
+class TraceWriter;
+
+// What every run puts in its trace, in a window or headless: log lines, scene loads, and the
+// sounds that start and stop, each stamped with the game time and tick. While it lives it is the
+// log's sink and hears every scene load; the log lines are kept for `expect log`.
+class RunTrace {
+ public:
+  // With a null writer nothing is written, but the log lines are still kept.
+  explicit RunTrace(TraceWriter* writer);
+  ~RunTrace();
+  RunTrace(const RunTrace&) = delete;
+  RunTrace& operator=(const RunTrace&) = delete;
+
+  void Write(std::string_view kind, const nlohmann::ordered_json& fields);
+  // An "audio" line for a sound device's start or stop.
+  void WriteAudio(const AudioEvent& event);
+  // What a sound device reports to: writes to this trace while it lives, nothing after.
+  RecordingAudioDevice::Listener AudioListener();
+
+  const std::vector<std::string>& LogLines() const { return _state->logLines; }
+  TraceWriter* Writer() const { return _state->writer; }
+
+ private:
+  struct State {
+    TraceWriter* writer = nullptr;
+    std::vector<std::string> logLines;
+    void Write(std::string_view kind, const nlohmann::ordered_json& fields);
+  };
+  // Shared so that the scene listener (which the application keeps for good) and the audio
+  // listener can tell this trace is gone.
+  std::shared_ptr<State> _state;
+};
+
+}  // namespace tw
