@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "app/command_line.h"
+#include "app/window_run.h"
 #include "engine/anim/animation_data.h"
 #include "engine/audio/audio_clip_catalog.h"
 #include "engine/automation/headless_runner.h"
@@ -19,7 +20,11 @@
 #include "engine/core/static_state.h"
 #include "engine/data/level_data.h"
 #include "engine/engine_types.h"
+#include "engine/platform/sdl/sdl_screenshotter.h"
+#include "engine/render/screen.h"
+#include "engine/render/sprite_atlas.h"
 #include "engine/settings/settings_store.h"
+#include "engine/ui/font_catalog.h"
 
 #ifndef TIDEWATCH_DATA_DIR
 #define TIDEWATCH_DATA_DIR "data"
@@ -69,6 +74,21 @@ int Lint(LevelData& data) {
   return 0;
 }
 
+// --trace FILE, if given; false (having said why) when the file cannot be opened.
+bool OpenTrace(const CommandLine& options, std::unique_ptr<TraceWriter>& trace) {
+  if (options.traceFile == "-") {
+    trace = TraceWriter::ToStdout();
+  } else if (!options.traceFile.empty()) {
+    std::string error;
+    trace = TraceWriter::ToFile(options.traceFile, &error);
+    if (!trace) {
+      std::fprintf(stderr, "tidewatch: --trace: %s\n", error.c_str());
+      return false;
+    }
+  }
+  return true;
+}
+
 int Headless(const CommandLine& options, LevelData& data) {
   HeadlessRunner::Options run;
   run.dt = options.dt;
@@ -92,16 +112,12 @@ int Headless(const CommandLine& options, LevelData& data) {
   }
 
   std::unique_ptr<TraceWriter> trace;
-  if (options.traceFile == "-") {
-    trace = TraceWriter::ToStdout();
-  } else if (!options.traceFile.empty()) {
-    std::string error;
-    trace = TraceWriter::ToFile(options.traceFile, &error);
-    if (!trace) {
-      std::fprintf(stderr, "tidewatch: --trace: %s\n", error.c_str());
-      return 2;
-    }
-  }
+  if (!OpenTrace(options, trace)) return 2;
+
+  // The picture a `screenshot` takes, and what the layout and the camera map to.
+  const CommandLine::Size size = options.size.value_or(CommandLine::Size{Screen::DefaultWidth, Screen::DefaultHeight});
+  Screen::SetSize(size.width, size.height);
+  SdlScreenshotter::Install();
 
   Scene scene;
   Application::Attach(&scene, &data);
@@ -121,7 +137,14 @@ int Headless(const CommandLine& options, LevelData& data) {
     if (exitCode != 0 && trace) trace->Flush();
   }
   Application::Attach(nullptr, nullptr);
+  HeadlessRunner::SetScreenshotter(nullptr);  // its renderer goes now, not at program exit
   return exitCode;
+}
+
+int Window(const CommandLine& options, LevelData& data) {
+  std::unique_ptr<TraceWriter> trace;
+  if (!OpenTrace(options, trace)) return 2;
+  return RunWindow(options, data, trace.get());
 }
 
 }  // namespace
@@ -152,6 +175,11 @@ int RunApp(const std::vector<std::string>& args, const std::function<void()>& re
   if (!LoadAudioClips(TIDEWATCH_ASSET_DIR, audioErrors)) {
     for (const std::string& audioError : audioErrors) Log::Error(audioError);
   }
+  // Likewise sprites and fonts: what is broken is not drawn, and says so.
+  std::vector<std::string> assetErrors;
+  LoadSpriteAtlases(TIDEWATCH_ASSET_DIR, assetErrors);
+  LoadFontCatalog(TIDEWATCH_ASSET_DIR, assetErrors);
+  for (const std::string& assetError : assetErrors) Log::Error(assetError);
 
   std::string error;
   LevelData data(MakeCatalog(options, error));
@@ -172,9 +200,7 @@ int RunApp(const std::vector<std::string>& args, const std::function<void()>& re
   Random::Seed(options.seed);
 
   if (options.mode == CommandLine::Mode::Headless) return Headless(options, data);
-
-  std::fprintf(stderr, "tidewatch: this build has no window yet; run it with --headless\n");
-  return 2;
+  return Window(options, data);
 }
 
 }  // namespace tw

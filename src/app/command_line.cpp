@@ -21,13 +21,14 @@ struct ParseState {
   std::optional<Mode> helpOrVersion;  // the first of --help / --version given
 };
 
-// Stores a value already known to be non-empty; false when it is not what the option expects.
-using Apply = bool (*)(ParseState&, std::string_view value);
+// Stores values already known to be non-empty; false when they are not what the option expects.
+// `second` is empty but for an option that takes two values ("S FILE").
+using Apply = bool (*)(ParseState&, std::string_view value, std::string_view second);
 
 struct Option {
   std::string_view name;
   std::string_view alias;      // a short spelling, or empty
-  std::string_view valueName;  // empty for a flag
+  std::string_view valueName;  // empty for a flag; "S FILE" for an option that takes two
   std::string_view expects;    // finishes "--dt expects ..." in errors
   unsigned modes;
   bool repeatable;
@@ -46,31 +47,31 @@ std::optional<double> ParseNumber(std::string_view text) {
 // One entry an option: adding one (say --size WxH) is a row here and a field in CommandLine.
 constexpr Option Options[] = {
     {"--headless", "", "", "", InHeadless, false,
-     [](ParseState& s, std::string_view) {
+     [](ParseState& s, std::string_view, std::string_view) {
        s.headless = true;
        return true;
      },
      "run without a window or sound device; time advances by --dt a tick"},
     {"--scene", "", "NAME", "a scene name", InWindow | InHeadless, false,
-     [](ParseState& s, std::string_view v) {
+     [](ParseState& s, std::string_view v, std::string_view) {
        s.line.scene = v;
        return true;
      },
      "start in scene NAME, not the first of the build order"},
     {"--script", "", "FILE", "an input script file", InHeadless, false,
-     [](ParseState& s, std::string_view v) {
+     [](ParseState& s, std::string_view v, std::string_view) {
        s.line.scriptFile = v;
        return true;
      },
      "drive the run with the input script in FILE"},
-    {"--trace", "", "FILE", "a trace file, or - for standard output", InHeadless, false,
-     [](ParseState& s, std::string_view v) {
+    {"--trace", "", "FILE", "a trace file, or - for standard output", InWindow | InHeadless, false,
+     [](ParseState& s, std::string_view v, std::string_view) {
        s.line.traceFile = v;
        return true;
      },
      "write the trace (JSON lines) to FILE, or to standard output for -"},
     {"--dt", "", "S", "a number of seconds greater than 0 and at most 0.1 (the longest tick the engine runs)", InHeadless, false,
-     [](ParseState& s, std::string_view v) {
+     [](ParseState& s, std::string_view v, std::string_view) {
        const std::optional<double> dt = ParseNumber(v);
        if (!dt || *dt <= 0 || *dt > 0.1) return false;
        s.line.dt = *dt;
@@ -79,14 +80,14 @@ constexpr Option Options[] = {
      "advance real time by S seconds a tick, 0 < S <= 0.1 (default 1/60)"},
     {"--seed", "", "N", "an unsigned integer from 0 to 18446744073709551615",
      InWindow | InHeadless, false,
-     [](ParseState& s, std::string_view v) {
+     [](ParseState& s, std::string_view v, std::string_view) {
        const char* end = v.data() + v.size();
        const auto [stop, error] = std::from_chars(v.data(), end, s.line.seed);
        return error == std::errc() && stop == end;
      },
      "seed the random numbers; same seed, data and script: same run"},
     {"--max-seconds", "", "S", "a number of seconds greater than 0", InHeadless, false,
-     [](ParseState& s, std::string_view v) {
+     [](ParseState& s, std::string_view v, std::string_view) {
        const std::optional<double> seconds = ParseNumber(v);
        if (!seconds || *seconds <= 0) return false;
        s.line.maxSeconds = *seconds;
@@ -94,25 +95,52 @@ constexpr Option Options[] = {
      },
      "stop after S seconds of real time"},
     {"--data", "", "DIR", "a folder of level data", InAnyMode, true,
-     [](ParseState& s, std::string_view v) {
+     [](ParseState& s, std::string_view v, std::string_view) {
        s.line.dataDirs.emplace_back(v);
        return true;
      },
      "read level data from DIR; later folders add or replace files"},
     {"--settings", "", "FILE", "a settings file", InWindow | InHeadless, false,
-     [](ParseState& s, std::string_view v) {
+     [](ParseState& s, std::string_view v, std::string_view) {
        s.line.settingsFile = v;
        return true;
      },
      "keep the settings in FILE, not in the user's config folder"},
+    {"--size", "", "WxH", "a picture size in pixels such as 1280x720, each side from 1 to 16384",
+     InWindow | InHeadless, false,
+     [](ParseState& s, std::string_view v, std::string_view) {
+       const std::size_t x = v.find('x');
+       if (x == std::string_view::npos) return false;
+       const auto side = [](std::string_view text) -> int {
+         int value = 0;
+         const char* end = text.data() + text.size();
+         const auto [stop, error] = std::from_chars(text.data(), end, value);
+         return error == std::errc() && stop == end && !text.empty() && value >= 1 && value <= 16384 ? value : 0;
+       };
+       const int width = side(v.substr(0, x));
+       const int height = side(v.substr(x + 1));
+       if (width == 0 || height == 0) return false;
+       s.line.size = CommandLine::Size{width, height};
+       return true;
+     },
+     "open the window at WxH pixels (default 1280x720); headless, the size screenshots are taken at"},
+    {"--screenshot-after", "", "S FILE", "a number of seconds of at least 0 and a PNG file", InWindow, false,
+     [](ParseState& s, std::string_view seconds, std::string_view file) {
+       const std::optional<double> after = ParseNumber(seconds);
+       if (!after || *after < 0) return false;
+       s.line.screenshotAfter = *after;
+       s.line.screenshotFile = file;
+       return true;
+     },
+     "after S seconds of real time write the window's picture to FILE (PNG) and play on"},
     {"--help", "-h", "", "", InAnyMode, true,
-     [](ParseState& s, std::string_view) {
+     [](ParseState& s, std::string_view, std::string_view) {
        if (!s.helpOrVersion) s.helpOrVersion = Mode::Help;
        return true;
      },
      "print this help and exit"},
     {"--version", "", "", "", InAnyMode, true,
-     [](ParseState& s, std::string_view) {
+     [](ParseState& s, std::string_view, std::string_view) {
        if (!s.helpOrVersion) s.helpOrVersion = Mode::Version;
        return true;
      },
@@ -160,6 +188,9 @@ std::string WrongModeError(const Option& option, Mode mode) {
   if (mode == Mode::Window && (option.modes & InHeadless) != 0) {
     return name + " only applies to headless runs; add --headless";
   }
+  if (mode == Mode::Headless && option.name == "--screenshot-after") {
+    return name + " cannot be used in a headless run; put the script command screenshot FILE where the picture is wanted";
+  }
   return name + " cannot be used in a " + (mode == Mode::Window ? "window" : "headless") + " run";
 }
 
@@ -195,26 +226,32 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
       continue;
     }
 
+    // A following "--..." is the next option, not this one's value; "-" is a value.
+    const auto nextIsValue = [&] { return i + 1 < args.size() && !std::string_view(args[i + 1]).starts_with("--"); };
     std::optional<std::string_view> value;
     if (equals != std::string_view::npos) {
       value = arg.substr(equals + 1);
-    } else if (!option->valueName.empty() && i + 1 < args.size() &&
-               !std::string_view(args[i + 1]).starts_with("--")) {
-      // A following "--..." is the next option, not this one's value; "-" is a value.
+    } else if (!option->valueName.empty() && nextIsValue()) {
       value = args[++i];
     }
+    std::optional<std::string_view> second;
+    const bool takesTwo = option->valueName.find(' ') != std::string_view::npos;
+    if (takesTwo && value && nextIsValue()) second = args[++i];
 
     const std::string optionName(option->name);
+    const std::string expects = optionName + " expects " +
+                                (takesTwo ? std::string(option->valueName) + ", " : std::string()) +
+                                std::string(option->expects);
     if (option->valueName.empty()) {
       if (value) {
         fail(optionName + " takes no value, got " + Quoted(*value));
         continue;
       }
-    } else if (!value) {
-      fail(optionName + " expects " + std::string(option->expects) + " after it");
+    } else if (!value || (takesTwo && !second)) {
+      fail(expects + " after it");
       continue;
-    } else if (value->empty()) {
-      fail(optionName + " expects " + std::string(option->expects) + ", got an empty value");
+    } else if (value->empty() || (second && second->empty())) {
+      fail(expects + ", got an empty value");
       continue;
     }
 
@@ -223,8 +260,8 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
       continue;
     }
     given.push_back(option);
-    if (!option->apply(state, value.value_or(std::string_view()))) {
-      fail(optionName + " expects " + std::string(option->expects) + ", got " + Quoted(*value));
+    if (!option->apply(state, value.value_or(std::string_view()), second.value_or(std::string_view()))) {
+      fail(expects + ", got " + Quoted(*value) + (second ? " " + Quoted(*second) : std::string()));
     }
   }
 
@@ -271,7 +308,7 @@ std::string UsageText() {
     left.resize(width + 2, ' ');
     // --headless itself needs no such note.
     const bool headlessOnly = option.modes == InHeadless && !option.valueName.empty();
-    const char* where = headlessOnly ? " (headless)" : "";
+    const char* where = headlessOnly ? " (headless)" : option.modes == InWindow ? " (window)" : "";
     text += "  " + left + std::string(option.description) + where + "\n";
   }
   return text;

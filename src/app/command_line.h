@@ -12,6 +12,11 @@ namespace tw {
 // What the program was asked to do. Parsing has no side effects: main() acts on the result.
 struct CommandLine {
   enum class Mode { Window, Headless, Lint, Help, Version };
+  struct Size {
+    int width = 0;
+    int height = 0;
+    friend bool operator==(const Size&, const Size&) = default;
+  };
 
   Mode mode = Mode::Window;
   std::string scene;                         // empty: the first scene of the build order
@@ -22,6 +27,9 @@ struct CommandLine {
   std::optional<double> maxSeconds;          // --max-seconds S: stop after S seconds of real time
   std::vector<std::string> dataDirs;         // --data DIR, repeatable, in the order given
   std::string settingsFile;                  // --settings FILE
+  std::optional<Size> size;                  // --size WxH: window size, or headless screenshot size
+  std::optional<double> screenshotAfter;     // --screenshot-after S FILE: seconds of real time...
+  std::string screenshotFile;                // ...and the PNG to write then
 };
 
 struct CommandLineResult {

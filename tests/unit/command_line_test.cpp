@@ -28,6 +28,9 @@ void ExpectSame(const CommandLine& actual, const CommandLine& expected) {
   EXPECT_EQ(actual.maxSeconds, expected.maxSeconds);
   EXPECT_EQ(actual.dataDirs, expected.dataDirs);
   EXPECT_EQ(actual.settingsFile, expected.settingsFile);
+  EXPECT_EQ(actual.size, expected.size);
+  EXPECT_EQ(actual.screenshotAfter, expected.screenshotAfter);
+  EXPECT_EQ(actual.screenshotFile, expected.screenshotFile);
 }
 
 TEST(CommandLineTest, GoodCommandLines) {
@@ -73,6 +76,25 @@ TEST(CommandLineTest, GoodCommandLines) {
        }},
       {{"--data", "base", "--data=mod", "--data", "base"},
        [](CommandLine& c) { c.dataDirs = {"base", "mod", "base"}; }},
+      // A window run takes a size, a trace and a screenshot; a headless one a size for its screenshots.
+      {{"--size", "1920x1080", "--trace", "t.jsonl", "--screenshot-after", "2.5", "shot.png"},
+       [](CommandLine& c) {
+         c.size = CommandLine::Size{1920, 1080};
+         c.traceFile = "t.jsonl";
+         c.screenshotAfter = 2.5;
+         c.screenshotFile = "shot.png";
+       }},
+      {{"--screenshot-after=0", "-", "--size=1x16384"},
+       [](CommandLine& c) {
+         c.screenshotAfter = 0.0;
+         c.screenshotFile = "-";
+         c.size = CommandLine::Size{1, 16384};
+       }},
+      {{"--headless", "--size", "320x180"},
+       [](CommandLine& c) {
+         c.mode = Mode::Headless;
+         c.size = CommandLine::Size{320, 180};
+       }},
       {{"lint"}, [](CommandLine& c) { c.mode = Mode::Lint; }},
       {{"lint", "--data", "d1", "--data", "d2"},
        [](CommandLine& c) {
@@ -108,6 +130,9 @@ TEST(CommandLineTest, BadCommandLinesNameTheOptionAndWhatWasExpected) {
   const std::string seedExpects =
       "--seed expects an unsigned integer from 0 to 18446744073709551615, got ";
   const std::string maxExpects = "--max-seconds expects a number of seconds greater than 0, got ";
+  const std::string sizeExpects =
+      "--size expects a picture size in pixels such as 1280x720, each side from 1 to 16384, got ";
+  const std::string shotExpects = "--screenshot-after expects S FILE, a number of seconds of at least 0 and a PNG file";
   const Case cases[] = {
       {{"--bogus"}, "unknown option '--bogus'"},
       {{"--bogus=3"}, "unknown option '--bogus'"},
@@ -138,13 +163,28 @@ TEST(CommandLineTest, BadCommandLinesNameTheOptionAndWhatWasExpected) {
       {{"--headless", "--headless"}, "--headless is given twice"},
       {{"--dt", "0.02"}, "--dt only applies to headless runs; add --headless"},
       {{"--script", "run.txt"}, "--script only applies to headless runs"},
-      {{"--trace", "-"}, "--trace only applies to headless runs"},
       {{"--max-seconds", "3"}, "--max-seconds only applies to headless runs"},
       {{"lint", "--script", "x"}, "--script cannot be used with lint, which takes only --data DIR"},
       {{"lint", "--headless"}, "--headless cannot be used with lint"},
       {{"lint", "--scene", "Menu"}, "--scene cannot be used with lint"},
       {{"lint", "--settings", "s.json"}, "--settings cannot be used with lint"},
       {{"lint", "--seed", "3"}, "--seed cannot be used with lint"},
+      {{"--size", "1280"}, sizeExpects + "'1280'"},
+      {{"--size", "0x720"}, sizeExpects + "'0x720'"},
+      {{"--size", "1280x"}, sizeExpects + "'1280x'"},
+      {{"--size", "16385x720"}, sizeExpects + "'16385x720'"},
+      {{"--size", "-5x7"}, sizeExpects + "'-5x7'"},
+      {{"--size", "12.5x7"}, sizeExpects + "'12.5x7'"},
+      {{"--size", "1280X720"}, sizeExpects + "'1280X720'"},
+      {{"lint", "--size", "10x10"}, "--size cannot be used with lint"},
+      {{"--screenshot-after", "3"}, shotExpects + " after it"},
+      {{"--screenshot-after", "3", "--size", "10x10"}, shotExpects + " after it"},
+      {{"--screenshot-after"}, shotExpects + " after it"},
+      {{"--screenshot-after", "soon", "shot.png"}, shotExpects + ", got 'soon' 'shot.png'"},
+      {{"--screenshot-after", "-1", "shot.png"}, shotExpects + ", got '-1' 'shot.png'"},
+      {{"--screenshot-after=", "shot.png"}, shotExpects + ", got an empty value"},
+      {{"--headless", "--screenshot-after", "1", "shot.png"},
+       "--screenshot-after cannot be used in a headless run; put the script command screenshot FILE"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(Joined(c.args));
@@ -158,7 +198,8 @@ TEST(CommandLineTest, UsageListsEveryOptionOnItsOwnLine) {
   const std::string usage = UsageText();
   for (const char* option : {"--headless", "--scene NAME", "--script FILE", "--trace FILE",
                              "--dt S", "--seed N", "--max-seconds S", "--data DIR",
-                             "--settings FILE", "-h, --help", "--version", "lint"}) {
+                             "--settings FILE", "--size WxH", "--screenshot-after S FILE", "-h, --help",
+                             "--version", "lint"}) {
     const std::size_t at = usage.rfind(option);  // the table comes after the forms
     ASSERT_NE(at, std::string::npos) << option;
     const std::size_t lineEnd = usage.find('\n', at);

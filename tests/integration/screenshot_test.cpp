@@ -1,0 +1,171 @@
+// The headless `screenshot FILE`: the whole program draws a small scene with the software
+// renderer, and the PNG shows the sprite where the camera puts it, the label's text and the bars.
+#define SDL_MAIN_HANDLED
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Rgb {
+  int r = 0, g = 0, b = 0;
+};
+
+std::ostream& operator<<(std::ostream& out, Rgb c) { return out << "(" << c.r << ", " << c.g << ", " << c.b << ")"; }
+
+bool Near(Rgb a, Rgb b, int tolerance) {
+  return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+}
+
+// A PNG read into memory, as ARGB.
+class Picture {
+ public:
+  explicit Picture(const fs::path& file) {
+    if (SDL_Surface* loaded = IMG_Load(file.string().c_str())) {
+      _surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+      SDL_FreeSurface(loaded);
+    }
+  }
+  ~Picture() {
+    if (_surface) SDL_FreeSurface(_surface);
+  }
+  Picture(const Picture&) = delete;
+  Picture& operator=(const Picture&) = delete;
+
+  bool Loaded() const { return _surface != nullptr; }
+  int Width() const { return _surface->w; }
+  int Height() const { return _surface->h; }
+  Rgb At(int x, int y) const {
+    const auto* row = static_cast<const Uint8*>(_surface->pixels) + y * _surface->pitch;
+    Uint8 r, g, b;
+    SDL_GetRGB(reinterpret_cast<const Uint32*>(row)[x], _surface->format, &r, &g, &b);
+    return {r, g, b};
+  }
+  int Count(Rgb colour, int tolerance, int left, int top, int right, int bottom) const {
+    int count = 0;
+    for (int y = top; y < bottom; ++y) {
+      for (int x = left; x < right; ++x) count += Near(At(x, y), colour, tolerance) ? 1 : 0;
+    }
+    return count;
+  }
+
+ private:
+  SDL_Surface* _surface = nullptr;
+};
+
+// The scene: a tile tinted magenta-ish, three units across, at (2, 1); a yellow label near the
+// top left; the default dark sea behind.
+constexpr const char* SceneJson = R"({
+  "entities": [
+    { "name": "Camera", "behaviours": [{ "type": "Camera" }] },
+    { "name": "Tile", "position": [2, 1], "scale": 3,
+      "behaviours": [{ "type": "SpriteRenderer", "_sprite": "showcase/tile", "_color": [1, 0.5, 1] }] },
+    { "name": "UI", "behaviours": [{ "type": "UIRect", "_size": [1920, 1080] }],
+      "children": [{ "name": "Title",
+        "behaviours": [
+          { "type": "UIRect", "_anchor": "left", "_verticalAnchor": "top", "_inset": [60, 60], "_size": [600, 120] },
+          { "type": "UILabel", "_text": "Tidewatch", "_font": "sans-bold", "_fontSize": 80, "_color": "#ffff00", "_align": "left" }
+        ] }] }
+  ]
+})";
+
+class ScreenshotTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    _dir = fs::temp_directory_path() / ("tidewatch-shot-" + std::to_string(::getpid()) + "-" + test->name());
+    fs::remove_all(_dir);
+    fs::create_directories(_dir / "data" / "scenes");
+    std::ofstream(_dir / "data" / "scenes" / "Shot.json") << SceneJson;
+  }
+  void TearDown() override { fs::remove_all(_dir); }
+
+  int Run(const std::string& script, const std::string& size, std::string* trace = nullptr) {
+    std::ofstream(_dir / "run.txt") << script;
+    const std::string traceFile = (_dir / "trace.jsonl").string();
+    const int code = tw::RunApp({"--headless", "--data", (_dir / "data").string(), "--scene", "Shot", "--script",
+                                 (_dir / "run.txt").string(), "--size", size, "--trace", traceFile});
+    if (trace) {
+      std::stringstream text;
+      text << std::ifstream(traceFile).rdbuf();
+      *trace = text.str();
+    }
+    return code;
+  }
+
+  // The tile's own pixel at (35, 35) of its 100 x 100 picture, clear of its cracks and speckles.
+  static Rgb TilePixel() {
+    const fs::path sheet = fs::path(TIDEWATCH_ASSET_DIR) / "sprites" / "showcase";
+    std::ifstream json(sheet.string() + ".json");
+    const nlohmann::json atlas = nlohmann::json::parse(json);
+    const auto& tile = atlas["sprites"]["tile"];
+    Picture picture(sheet.string() + ".png");
+    if (!picture.Loaded()) return {};
+    return picture.At(tile["x"].get<int>() + 35, tile["y"].get<int>() + 35);
+  }
+
+  fs::path _dir;
+};
+
+TEST_F(ScreenshotTest, TheFrameShowsTheSpriteWhereTheCameraPutsItTheLabelAndBlackBars) {
+  const fs::path shot = _dir / "shot.png";
+  std::string trace;
+  ASSERT_EQ(Run("ticks 2\nscreenshot " + shot.string() + "\n", "1600x720", &trace), 0) << trace;
+  const Picture picture(shot);
+  ASSERT_TRUE(picture.Loaded()) << IMG_GetError();
+  ASSERT_EQ(picture.Width(), 1600);
+  ASSERT_EQ(picture.Height(), 720);
+
+  // 720 pixels show 10.8 world units; the 16:9 view is 1280 wide, so the bars are 160 each.
+  const double perUnit = 720 / 10.8;
+  const auto screen = [&](double x, double y) {
+    return std::pair<int, int>(static_cast<int>(160 + (x + 9.6) * perUnit), static_cast<int>((5.4 - y) * perUnit));
+  };
+
+  // The sprite's point (35, 35) of 100 sits 0.15 units left of and above its centre, times 3.
+  const auto [tx, ty] = screen(2 - 0.45, 1 + 0.45);
+  const Rgb source = TilePixel();
+  const Rgb tinted{source.r, (source.g + 1) / 2, source.b};
+  EXPECT_TRUE(Near(picture.At(tx, ty), tinted, 12)) << "saw " << picture.At(tx, ty) << ", expected " << tinted;
+  const Rgb sea = picture.At(800, 650);
+  EXPECT_FALSE(Near(sea, tinted, 30)) << "the sea is the tile's colour";
+  const auto [ex, ey] = screen(2 + 1.6, 1);  // just past the tile's right edge
+  EXPECT_TRUE(Near(picture.At(ex, ey), sea, 2));
+
+  // The label: yellow text within its rectangle (60, 60, 600, 120 of 1920 x 1080), none outside.
+  const double canvas = 1280.0 / 1920;
+  const int left = 160 + static_cast<int>(60 * canvas), top = static_cast<int>(60 * canvas);
+  const int right = 160 + static_cast<int>(660 * canvas), bottom = static_cast<int>(180 * canvas);
+  EXPECT_GT(picture.Count({255, 255, 0}, 40, left, top, right, bottom), 300);
+  EXPECT_EQ(picture.Count({255, 255, 0}, 40, right + 4, 0, 1440, bottom + 20), 0);
+
+  const std::pair<int, int> bars[] = {{5, 5}, {159, 360}, {1440, 360}, {1599, 719}};
+  for (const auto& [x, y] : bars) {
+    EXPECT_TRUE(Near(picture.At(x, y), {0, 0, 0}, 0)) << "bar pixel " << x << "," << y << " is " << picture.At(x, y);
+  }
+  EXPECT_FALSE(Near(picture.At(161, 360), {0, 0, 0}, 4));
+}
+
+TEST_F(ScreenshotTest, AScreenshotThatCannotBeWrittenFailsTheScript) {
+  const fs::path shot = _dir / "missing-folder" / "shot.png";
+  std::string trace;
+  EXPECT_EQ(Run("screenshot " + shot.string() + "\n", "320x180", &trace), 1);
+  EXPECT_NE(trace.find("\"kind\":\"command-failed\""), std::string::npos) << trace;
+  EXPECT_NE(trace.find("cannot write the PNG"), std::string::npos) << trace;
+  EXPECT_NE(trace.find(shot.string()), std::string::npos) << trace;
+}
+
+}  // namespace

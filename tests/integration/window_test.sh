@@ -1,0 +1,123 @@
+#!/usr/bin/env bash
+# Plays the button fixture in a real window on a private X server: clicks the button with the
+# mouse, closes the window as a player would, and checks the trace heard the button's sound.
+#   window_test.sh TIDEWATCH FIXTURE_DIR
+# Exits 77 (skipped) where Xvfb, xdotool or python3 is missing.
+set -u
+
+readonly SKIP=77
+game=$1
+fixture=$2
+
+for tool in Xvfb xdotool python3; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "window test skipped: $tool is not installed"
+    exit $SKIP
+  fi
+done
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/tidewatch-window.XXXXXX")
+xvfb_pid=""
+game_pid=""
+cleanup() {
+  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "window test failed: $*"
+  for f in game.log trace.jsonl; do
+    [ -f "$work/$f" ] && { echo "--- $f"; cat "$work/$f"; }
+  done
+  exit 1
+}
+
+# Xvfb picks a free display itself and writes its number to the descriptor we give it.
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 50); do
+  [ -s "$work/display" ] && break
+  sleep 0.1
+done
+[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=":$(head -n1 "$work/display")"
+
+# The dummy driver keeps a test machine's speakers quiet and still runs the mixer.
+SDL_AUDIODRIVER=dummy "$game" --data "$fixture" --scene ButtonPanel --size 1280x720 \
+  --trace "$work/trace.jsonl" >"$work/game.log" 2>&1 &
+game_pid=$!
+
+window=""
+for _ in $(seq 100); do
+  window=$(xdotool search --name '^Tidewatch$' 2>/dev/null | head -n1)
+  [ -n "$window" ] && break
+  kill -0 "$game_pid" 2>/dev/null || fail "the game exited before its window opened"
+  sleep 0.1
+done
+[ -n "$window" ] || fail "no window named Tidewatch appeared"
+
+# Where the button is, from its layout in the fixture: anchored left/top, inset (200, 150),
+# size 360 x 120 on the 1920 x 1080 canvas, which fills the 16:9 window.
+read -r width height < <(xdotool getwindowgeometry "$window" | awk '/Geometry/ { split($2, s, "x"); print s[1], s[2] }')
+read -r x y < <(awk -v w="$width" -v h="$height" 'BEGIN {
+  scale = (w / 1920 < h / 1080) ? w / 1920 : h / 1080
+  left = (w - 1920 * scale) / 2; top = (h - 1080 * scale) / 2
+  printf "%d %d\n", left + (200 + 180) * scale, top + (150 + 60) * scale }')
+
+sleep 1  # let the scene load and lay out before the press
+xdotool mousemove --window "$window" "$x" "$y"
+sleep 0.2
+xdotool click 1
+sleep 1
+
+# Close it the way a window manager does: WM_DELETE_WINDOW, which the game answers by quitting.
+python3 - "$window" <<'PY' || fail "could not ask the window to close"
+import ctypes, sys
+x11 = ctypes.cdll.LoadLibrary("libX11.so.6")
+x11.XOpenDisplay.restype = ctypes.c_void_p
+x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x11.XInternAtom.restype = ctypes.c_ulong
+x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+
+class ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+
+class Event(ctypes.Union):
+    _fields_ = [("xclient", ClientMessage), ("pad", ctypes.c_long * 24)]
+
+x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.POINTER(Event)]
+x11.XFlush.argtypes = [ctypes.c_void_p]
+x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+display = x11.XOpenDisplay(None)
+if not display:
+    sys.exit(1)
+event = Event()
+event.xclient.type = 33  # ClientMessage
+event.xclient.window = int(sys.argv[1])
+event.xclient.message_type = x11.XInternAtom(display, b"WM_PROTOCOLS", 0)
+event.xclient.format = 32
+event.xclient.data[0] = x11.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+x11.XSendEvent(display, int(sys.argv[1]), 0, 0, ctypes.byref(event))
+x11.XFlush(display)
+x11.XCloseDisplay(display)
+PY
+
+for _ in $(seq 100); do
+  kill -0 "$game_pid" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$game_pid" 2>/dev/null && fail "the game did not quit when its window was closed"
+wait "$game_pid"
+code=$?
+game_pid=""
+[ "$code" -eq 0 ] || fail "the game exited with $code"
+
+grep -q '"kind":"scene","name":"ButtonPanel"' "$work/trace.jsonl" || fail "the trace has no load of ButtonPanel"
+grep -q '"kind":"audio","event":"start","clip":"sfx/click"' "$work/trace.jsonl" ||
+  fail "the click on the button at ($x, $y) did not start its sound sfx/click"
+grep -q '"kind":"end","reason":"quit"' "$work/trace.jsonl" || fail "the trace does not end with a quit"
+echo "window test passed: the button at ($x, $y) played sfx/click"
