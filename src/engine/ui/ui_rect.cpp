@@ -37,6 +37,11 @@ UIFrame UIRect::Place(const UIFrame& parent) const {
     case VerticalAnchor::Bottom: r.y = p.y + p.height - _inset.y - _size.y; break;
     case VerticalAnchor::Middle: r.y = p.y + p.height / 2 - _inset.y - _size.y / 2; break;
   }
+  // The entity's local position moves the rectangle on from where the anchors put it, in the
+  // parent's units, y up as everywhere else: behaviours slide panels and banners by it.
+  const Vec3 position = GetEntity()->LocalPosition();
+  r.x += position.x;
+  r.y -= position.y;
 
   // Own scale about the own centre, then whatever the ancestors' scales do to the whole frame.
   // A mirrored scale still covers the same rectangle.

@@ -25,8 +25,10 @@ struct UIFrame {
 
 // An element's rectangle, anchored to the left edge, the right edge or the centre of its parent's
 // rectangle (and to its top, bottom or middle) with an inset and a size in reference pixels. The
-// parent is the nearest ancestor with a UIRect, else the canvas. The entity's local scale scales
-// the rectangle and everything inside it about its centre (the pop-in animation uses that).
+// parent is the nearest ancestor with a UIRect, else the canvas. The entity's local position
+// offsets the rectangle from its anchored place, in the parent's units (reference pixels under
+// an unscaled parent), x right and y up. The entity's local scale scales the rectangle and
+// everything inside it about its centre (the pop-in animation uses that).
 class UIRect final : public Behaviour {
   TW_BEHAVIOUR(UIRect)
 
