@@ -25,13 +25,17 @@ int Utf16Length(const std::string& utf8) {
   return units;
 }
 
+// A scene without the panel has nothing to show; one with it and no picture for the level is
+// told so (the lint says the same before the game runs).
 void ShowPicture(const Ref<UIImage>& image, const std::vector<SpriteRef>& pictures, int level, const char* field) {
+  UIImage* target = image.Get();
+  if (!target) return;
   if (static_cast<std::size_t>(level) >= pictures.size()) {
     Log::Error(std::string("LevelManager: ") + field + " has no picture for level " + std::to_string(level) +
                "; expected an entry for every scene of _sceneNames");
     return;
   }
-  if (UIImage* target = image.Get()) target->SetSprite(pictures[static_cast<std::size_t>(level)].Get());
+  target->SetSprite(pictures[static_cast<std::size_t>(level)].Get());
 }
 }  // namespace
 
