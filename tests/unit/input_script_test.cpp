@@ -54,6 +54,9 @@ TEST(InputScriptTest, ParsesEveryCommandAndPrintsItBackInScriptForm) {
        "expect Level/Grid Grid._cells [1,2,3]"},
       {"expect \"log\" Logger._count 2", Kind::ExpectField, "expect \"log\" Logger._count 2"},
       {"expect scene MainMenu", Kind::ExpectScene, "expect scene MainMenu"},
+      {"expect audio sfx/click", Kind::ExpectAudio, "expect audio sfx/click"},
+      {"expect playing music/level", Kind::ExpectPlaying, "expect playing music/level"},
+      {"expect silent sfx/electric_noise", Kind::ExpectSilent, "expect silent sfx/electric_noise"},
       {"expect timescale 2", Kind::ExpectTimeScale, "expect timescale 2"},
       {"screenshot out/menu.png", Kind::Screenshot, "screenshot out/menu.png"},
       {"quit", Kind::Quit, "quit"},
@@ -154,8 +157,8 @@ TEST(InputScriptTest, RejectsBadLinesSayingWhatWasExpected) {
       "known commands: wait, ticks, tap, tap-screen, down, move, up, click, key, dump, expect, "
       "screenshot, quit";
   const std::string expectUsage =
-      "expect expects log TEXT, scene NAME, timescale X or ENTITY/PATH BehaviourType._field "
-      "VALUE";
+      "expect expects log TEXT, scene NAME, timescale X, audio CLIP, playing CLIP, silent CLIP or "
+      "ENTITY/PATH BehaviourType._field VALUE";
   const std::string valueUsage =
       "expect expects VALUE as JSON (number, true, false, \"string\", null, [array]) or a bare "
       "word";
@@ -206,6 +209,7 @@ TEST(InputScriptTest, RejectsBadLinesSayingWhatWasExpected) {
       {"expect log", "expect log expects TEXT, got 'expect log'"},
       {"expect log \"\"", "expect log expects TEXT, got 'expect log \"\"'"},
       {"expect scene", "expect scene expects one NAME, got 'expect scene'"},
+      {"expect playing", "expect playing expects one CLIP id, got 'expect playing'"},
       {"expect scene Main Menu", "expect scene expects one NAME, got 'expect scene Main Menu'"},
       {"expect timescale fast", "expect timescale expects X, a number >= 0, got 'expect timescale "
                                 "fast'"},

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
 
 #include "engine/audio/audio.h"
 #include "engine/audio/recording_audio_device.h"
@@ -181,6 +182,27 @@ bool HeadlessRunner::Execute(const ScriptCommand& command) {
              command.path + " " + command.behaviour + "." + command.field + " is " + actual.dump() + ", expected " +
                  OrderedJson(command.value).dump(),
              OrderedJson{{"expected", OrderedJson(command.value)}, {"actual", actual}});
+      }
+      return true;
+    }
+    case Kind::ExpectAudio:
+    case Kind::ExpectPlaying:
+    case Kind::ExpectSilent: {
+      // From the device's history: started at all, or sounding now (a start with no stop yet).
+      bool started = false;
+      std::map<VoiceId, bool> sounding;
+      for (const AudioEvent& event : _audio->History()) {
+        if (event.clip != command.name) continue;
+        started = started || event.kind == AudioEvent::Kind::Start;
+        sounding[event.voice] = event.kind == AudioEvent::Kind::Start;
+      }
+      const bool playing = std::any_of(sounding.begin(), sounding.end(), [](const auto& v) { return v.second; });
+      if (command.kind == Kind::ExpectAudio && !started) {
+        Fail(command, "expect-failed", "expected the clip '" + command.name + "' to have started");
+      } else if (command.kind == Kind::ExpectPlaying && !playing) {
+        Fail(command, "expect-failed", "expected the clip '" + command.name + "' to be playing");
+      } else if (command.kind == Kind::ExpectSilent && playing) {
+        Fail(command, "expect-failed", "expected the clip '" + command.name + "' to be silent");
       }
       return true;
     }

@@ -254,13 +254,16 @@ class LineParser {
 
   std::optional<std::string> ParseExpect() {
     constexpr std::string_view usage =
-        "expect expects log TEXT, scene NAME, timescale X or ENTITY/PATH BehaviourType._field "
-        "VALUE";
+        "expect expects log TEXT, scene NAME, timescale X, audio CLIP, playing CLIP, silent CLIP or "
+        "ENTITY/PATH BehaviourType._field VALUE";
     if (Arguments() < 1) return Expected(usage);
     const Token& what = _t[1];
     if (!what.quoted && what.value == "log") return ParseExpectLog();
     if (!what.quoted && what.value == "scene") return ParseExpectScene();
     if (!what.quoted && what.value == "timescale") return ParseExpectTimeScale();
+    if (!what.quoted && what.value == "audio") return ParseExpectClip(ScriptCommand::Kind::ExpectAudio, "audio");
+    if (!what.quoted && what.value == "playing") return ParseExpectClip(ScriptCommand::Kind::ExpectPlaying, "playing");
+    if (!what.quoted && what.value == "silent") return ParseExpectClip(ScriptCommand::Kind::ExpectSilent, "silent");
     if (Arguments() < 3 || what.value.empty()) return Expected(usage);
     return ParseExpectField();
   }
@@ -280,6 +283,14 @@ class LineParser {
     constexpr std::string_view usage = "expect scene expects one NAME";
     if (Arguments() != 2 || _t[2].value.empty()) return Expected(usage);
     _command.kind = ScriptCommand::Kind::ExpectScene;
+    _command.name = _t[2].value;
+    return std::nullopt;
+  }
+
+  std::optional<std::string> ParseExpectClip(ScriptCommand::Kind kind, std::string_view word) {
+    const std::string usage = "expect " + std::string(word) + " expects one CLIP id";
+    if (Arguments() != 2 || _t[2].value.empty()) return Expected(usage);
+    _command.kind = kind;
     _command.name = _t[2].value;
     return std::nullopt;
   }
@@ -350,7 +361,10 @@ std::string Word(std::string_view word) {
 
 // The entity path of an expectation must not read back as one of the expect keywords.
 std::string PathWord(std::string_view path) {
-  if (path == "log" || path == "scene" || path == "timescale") return Quoted(path);
+  if (path == "log" || path == "scene" || path == "timescale" || path == "audio" || path == "playing" ||
+      path == "silent") {
+    return Quoted(path);
+  }
   return Word(path);
 }
 
@@ -432,6 +446,9 @@ std::string DescribeScriptCommand(const ScriptCommand& command) {
              Word(command.behaviour + "." + command.field) + " " + value;
     }
     case Kind::ExpectScene: return "expect scene " + Word(command.name);
+    case Kind::ExpectAudio: return "expect audio " + Word(command.name);
+    case Kind::ExpectPlaying: return "expect playing " + Word(command.name);
+    case Kind::ExpectSilent: return "expect silent " + Word(command.name);
     case Kind::ExpectTimeScale: {
       const double scale = command.value.is_number() ? command.value.get<double>() : 0.0;
       return "expect timescale " + FormatNumber(scale);

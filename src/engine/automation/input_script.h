@@ -14,14 +14,15 @@ namespace tw {
 // against the live game; this side only checks that the line is well formed.
 struct ScriptCommand {
   enum class Kind { Wait, Ticks, Tap, TapScreen, Down, Move, Up, Click, Key, Dump, ExpectLog,
-                    ExpectField, ExpectScene, ExpectTimeScale, Screenshot, Quit };
+                    ExpectField, ExpectScene, ExpectTimeScale, ExpectAudio, ExpectPlaying, ExpectSilent,
+                    Screenshot, Quit };
   Kind kind = Kind::Quit;
   int line = 0;              // 1-based source line
   double seconds = 0;        // Wait
   int count = 0;             // Ticks, Key ticks
   Vec2 point;                // Tap, TapScreen, Down, Move
   std::string path;          // Click, Dump (empty = whole scene), ExpectField entity path, Screenshot file
-  std::string name;          // Key name, ExpectScene name, ExpectLog text
+  std::string name;          // Key name, ExpectScene name, ExpectLog text, ExpectAudio/Playing/Silent clip
   std::string behaviour;     // ExpectField
   std::string field;         // ExpectField
   nlohmann::json value;      // ExpectField, ExpectTimeScale (number)
