@@ -41,9 +41,11 @@ class EventProbe : public Behaviour {
     t.Operation("OnStroke", &EventProbe::OnStroke)
         .Operation("AnimNote", &EventProbe::Note)
         .Operation("AnimVanish", &EventProbe::Vanish)
-        .Operation("AnimSink", &EventProbe::Sink);
+        .Operation("AnimSink", &EventProbe::Sink)
+        .Operation("Play", &EventProbe::Play);
   }
   void OnStroke() { ++strokes; }
+  void Play() { ++plays; }
   void Note(int n) {
     notes.push_back(n);
     everyNote.push_back(n);
@@ -52,6 +54,7 @@ class EventProbe : public Behaviour {
   void Sink(const std::string& path) { GetScene()->Find(path)->Destroy(); }
 
   int strokes = 0;
+  int plays = 0;  // the showcase fish's hurt clip calls Play (its splash) by name
   std::vector<int> notes;
   static inline std::vector<int> everyNote;
 };
@@ -643,11 +646,12 @@ TEST_F(AnimationDataTest, TheShowcaseFishSwimsFlinchesAndDies) {
   }
   EXPECT_EQ(frames, std::vector<std::string>({"showcase/fish_0", "showcase/fish_1", "showcase/fish_1", "showcase/fish_2",
                                               "showcase/fish_2", "showcase/fish_3", "showcase/fish_3", "showcase/fish_0"}));
-  EXPECT_EQ(Probe(fish).strokes, 1);  // at the end of the loop
+  EXPECT_EQ(Probe(fish).plays, 0);
 
   fish->Play("Hurt");
   Ticks(1);
   EXPECT_EQ(SpriteOf(fish), "showcase/fish_hurt");
+  EXPECT_EQ(Probe(fish).plays, 1);  // the splash, once, as the flinch begins
   EXPECT_LT(fish->GetEntity()->GetBehaviour<SpriteRenderer>()->GetColor().g, 0.5f);
   Ticks(5);
   EXPECT_EQ(fish->CurrentState(), "Swim");
