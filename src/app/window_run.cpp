@@ -27,7 +27,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Without vsync (a software renderer) the loop would spin as fast as it can.
+// Without vsync (a software renderer, a minimised window) the loop would spin as fast as it can.
 constexpr auto UnpacedFrame = std::chrono::microseconds(16667);
 
 // The sound output: the speakers, or a silent stand-in that still reports to the trace.
@@ -114,7 +114,7 @@ int RunWindow(const CommandLine& options, SceneSource& data, TraceWriter* trace)
           exitCode = 1;  // at the end: the player may still want to play
         }
       }
-      if (!window->Renderer().VsyncPaced()) std::this_thread::sleep_until(now + UnpacedFrame);
+      if (!window->Renderer().VsyncPaced() || window->Hidden()) std::this_thread::sleep_until(now + UnpacedFrame);
     }
     runTrace.Write("end", nlohmann::ordered_json{{"reason", started ? "quit" : "failed"}, {"ticks", ticks},
                                                  {"failures", Application::LoadFailures()}, {"exitCode", exitCode}});

@@ -11,6 +11,14 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(std::string_view title, int width, in
     error = std::string("no display to open a window on (") + SDL_GetError() + ")";
     return nullptr;
   }
+  // Without a display SDL falls back to drivers that draw nowhere; a player never wants those,
+  // so they count as no display unless asked for by name (SDL_VIDEODRIVER).
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if ((driver == "offscreen" || driver == "dummy") && !SDL_GetHint(SDL_HINT_VIDEODRIVER)) {
+    error = "no display to open a window on (SDL found only its '" + driver + "' video driver)";
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return nullptr;
+  }
   // A click that brings the window to the front is also a click in the game, as a tap would be.
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   SDL_Window* window = SDL_CreateWindow(std::string(title).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -34,6 +42,10 @@ SdlWindow::~SdlWindow() {
 
 int SdlWindow::DrawableWidth() const { return _renderer->OutputWidth(); }
 int SdlWindow::DrawableHeight() const { return _renderer->OutputHeight(); }
+
+bool SdlWindow::Hidden() const {
+  return (SDL_GetWindowFlags(_window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
+}
 
 void SdlWindow::ToggleFullScreen() {
   const bool full = (SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;

@@ -31,6 +31,8 @@ class SdlWindow {
   int DrawableWidth() const;
   int DrawableHeight() const;
   SdlRenderDevice& Renderer() { return *_renderer; }
+  // Minimised or hidden: presenting does not wait for the display then.
+  bool Hidden() const;
   void ToggleFullScreen();
 
  private:
