@@ -34,6 +34,12 @@ fail() {
   exit 1
 }
 
+# Without a display the game must say how to run without one, not play into nowhere.
+env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$game" --data "$fixture" >"$work/nodisplay.log" 2>&1
+code=$?
+[ "$code" -eq 2 ] || fail "without a display the game exited with $code, expected 2: $(cat "$work/nodisplay.log")"
+grep -q -- "--headless" "$work/nodisplay.log" || fail "without a display the message does not name --headless: $(cat "$work/nodisplay.log")"
+
 # Xvfb picks a free display itself and writes its number to the descriptor we give it.
 Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
