@@ -1,0 +1,24 @@
+#include "game/grid/delete_menu.h"
+
+#include "engine/core/entity.h"
+#include "engine/core/scene.h"
+#include "game/grid/grid.h"
+#include "game/level/grid_ui.h"
+
+namespace tw::game {
+
+void DeleteMenu::Describe(TypeBuilder<DeleteMenu>& type) { type.Field("_gridTemp", &DeleteMenu::_gridTemp); }
+
+// The rest (the panel's side, the sale and upgrade prices) arrives with the sell-and-upgrade menu.
+void DeleteMenu::Open(Grid* tile) {
+  _gridTemp = tile;
+  GetEntity()->SetActive(true);
+}
+
+void DeleteMenu::CleanUp() {
+  if (!GetEntity()->ActiveSelf()) return;
+  GetEntity()->SetActive(false);
+  if (GridUI* controller = GetScene()->FindBehaviour<GridUI>()) controller->ActivateGrid();
+}
+
+}  // namespace tw::game

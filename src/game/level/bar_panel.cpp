@@ -1,0 +1,100 @@
+#include "game/level/bar_panel.h"
+
+#include <string>
+
+#include "engine/core/entity.h"
+#include "engine/core/log.h"
+#include "engine/core/static_state.h"
+#include "engine/core/time.h"
+
+namespace tw::game {
+
+Ref<BarPanel> BarPanel::_instance;
+
+void BarPanel::Describe(TypeBuilder<BarPanel>& type) {
+  type.Field("_moneyDisplay", &BarPanel::_moneyDisplay);
+  type.Field("_moneyText", &BarPanel::_moneyText);
+  type.Field("_healthDisplay", &BarPanel::_healthDisplay);
+  type.Field("_healthText", &BarPanel::_healthText);
+  type.Field("_money", &BarPanel::_money);
+  type.Field("_health", &BarPanel::_health);
+  type.Field("_animationTime", &BarPanel::_animationTime);
+  type.Field("_moneyAnimate", &BarPanel::_moneyAnimate);
+  type.Field("_healthAnimate", &BarPanel::_healthAnimate);
+  type.Field("_moneyBlink", &BarPanel::_moneyBlink);
+  type.Field("_healthBlink", &BarPanel::_healthBlink);
+  type.Field("_moneyLarge", &BarPanel::_moneyLarge);
+  type.Field("_healthLarge", &BarPanel::_healthLarge);
+}
+
+BarPanel* BarPanel::Current() {
+  BarPanel* bar = _instance.Get();
+  return bar && !bar->GetEntity()->IsDestroyed() ? bar : nullptr;
+}
+
+// Without a bar there is nowhere to keep the money: say so rather than crash or drop it quietly.
+int BarPanel::Money() {
+  BarPanel* bar = Current();
+  return bar ? bar->_money : 0;
+}
+
+void BarPanel::SetMoney(int money) {
+  BarPanel* bar = Current();
+  if (!bar) {
+    Log::Error("BarPanel: no resource bar in the scene to hold the money (" + std::to_string(money) + ")");
+    return;
+  }
+  bar->_money = money;
+  if (UILabel* text = bar->_moneyText.Get()) text->SetText(std::to_string(money));
+  bar->_moneyAnimate = bar->_animationTime;
+}
+
+int BarPanel::Health() {
+  BarPanel* bar = Current();
+  return bar ? bar->_health : 0;
+}
+
+void BarPanel::SetHealth(int health) {
+  BarPanel* bar = Current();
+  if (!bar) {
+    Log::Error("BarPanel: no resource bar in the scene to show the health (" + std::to_string(health) + ")");
+    return;
+  }
+  bar->_health = health;
+  // The "/10" is fixed text, whatever the base's full health is.
+  if (UILabel* text = bar->_healthText.Get()) text->SetText(std::to_string(health) + "/10");
+  bar->_healthAnimate = bar->_animationTime;
+}
+
+void BarPanel::OnCreate() { _instance = this; }
+
+void BarPanel::OnTick() {
+  if (!Current()) _instance = this;
+  // Game time: the pulse stands still while the game is held and hurries at triple speed.
+  const float delta = Time::Delta();
+  Pulse(delta, _moneyDisplay, _moneyAnimate, _moneyBlink, _moneyLarge);
+  Pulse(delta, _healthDisplay, _healthAnimate, _healthBlink, _healthLarge);
+}
+
+// The blink timer and size flag carry over between pulses: a new pulse takes them up as they stand.
+void BarPanel::Pulse(float delta, EntityHandle display, float& animate, float& blink, bool& large) {
+  if (animate <= 0) return;
+  Entity* shown = display.Get();
+  animate -= delta;
+  if (blink > 0) blink -= delta;
+  if (blink <= 0) {
+    blink = BlinkInterval;
+    if (shown) shown->SetLocalScale(large ? Vec3{1, 1, 1} : Vec3{LargeScale, LargeScale, LargeScale});
+    large = !large;
+  }
+  if (animate <= 0) {
+    animate = 0;
+    if (shown) shown->SetLocalScale(Vec3{1, 1, 1});
+  }
+}
+
+void BarPanel::Reset() { _instance = nullptr; }
+
+TW_STATIC_RESET(BarPanel::Reset)
+
+}  // namespace tw::game

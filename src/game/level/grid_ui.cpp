@@ -1,0 +1,337 @@
+#include "game/level/grid_ui.h"
+
+#include <string>
+
+#include "engine/core/application.h"
+#include "engine/core/entity.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/core/time.h"
+#include "engine/input/input.h"
+#include "engine/physics/trigger_area.h"
+#include "engine/physics/trigger_system.h"
+#include "engine/render/camera.h"
+#include "engine/ui/ui_image.h"
+#include "game/audio/music_controller.h"
+#include "game/enemies/wave_counter.h"
+#include "game/frontend/help_banners.h"
+#include "game/frontend/level_manager.h"
+#include "game/frontend/transition.h"
+#include "game/grid/build_menu.h"
+#include "game/grid/delete_menu.h"
+#include "game/grid/grid.h"
+#include "game/level/bar_panel.h"
+
+namespace tw::game {
+
+namespace {
+
+// Music tracks and interface sounds of the music controller.
+constexpr int LevelMusic = 0;
+constexpr int MenuMusic = 1;
+constexpr int PassedMusic = 2;
+constexpr int LostMusic = 3;
+constexpr int OpenSound = 0;
+constexpr int CloseSound = 1;
+constexpr int TripleSpeedSound = 5;
+
+constexpr int PopCapIncrease = 20;
+
+void Show(EntityHandle handle, bool shown) {
+  if (Entity* entity = handle.Get()) entity->SetActive(shown);
+}
+
+void ShowSprite(EntityHandle button, const SpriteRef& sprite) {
+  if (Entity* entity = button.Get()) {
+    if (UIImage* image = entity->GetBehaviour<UIImage>()) image->SetSprite(sprite.Get());
+  }
+}
+
+}  // namespace
+
+void GridUI::Describe(TypeBuilder<GridUI>& type) {
+  type.Field("_popCap", &GridUI::_popCap);
+  type.Field("_smokeEffectPrefab", &GridUI::_smokeEffectPrefab);
+  type.Field("_waveCounter", &GridUI::_waveCounter);
+  type.Field("_aMenuIsOpen", &GridUI::_aMenuIsOpen);
+  type.Field("_menuOnRight", &GridUI::_menuOnRight);
+  type.Field("_waitingForPair", &GridUI::_waitingForPair);
+  type.Field("_buildMenu", &GridUI::_buildMenu);
+  type.Field("_deleteMenu", &GridUI::_deleteMenu);
+  type.Field("_isPaused", &GridUI::_isPaused);
+  type.Field("_isAccelerated", &GridUI::_isAccelerated);
+  type.Field("_gameOver", &GridUI::_gameOver);
+  type.Field("_pauseMenuOpen", &GridUI::_pauseMenuOpen);
+  type.Field("_hasStarted", &GridUI::_hasStarted);
+  type.Field("_pauseMenu", &GridUI::_pauseMenu);
+  type.Field("_gameOverDisplay", &GridUI::_gameOverDisplay);
+  type.Field("_levelPassDisplay", &GridUI::_levelPassDisplay);
+  type.Field("_buildMenuObject", &GridUI::_buildMenuObject);
+  type.Field("_sellMenuObject", &GridUI::_sellMenuObject);
+  type.Field("_wikiScreen", &GridUI::_wikiScreen);
+  type.Field("_transition", &GridUI::_transition);
+  type.Field("_pauseSprite", &GridUI::_pauseSprite);
+  type.Field("_playSprite", &GridUI::_playSprite);
+  type.Field("_pausePlayGO", &GridUI::_pausePlayGO);
+  type.Field("_pausePlayGlowGO", &GridUI::_pausePlayGlowGO);
+  type.Field("_speed1Sprite", &GridUI::_speed1Sprite);
+  type.Field("_speed2Sprite", &GridUI::_speed2Sprite);
+  type.Field("_speedyGO", &GridUI::_speedyGO);
+
+  type.Operation("PauseButton", &GridUI::PauseButton);
+  type.Operation("SpeedButton", &GridUI::SpeedButton);
+  type.Operation("ReloadScene", &GridUI::ReloadScene);
+  type.Operation("ReturnToMenu", &GridUI::ReturnToMenu);
+  type.Operation("ReturnToLevelSelect", &GridUI::ReturnToLevelSelect);
+  type.Operation("OpenWiki", &GridUI::OpenWiki);
+  type.Operation("CloseWiki", &GridUI::CloseWiki);
+  type.Operation("Exit", &GridUI::Exit);
+  type.Operation("GameOver", &GridUI::GameOver);
+  type.Operation("LevelPass", &GridUI::LevelPass);
+  type.Operation("ActivateGrid", &GridUI::ActivateGrid);
+  type.Operation("IncreasePopCap", &GridUI::IncreasePopCap);
+  type.Operation("AddMoney", &GridUI::AddMoney);
+}
+
+void GridUI::OnStart() {
+  const int level = LevelManager::CurrentLevel();
+  if (level >= 0 && level < static_cast<int>(_popCap.size())) {
+    BarPanel::SetMoney(_popCap[level]);
+  } else {
+    // The lint demands an entry for every level; should one slip through, say which is missing.
+    Log::Error("GridUI: _popCap has no starting money for level index " + std::to_string(level) + " (it has " +
+               std::to_string(_popCap.size()) + " entries); starting with 0");
+    BarPanel::SetMoney(0);
+  }
+
+  if (Entity* object = _buildMenuObject.Get()) _buildMenu = object->GetBehaviour<BuildMenu>();
+  if (Entity* object = _sellMenuObject.Get()) _deleteMenu = object->GetBehaviour<DeleteMenu>();
+  _waveCounter = GetScene()->FindBehaviour<WaveCounter>();
+
+  Show(_buildMenuObject, false);
+  Show(_sellMenuObject, false);
+  Show(_pauseMenu, false);
+  Show(_gameOverDisplay, false);
+  Show(_levelPassDisplay, false);
+
+  _isPaused = true;
+  SetSpeed();
+  Show(_transition, true);
+  MusicController::ChangeMusic(LevelMusic);
+}
+
+void GridUI::OnTick() {
+  // Once the money cannot buy even the cheapest tower, waiting for the player is pointless.
+  if (!_hasStarted && BarPanel::Money() < CheapestTower) PauseButton();
+
+  // A phone call or a switched app must not cost the player fish: hold a running level.
+  if (Input::FocusLost() && _hasStarted && !_isPaused && !_gameOver) PauseButton();
+
+  CheckForInputEvents();
+}
+
+void GridUI::SetSpeed() {
+  if (_isAccelerated) {
+    Time::SetScale(3);
+    ShowSprite(_speedyGO, _speed1Sprite);
+  } else {
+    Time::SetScale(1);
+    ShowSprite(_speedyGO, _speed2Sprite);
+  }
+  if (_isPaused) {
+    Time::SetScale(0);
+    ShowSprite(_pausePlayGO, _playSprite);
+  } else {
+    ShowSprite(_pausePlayGO, _pauseSprite);
+  }
+  // Before the first start the scene's animations play at half speed; no fish is out yet.
+  if (!_hasStarted) Time::SetScale(0.5f);
+}
+
+void GridUI::PauseButton() {
+  if (_gameOver) return;
+  if (_isPaused) {
+    MusicController::PlaySound(CloseSound);
+    if (!_hasStarted) {
+      HelpBanners::ShowWavesBanner();
+      _hasStarted = true;
+      Show(_pausePlayGlowGO, false);
+      if (WaveCounter* counter = _waveCounter.Get()) {
+        counter->StartWaves();
+      } else {
+        Log::Error("GridUI: the scene has no WaveCounter to start the waves");
+      }
+      Log::Info("has started");
+    }
+    MusicController::ResumeSfx();
+    _pauseMenuOpen = false;
+    _isPaused = false;
+    Show(_pauseMenu, false);
+    Show(_wikiScreen, false);
+  } else {
+    MusicController::PlaySound(OpenSound);
+    MusicController::PauseSfx();
+    _pauseMenuOpen = true;
+    _isPaused = true;
+    Show(_pauseMenu, true);
+  }
+  SetSpeed();
+}
+
+// Refused once the level has ended: applying the speed rule then would set the time scale to 0
+// and freeze the 3-second wait in game time, so the end panel would never appear.
+void GridUI::SpeedButton() {
+  if (_gameOver) return;
+  MusicController::PlaySound(CloseSound);
+  MusicController::PlaySound(_isAccelerated ? CloseSound : TripleSpeedSound);
+  _isAccelerated = !_isAccelerated;
+  SetSpeed();
+}
+
+void GridUI::CheckForInputEvents() {
+  if (_gameOver || _pauseMenuOpen || !Transition::IsClosed() || !Input::PointerWentDown()) return;
+  ProcessTheEvent(Input::PointerScreenPosition());
+  Grid::StopEmphasis();
+}
+
+void GridUI::ProcessTheEvent(Vec2 screenPoint) {
+  const Vec2 point = Camera::ScreenToWorld(*GetScene(), screenPoint);
+  if (_aMenuIsOpen && PointIsOnOppositeSide(point)) {
+    CloseMenus();
+    return;
+  }
+  // Handles, not pointers: handling one tile may destroy what stands on another.
+  std::vector<EntityHandle> hits;
+  for (TriggerArea* area : OverlapPoint(*GetScene(), point)) hits.push_back(area->GetEntity()->Handle());
+  for (EntityHandle hit : hits) {
+    Entity* entity = hit.Get();
+    if (!entity) continue;
+    Grid* tile = entity->GetBehaviour<Grid>();
+    if (!tile || _aMenuIsOpen) continue;
+    if (!_waitingForPair) {
+      OpenMenu(tile);
+    } else if (tile->IsAnimated()) {
+      if (BuildMenu* menu = _buildMenu.Get()) menu->CompletePair(tile);
+    } else {
+      if (BuildMenu* menu = _buildMenu.Get()) menu->AbortPair();
+    }
+  }
+}
+
+// The side opposite the menu is the half that holds the menu's tile; x = 0 belongs to neither.
+bool GridUI::PointIsOnOppositeSide(Vec2 worldPoint) const {
+  return _menuOnRight ? worldPoint.x < 0 : worldPoint.x > 0;
+}
+
+void GridUI::OpenMenu(Grid* tile) {
+  MusicController::PlaySound(OpenSound);
+  if (tile->HasTower()) {
+    if (DeleteMenu* menu = _deleteMenu.Get()) menu->Open(tile);
+  } else {
+    if (BuildMenu* menu = _buildMenu.Get()) menu->Open(tile);
+  }
+  _aMenuIsOpen = true;
+  _menuOnRight = tile->OnLeft();
+}
+
+void GridUI::CloseMenus() {
+  if (BuildMenu* menu = _buildMenu.Get()) menu->CleanUp();
+  if (DeleteMenu* menu = _deleteMenu.Get()) menu->CleanUp();
+}
+
+void GridUI::GameOver() {
+  if (_gameOver) return;
+  EndLevel(LostMusic);
+  StartRoutine(FinishGameOver());
+}
+
+void GridUI::LevelPass() {
+  if (_gameOver) return;
+  LevelManager::MarkLevelPassed();
+  EndLevel(PassedMusic);
+  StartRoutine(FinishLevelPass());
+}
+
+// The time scale is left as it is: the level goes on moving behind the ending music.
+void GridUI::EndLevel(int music) {
+  MusicController::ChangeMusic(music);
+  _gameOver = true;
+  _isPaused = true;
+  MusicController::EndSfx();
+  if (_aMenuIsOpen) CloseMenus();
+}
+
+Routine GridUI::FinishGameOver() {
+  co_await WaitSeconds(EndingSeconds);
+  SetSpeed();
+  Show(_gameOverDisplay, true);
+}
+
+Routine GridUI::FinishLevelPass() {
+  co_await WaitSeconds(EndingSeconds);
+  SetSpeed();
+  Show(_levelPassDisplay, true);
+}
+
+void GridUI::ActivateGrid() {
+  _aMenuIsOpen = false;
+  _waitingForPair = false;
+}
+
+void GridUI::GetPair(Grid*) {
+  _aMenuIsOpen = false;
+  _waitingForPair = true;
+}
+
+void GridUI::ReloadScene() {
+  MusicController::EndSfx();
+  MusicController::PlaySound(CloseSound);
+  // A copy: the load replaces the name it was read from.
+  const std::string scene = Application::ActiveSceneName();
+  Application::LoadScene(scene);
+}
+
+void GridUI::ReturnToMenu() {
+  MusicController::EndSfx();
+  Time::SetScale(1);
+  MusicController::ChangeMusic(MenuMusic);
+  Application::LoadScene("Menu");
+}
+
+void GridUI::ReturnToLevelSelect() {
+  MusicController::EndSfx();
+  Time::SetScale(1);
+  MusicController::ChangeMusic(MenuMusic);
+  Application::LoadScene("LevelSelect");
+}
+
+void GridUI::Exit() {
+  MusicController::PlaySound(CloseSound);
+  Application::Quit();
+}
+
+void GridUI::OpenWiki() {
+  MusicController::PlaySound(OpenSound);
+  Show(_pauseMenu, false);
+  Show(_wikiScreen, true);
+}
+
+void GridUI::CloseWiki() {
+  MusicController::PlaySound(OpenSound);
+  Show(_pauseMenu, true);
+  Show(_wikiScreen, false);
+}
+
+void GridUI::CountTowerBuild(int price) { BarPanel::SetMoney(BarPanel::Money() - price); }
+
+void GridUI::CountTowerDestroy(int price) { BarPanel::SetMoney(BarPanel::Money() + price); }
+
+void GridUI::IncreasePopCap() { BarPanel::SetMoney(BarPanel::Money() + PopCapIncrease); }
+
+void GridUI::AddMoney(int money) { BarPanel::SetMoney(BarPanel::Money() + money); }
+
+int GridUI::GetCurrentMoney() const { return BarPanel::Money(); }
+
+bool GridUI::HasTwoEnergy() const { return BarPanel::Money() > 1; }
+
+}  // namespace tw::game
