@@ -8,7 +8,7 @@ packages=(
   nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
   librsvg2-bin fonts-dejavu-core sox
-  xvfb xdotool
+  xvfb xdotool python3
 )
 
 missing=()

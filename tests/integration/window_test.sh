@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Plays the button fixture in a real window on a private X server: clicks the button with the
+# Plays the showcase scene in a real window on a private X server: clicks the button with the
 # mouse, closes the window as a player would, and checks the trace heard the button's sound.
 #   window_test.sh TIDEWATCH FIXTURE_DIR
 # Exits 77 (skipped) where Xvfb, xdotool or python3 is missing.
@@ -51,7 +51,7 @@ done
 export DISPLAY=":$(head -n1 "$work/display")"
 
 # The dummy driver keeps a test machine's speakers quiet and still runs the mixer.
-SDL_AUDIODRIVER=dummy "$game" --data "$fixture" --scene ButtonPanel --size 1280x720 \
+SDL_AUDIODRIVER=dummy "$game" --scene Showcase --size 1280x720 \
   --trace "$work/trace.jsonl" >"$work/game.log" 2>&1 &
 game_pid=$!
 
@@ -64,13 +64,13 @@ for _ in $(seq 100); do
 done
 [ -n "$window" ] || fail "no window named Tidewatch appeared"
 
-# Where the button is, from its layout in the fixture: anchored left/top, inset (200, 150),
+# Where the showcase's sound button is, from its layout: anchored centre/bottom, inset (-240, 70),
 # size 360 x 120 on the 1920 x 1080 canvas, which fills the 16:9 window.
 read -r width height < <(xdotool getwindowgeometry "$window" | awk '/Geometry/ { split($2, s, "x"); print s[1], s[2] }')
 read -r x y < <(awk -v w="$width" -v h="$height" 'BEGIN {
   scale = (w / 1920 < h / 1080) ? w / 1920 : h / 1080
   left = (w - 1920 * scale) / 2; top = (h - 1080 * scale) / 2
-  printf "%d %d\n", left + (200 + 180) * scale, top + (150 + 60) * scale }')
+  printf "%d %d\n", left + (960 - 240) * scale, top + (1080 - 70 - 60) * scale }')
 
 sleep 1  # let the scene load and lay out before the press
 xdotool mousemove --window "$window" "$x" "$y"
@@ -122,7 +122,7 @@ code=$?
 game_pid=""
 [ "$code" -eq 0 ] || fail "the game exited with $code"
 
-grep -q '"kind":"scene","name":"ButtonPanel"' "$work/trace.jsonl" || fail "the trace has no load of ButtonPanel"
+grep -q '"kind":"scene","name":"Showcase"' "$work/trace.jsonl" || fail "the trace has no load of Showcase"
 grep -q '"kind":"audio","event":"start","clip":"sfx/click"' "$work/trace.jsonl" ||
   fail "the click on the button at ($x, $y) did not start its sound sfx/click"
 grep -q '"kind":"end","reason":"quit"' "$work/trace.jsonl" || fail "the trace does not end with a quit"

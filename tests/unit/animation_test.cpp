@@ -633,8 +633,8 @@ TEST_F(AnimationDataTest, LintChecksEveryFileAndTheOperationsItsEventsCall) {
 
 // The shipped showcase set, over stand-in sprites.
 TEST_F(AnimationDataTest, TheShowcaseFishSwimsFlinchesAndDies) {
+  // The whole shipped data, real sprites included, is linted by the shipped_data_lint run.
   UseAnimationData(DataCatalog({TIDEWATCH_SHIPPED_DATA_DIR}));
-  EXPECT_TRUE(LintAnimationData(DataCatalog({TIDEWATCH_SHIPPED_DATA_DIR})).empty());
   std::string error;
   const AnimationSet* set = AssetLibrary<AnimationSet>::Find("showcase_fish", error);
   ASSERT_NE(set, nullptr) << error;

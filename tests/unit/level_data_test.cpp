@@ -710,5 +710,17 @@ TEST_F(LevelDataTest, AFailedLoadDoesNotFreeWhatTheSceneDestroyedThisTick) {
   EXPECT_EQ(LevelFreeWatch::freed, freedBefore + 1);
 }
 
+TEST_F(LevelDataTest, DroppingTheDataFreesOnlyItsPrototypes) {
+  Write("scenes/Level.json", SceneOf(R"({"name": "Fish", "behaviours": [{"type": "LevelFreeWatch"}]})"));
+  Scene& scene = Play("Level");
+  scene.Destroy(scene.Find("Fish"));
+  const int freedBefore = LevelFreeWatch::freed;
+  Application::Attach(&scene, nullptr);
+  _data.reset();
+  EXPECT_EQ(LevelFreeWatch::freed, freedBefore + 1) << "only the prototype goes with the data";
+  scene.Tick(0.02);
+  EXPECT_EQ(LevelFreeWatch::freed, freedBefore + 2) << "the scene frees its own destroyed fish";
+}
+
 }  // namespace
 }  // namespace tw

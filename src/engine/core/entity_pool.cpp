@@ -1,5 +1,7 @@
 #include "engine/core/entity_pool.h"
 
+#include <algorithm>
+
 #include "engine/core/entity.h"
 #include "engine/core/static_state.h"
 
@@ -43,6 +45,21 @@ void EntityPool::Reclaim() {
     _slots[index].entity.reset();
     _free.push_back(index);
   }
+}
+
+void EntityPool::FreeNow(Entity* entity) {
+  if (!entity || entity->_slot >= _slots.size()) return;
+  const std::uint32_t index = entity->_slot;
+  Slot& slot = _slots[index];
+  if (slot.entity.get() != entity) return;
+  if (!slot.retired) {
+    slot.retired = true;
+    ++slot.generation;
+  } else {
+    std::erase(_retired, index);
+  }
+  slot.entity.reset();
+  _free.push_back(index);
 }
 
 Entity* EntityPool::Resolve(std::uint32_t index, std::uint32_t generation) {

@@ -16,6 +16,9 @@ class EntityPool {
   static void Retire(Entity* entity);
   // Frees the memory of retired entities (end of tick).
   static void Reclaim();
+  // Retires and frees one entity now: for owners of prototypes, which no scene may still be using,
+  // so that their going leaves a scene's own pending reclaims alone.
+  static void FreeNow(Entity* entity);
 
   static Entity* Resolve(std::uint32_t index, std::uint32_t generation);
   static EntityHandle HandleOf(const Entity* entity);

@@ -458,13 +458,21 @@ class DataFileLoader final : public FieldResolver {
 
 LevelData::LevelData(DataCatalog catalog) : _catalog(std::move(catalog)) {}
 
+namespace {
+void FreeTree(Entity* root) {
+  if (!root) return;
+  for (Entity* child : root->Children()) FreeTree(child);
+  EntityPool::FreeNow(root);
+}
+}  // namespace
+
 LevelData::~LevelData() {
+  // Only the prototypes go: entities a live scene destroyed this tick stay until its own reclaim.
   for (auto* cache : {&_scenes, &_templates}) {
     for (auto& [name, entry] : *cache) {
-      if (entry.made) RetireTree(entry.made->Root());
+      if (entry.made) FreeTree(entry.made->Root());
     }
   }
-  EntityPool::Reclaim();
 }
 
 const std::vector<std::string>& LevelData::BuildOrder(DataErrors& errors) {
