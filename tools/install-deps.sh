@@ -7,7 +7,7 @@ packages=(
   build-essential cmake pkg-config
   nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
-  librsvg2-bin fonts-dejavu-core sox
+  librsvg2-bin fonts-dejavu-core
   xvfb xdotool python3
 )
 
