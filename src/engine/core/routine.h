@@ -2,7 +2,7 @@
 
 // Timed routines are C++20 coroutines. This header is the only place that touches the coroutine
 // machinery, and it also builds against <experimental/coroutine> for toolchains that still ship
-// the technical-specification version.
+// the coroutines-TS version.
 
 #include <cstdint>
 #include <exception>

@@ -267,14 +267,14 @@ class DataFileLoader final : public FieldResolver {
       return;
     }
     for (std::size_t i = 0; i < behaviours->size(); ++i) {
-      const Json& spec = (*behaviours)[i];
+      const Json& entry = (*behaviours)[i];
       const std::string where = "behaviours[" + std::to_string(i) + "]";
-      if (!spec.is_object()) {
-        Error(path, "", where, "expected an object with \"type\", got " + Shown(spec));
+      if (!entry.is_object()) {
+        Error(path, "", where, "expected an object with \"type\", got " + Shown(entry));
         continue;
       }
-      auto type = spec.find("type");
-      if (type == spec.end() || !type->is_string()) {
+      auto type = entry.find("type");
+      if (type == entry.end() || !type->is_string()) {
         Error(path, "", where, "expected \"type\" with the behaviour's type name");
         continue;
       }
@@ -284,7 +284,7 @@ class DataFileLoader final : public FieldResolver {
         continue;
       }
       Behaviour* behaviour = entity.AddBehaviour(info->Create());
-      for (const auto& [key, value] : spec.items()) {
+      for (const auto& [key, value] : entry.items()) {
         if (key == "type") continue;
         if (key == "enabled") {
           value.is_boolean() ? behaviour->SetEnabled(value.get<bool>())
