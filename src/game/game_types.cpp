@@ -14,6 +14,12 @@
 #include "game/frontend/temp_move_left.h"
 #include "game/frontend/transition.h"
 #include "game/frontend/water_pattern.h"
+#include "game/enemies/destroy_boundary.h"
+#include "game/enemies/enemy.h"
+#include "game/enemies/explosion_destroy.h"
+#include "game/enemies/route.h"
+#include "game/enemies/smoke.h"
+#include "game/enemies/wave.h"
 #include "game/enemies/wave_counter.h"
 #include "game/grid/build_menu.h"
 #include "game/grid/delete_menu.h"
@@ -41,7 +47,13 @@ void RegisterGameTypes() {
   TypeRegistry::Add<DeleteMenu>();
 
   // Enemies and waves.
+  TypeRegistry::Add<Route>();
+  TypeRegistry::Add<Enemy>();
+  TypeRegistry::Add<Wave>();
   TypeRegistry::Add<WaveCounter>();
+  TypeRegistry::Add<Smoke>();
+  TypeRegistry::Add<ExplosionDestroy>();
+  TypeRegistry::Add<DestroyBoundary>();
 
   // Audio.
   TypeRegistry::Add<MusicController>();

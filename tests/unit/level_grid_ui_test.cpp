@@ -45,7 +45,8 @@ TEST_P(GridUIAutoStartTest, WavesStartOnTheFirstTickOnlyWhenTheMoneyBuysNoTower)
   LoadLevel(GetParam().money);
   const bool starts = GetParam().starts;
   EXPECT_EQ(Flag("_hasStarted"), starts);
-  EXPECT_EQ(BehaviourOf<WaveCounter>("Waves")->WavesStarted(), starts);
+  EXPECT_EQ(FieldOf<WaveCounter>("Waves", "_currentCount"), starts ? 1 : 0);
+  EXPECT_EQ(_scene->Find("Fish") != nullptr, starts);
   EXPECT_EQ(Logged("has started"), starts);
   EXPECT_EQ(Shown("Banners/Waves"), starts);
   EXPECT_EQ(Shown("UI/Glow"), !starts);
@@ -66,7 +67,7 @@ TEST_F(GridUITest, SpendingTheMoneyBelowTheCheapestTowerStartsTheWavesOnTheNextT
   EXPECT_EQ(Flag("_hasStarted"), false);
   Tick();
   EXPECT_EQ(Flag("_hasStarted"), true);
-  EXPECT_TRUE(BehaviourOf<WaveCounter>("Waves")->WavesStarted());
+  EXPECT_EQ(FieldOf<WaveCounter>("Waves", "_currentCount"), 1);
 }
 
 TEST_F(GridUITest, TimeScaleAndButtonPicturesFollowTheStateAndTheChosenSpeed) {

@@ -1,8 +1,9 @@
 #pragma once
 
 // A small level on disk, loaded the way the game loads one: a controller, a resource bar, a base,
-// three tiles, the two menus, a music controller whose sounds the recording device hears, and the
-// front end's level manager and transition. Shared by the level-play tests.
+// a wave counter with one wave of one still fish on a route, three tiles, the two menus, a music
+// controller whose sounds the recording device hears, and the front end's level manager and
+// transition. Shared by the level-play tests.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -75,7 +76,11 @@ inline json LevelEntities(const json& popCap, int baseHealth = 10) {
       {{"name", "Banners"},
        {"behaviours", {{{"type", "HelpBanners"}, {"_buildBanner", "Banners/Build"}, {"_wavesBanner", "Banners/Waves"}}}},
        {"children", {{{"name", "Build"}, {"active", false}}, {{"name", "Waves"}, {"active", false}}}}},
-      {{"name", "Waves"}, {"behaviours", {{{"type", "WaveCounter"}}}}},
+      {{"name", "Waves"},
+       {"behaviours", {{{"type", "WaveCounter"}, {"_routes", {"Route"}}}, {{"type", "Wave"}, {"_enemies", {"Fish"}}}}}},
+      {{"name", "Route"},
+       {"behaviours", {{{"type", "Route"}, {"_waypoints", {"Route/Spawn", "Route/End"}}}}},
+       {"children", {{{"name", "Spawn"}, {"position", {-8, 0}}}, {{"name", "End"}, {"position", {10, 0}}}}}},
       {{"name", "Controller"},
        {"behaviours",
         {{{"type", "GridUI"},
@@ -152,6 +157,8 @@ class LevelPlayTest : public ::testing::Test {
     fs::create_directories(_dir / "scenes");
     Write("build.json", R"({"scenes": ["Level1", "Level2"]})");
     Write("templates/Smoke.json", R"({"name": "Smoke"})");
+    // Still at its spawn point: the level tests only need the first wave to have begun.
+    Write("templates/Fish.json", R"({"name": "Fish", "tag": "Enemy", "behaviours": [{"type": "Enemy"}]})");
   }
 
   void TearDown() override {
