@@ -1,5 +1,7 @@
 #include "game/grid/build_menu.h"
 
+#include "game/audio/music_controller.h"
+
 #include "engine/core/entity.h"
 #include "engine/core/scene.h"
 #include "game/grid/grid.h"
@@ -17,7 +19,16 @@ void FreeTheGrid(Scene* scene) {
 }
 }  // namespace
 
-void BuildMenu::Describe(TypeBuilder<BuildMenu>& type) { type.Field("_gridTemp", &BuildMenu::_gridTemp); }
+void BuildMenu::Describe(TypeBuilder<BuildMenu>& type) {
+  type.Field("_gridTemp", &BuildMenu::_gridTemp);
+  type.Operation("CleanUp", &BuildMenu::CleanUp);
+  type.Operation("Exit", &BuildMenu::Exit);
+}
+
+void BuildMenu::Exit() {
+  MusicController::PlaySound(1);
+  CleanUp();
+}
 
 // The rest (the panel's side, prices and locked kinds) arrives with the build menu.
 void BuildMenu::Open(Grid* tile) {

@@ -18,6 +18,8 @@ class BuildMenu : public Behaviour {
   void Open(Grid* tile);
   // Closes the menu if it is shown; nothing when it is hidden.
   void CleanUp();
+  // The panel's close button: the closing sound, then CleanUp().
+  void Exit();
   // The second tile of a laser pair was tapped: the pair is charged and the grid is free again.
   void CompletePair(Grid* tile);
   // Another tile was tapped while a pair was pending: the grid is free again.

@@ -18,6 +18,8 @@ class DeleteMenu : public Behaviour {
   void Open(Grid* tile);
   // Closes the menu if it is shown; nothing when it is hidden.
   void CleanUp();
+  // The panel's close button: the closing sound, then CleanUp().
+  void Exit();
 
  private:
   Ref<Grid> _gridTemp;  // the tile the menu is open on
