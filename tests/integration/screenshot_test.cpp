@@ -159,6 +159,32 @@ TEST_F(ScreenshotTest, TheFrameShowsTheSpriteWhereTheCameraPutsItTheLabelAndBlac
   EXPECT_FALSE(Near(picture.At(161, 360), {0, 0, 0}, 4));
 }
 
+TEST_F(ScreenshotTest, TilesLaidEdgeToEdgeMeetWithoutASeam) {
+  // At 1280 x 720 a world unit is 66.67 pixels, so most shared edges fall between pixels.
+  for (const double offset : {0.0, 0.1, 0.2, 0.3, 0.4, 0.55, 0.7, 0.85}) {
+    std::ostringstream scene;
+    scene << R"({"entities": [{ "name": "Camera", "behaviours": [{ "type": "Camera" }] })";
+    for (const auto& [dx, dy] : std::vector<std::pair<int, int>>{{0, 0}, {1, 0}, {0, -1}, {1, -1}}) {
+      scene << R"(, { "name": "T)" << dx << dy + 1 << R"(", "position": [)" << offset + dx << ", " << offset + dy
+            << R"(], "behaviours": [{ "type": "SpriteRenderer", "_sprite": "level/water" }] })";
+    }
+    scene << "]}";
+    std::ofstream(_dir / "data" / "scenes" / "Shot.json") << scene.str();
+    const fs::path shot = _dir / "shot.png";
+    ASSERT_EQ(Run("ticks 1\nscreenshot " + shot.string() + "\n", "1280x720"), 0);
+    const Picture picture(shot);
+    ASSERT_TRUE(picture.Loaded());
+    const Rgb clear = picture.At(5, 5);  // outside the tiles
+    // The block of four spans world x offset-0.5 .. offset+1.5 and y offset-1.5 .. offset+0.5.
+    const double perUnit = 720 / 10.8;
+    const int left = static_cast<int>(640 + (offset - 0.5) * perUnit) + 2;
+    const int right = static_cast<int>(640 + (offset + 1.5) * perUnit) - 2;
+    const int top = static_cast<int>(360 - (offset + 0.5) * perUnit) + 2;
+    const int bottom = static_cast<int>(360 - (offset - 1.5) * perUnit) - 2;
+    EXPECT_EQ(picture.Count(clear, 3, left, top, right, bottom), 0) << "a seam shows at offset " << offset;
+  }
+}
+
 TEST_F(ScreenshotTest, AScreenshotThatCannotBeWrittenFailsTheScript) {
   const fs::path shot = _dir / "missing-folder" / "shot.png";
   std::string trace;

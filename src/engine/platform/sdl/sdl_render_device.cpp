@@ -202,8 +202,15 @@ void SdlRenderDevice::DrawWorldSprite(const DrawItem& item, const DrawList& fram
   if (flipX) pivotX = 1 - pivotX;
   if (flipY) pivotY = 1 - pivotY;
   const SDL_Rect source{sprite.x, sprite.y, sprite.width, sprite.height};
-  const SDL_FRect target{at.x - pivotX * width, at.y - pivotY * height, width, height};
-  const SDL_FPoint centre{pivotX * width, pivotY * height};
+  SDL_FRect target{at.x - pivotX * width, at.y - pivotY * height, width, height};
+  if (std::fmod(item.rotationDegrees, 360.0f) == 0) {
+    // Snap both edges to whole pixels, so sprites laid edge to edge (tiles) meet without a seam
+    // whatever the window's scale; rounding position and size apart leaves one-pixel gaps.
+    const float left = std::round(target.x);
+    const float top = std::round(target.y);
+    target = {left, top, std::round(target.x + target.w) - left, std::round(target.y + target.h) - top};
+  }
+  const SDL_FPoint centre{at.x - target.x, at.y - target.y};
   const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
   Modulate(texture, item.color);
   // World angles turn anticlockwise with y up; SDL's turn clockwise with y down.
