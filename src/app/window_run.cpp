@@ -75,6 +75,7 @@ int RunWindow(const CommandLine& options, SceneSource& data, TraceWriter* trace)
 
   int exitCode = 0;
   std::uint64_t ticks = 0;
+  bool started = false;
   {
     Scene scene;
     Application::Attach(&scene, &data);
@@ -92,7 +93,7 @@ int RunWindow(const CommandLine& options, SceneSource& data, TraceWriter* trace)
 
     const Clock::time_point start = Clock::now();
     Clock::time_point last = start;
-    const bool started = exitCode == 0;
+    started = exitCode == 0;
     bool screenshotDue = started && options.screenshotAfter.has_value();
     while (started && !Application::QuitRequested()) {
       window->PollEvents();
@@ -116,11 +117,12 @@ int RunWindow(const CommandLine& options, SceneSource& data, TraceWriter* trace)
       }
       if (!window->Renderer().VsyncPaced() || window->Hidden()) std::this_thread::sleep_until(now + UnpacedFrame);
     }
-    runTrace.Write("end", nlohmann::ordered_json{{"reason", started ? "quit" : "failed"}, {"ticks", ticks},
-                                                 {"failures", Application::LoadFailures()}, {"exitCode", exitCode}});
     scene.SetInputPhase(nullptr);
     Application::Attach(nullptr, nullptr);
   }  // the scene goes while the speakers can still stop its sounds
+  // Last, after the scene's own goodbyes (its sounds stopping), as in a headless trace.
+  runTrace.Write("end", nlohmann::ordered_json{{"reason", started ? "quit" : "failed"}, {"ticks", ticks},
+                                               {"failures", Application::LoadFailures()}, {"exitCode", exitCode}});
   RenderSystem::SetDevice(nullptr);
   if (trace) trace->Flush();
   return exitCode;
