@@ -15,6 +15,7 @@
 #include "game/frontend/transition.h"
 #include "game/frontend/water_pattern.h"
 #include "game/enemies/destroy_boundary.h"
+#include "game/enemies/enemies_lint.h"
 #include "game/enemies/enemy.h"
 #include "game/enemies/explosion_destroy.h"
 #include "game/enemies/route.h"
@@ -54,6 +55,8 @@ void RegisterGameTypes() {
   TypeRegistry::Add<Smoke>();
   TypeRegistry::Add<ExplosionDestroy>();
   TypeRegistry::Add<DestroyBoundary>();
+  LintRules::Add(LintRoutes);
+  LintRules::Add(LintWaves);
 
   // Audio.
   TypeRegistry::Add<MusicController>();

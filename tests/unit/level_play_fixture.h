@@ -158,7 +158,7 @@ class LevelPlayTest : public ::testing::Test {
     Write("build.json", R"({"scenes": ["Level1", "Level2"]})");
     Write("templates/Smoke.json", R"({"name": "Smoke"})");
     // Still at its spawn point: the level tests only need the first wave to have begun.
-    Write("templates/Fish.json", R"({"name": "Fish", "tag": "Enemy", "behaviours": [{"type": "Enemy"}]})");
+    Write("templates/Fish.json", R"({"name": "Fish", "tag": "Enemy", "behaviours": [{"type": "CircleTrigger", "_radius": 0.25}, {"type": "Enemy"}]})");
   }
 
   void TearDown() override {
