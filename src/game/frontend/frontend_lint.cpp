@@ -1,13 +1,12 @@
 #include "game/frontend/frontend_lint.h"
 
-#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
-#include <string_view>
+#include <vector>
 
 #include "engine/core/entity.h"
 #include "engine/core/template.h"
-#include "engine/core/type_info.h"
+#include "engine/data/lint_context.h"
 #include "game/frontend/help_banners.h"
 #include "game/frontend/level_banner.h"
 #include "game/frontend/level_manager.h"
@@ -17,40 +16,13 @@ namespace tw::game {
 
 namespace {
 
-// Every entity of the tree, parents before children. A scene's root only stands for the scene.
-void ForEachEntity(Entity& entity, const std::function<void(Entity&)>& visit) {
-  visit(entity);
-  for (Entity* child : entity.Children()) ForEachEntity(*child, visit);
-}
-
-// As the loader names entities: from the scene's roots, or from a template's own root.
-std::string PathIn(const Entity& entity, const Entity& root, bool isScene) {
-  std::string path = entity.Name();
-  for (const Entity* up = entity.Parent(); up && !(isScene && up == &root); up = up->Parent()) {
-    path = up->Name() + "/" + path;
-  }
-  return path;
-}
-
-// The field as the trace shows it: references as paths, a missing one as null.
-nlohmann::json FieldValue(const Behaviour& behaviour, std::string_view name) {
-  const FieldInfo* field = behaviour.Type().FindField(name);
-  return field ? field->dump(behaviour) : nlohmann::json();
-}
-
-struct Linter {
-  const Template& prototype;
-  bool isScene;
-  DataErrors& errors;
-
-  void Error(const Behaviour& behaviour, std::string field, std::string message) {
-    errors.push_back(DataError{prototype.File(), PathIn(*behaviour.GetEntity(), *prototype.Root(), isScene),
-                               behaviour.Type().Name(), std::move(field), std::move(message)});
-  }
+// The shared walk and reporting, with the two checks the front end's pictures and panels need.
+struct Linter : LintContext {
+  using LintContext::LintContext;
 
   // One set entry for each of `levels` levels.
-  void RequirePictures(const Behaviour& behaviour, const char* field, std::size_t levels, const std::string& whose) {
-    const nlohmann::json pictures = FieldValue(behaviour, field);
+  void RequirePictures(const Behaviour& behaviour, const char* field, std::size_t levels, const std::string& whose) const {
+    const nlohmann::json pictures = LintContext::FieldValue(behaviour, field);
     if (pictures.size() < levels) {
       Error(behaviour, field,
             "expected a picture for each of the " + std::to_string(levels) + " levels of " + whose + ", got " +
@@ -61,8 +33,8 @@ struct Linter {
     }
   }
 
-  void RequireSet(const Behaviour& behaviour, const char* field, const char* what) {
-    if (FieldValue(behaviour, field).is_null()) Error(behaviour, field, std::string("expected ") + what + ", got null");
+  void RequireSet(const Behaviour& behaviour, const char* field, const char* what) const {
+    if (LintContext::FieldValue(behaviour, field).is_null()) Error(behaviour, field, std::string("expected ") + what + ", got null");
   }
 };
 
@@ -70,13 +42,13 @@ struct Linter {
 
 void LintLevelPictures(const Template& prototype, bool isScene, DataErrors& errors) {
   if (!prototype.Root()) return;
-  Linter lint{prototype, isScene, errors};
+  const Linter lint(prototype, isScene, errors);
   const LevelManager* manager = nullptr;
   std::vector<const LevelBanner*> banners;
-  ForEachEntity(*prototype.Root(), [&](Entity& entity) {
+  lint.ForEachEntity([&](Entity& entity) {
     for (const LevelManager* found : entity.GetBehaviours<LevelManager>()) {
       if (!manager) manager = found;
-      const std::size_t levels = FieldValue(*found, "_sceneNames").size();
+      const std::size_t levels = LintContext::FieldValue(*found, "_sceneNames").size();
       lint.RequirePictures(*found, "_images", levels, "_sceneNames");
       lint.RequirePictures(*found, "_imagesForPause", levels, "_sceneNames");
       lint.RequireSet(*found, "_failLevelImage", "the UIImage of the game-over panel");
@@ -92,20 +64,20 @@ void LintLevelPictures(const Template& prototype, bool isScene, DataErrors& erro
       lint.Error(*banner, "_images", "expected a LevelManager in the scene to say which level is running; there is none");
       continue;
     }
-    lint.RequirePictures(*banner, "_images", FieldValue(*manager, "_sceneNames").size(),
-                         "the LevelManager at '" + PathIn(*manager->GetEntity(), *prototype.Root(), isScene) + "'");
+    lint.RequirePictures(*banner, "_images", LintContext::FieldValue(*manager, "_sceneNames").size(),
+                         "the LevelManager at '" + lint.PathOf(*manager->GetEntity()) + "'");
   }
 }
 
 void LintTransitions(const Template& prototype, bool isScene, DataErrors& errors) {
   if (!prototype.Root()) return;
-  Linter lint{prototype, isScene, errors};
+  const Linter lint(prototype, isScene, errors);
   std::vector<const Transition*> transitions;
   bool hasBanners = false;
-  ForEachEntity(*prototype.Root(), [&](Entity& entity) {
+  lint.ForEachEntity([&](Entity& entity) {
     for (const Transition* found : entity.GetBehaviours<Transition>()) {
       transitions.push_back(found);
-      const nlohmann::json parts = FieldValue(*found, "_partsOfTransition");
+      const nlohmann::json parts = LintContext::FieldValue(*found, "_partsOfTransition");
       if (parts.empty()) lint.Error(*found, "_partsOfTransition", "expected the entities that cover the level, got none");
       for (std::size_t i = 0; i < parts.size(); ++i) {
         if (parts[i].is_null()) lint.Error(*found, "_partsOfTransition", "entry " + std::to_string(i) + ": expected an entity, got null");
