@@ -29,6 +29,9 @@
 #include "game/level/base.h"
 #include "game/level/grid_ui.h"
 #include "game/level/level_lint.h"
+#include "game/towers/projectile.h"
+#include "game/towers/tower.h"
+#include "game/towers/towers_lint.h"
 
 namespace tw::game {
 
@@ -57,6 +60,11 @@ void RegisterGameTypes() {
   TypeRegistry::Add<DestroyBoundary>();
   LintRules::Add(LintRoutes);
   LintRules::Add(LintWaves);
+
+  // Towers and projectiles.
+  TypeRegistry::Add<Tower>();
+  TypeRegistry::Add<Projectile>();
+  LintRules::Add(LintTowers);
 
   // Audio.
   TypeRegistry::Add<MusicController>();

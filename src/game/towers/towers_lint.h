@@ -1,0 +1,18 @@
+#pragma once
+
+#include "engine/data/data_error.h"
+
+namespace tw {
+class Template;
+}
+
+namespace tw::game {
+
+// What the harpoon tower and its harpoon assume of the level data, as a rule for LintRules.
+// A Tower's entity carries a CircleTrigger (its range) and a SpriteRenderer (its picture), has
+// the cannon as child 0, the range display as child 1 and a child "TouchIcon" with a
+// SpriteRenderer; its rangeRenderer is set and its projectile is a template with a Projectile on
+// the root. Every Projectile's entity is tagged "Projectile" and carries a trigger area.
+void LintTowers(const Template& prototype, bool isScene, DataErrors& errors);
+
+}  // namespace tw::game
