@@ -95,6 +95,13 @@ INSTANTIATE_TEST_SUITE_P(
         LintCase{"a fish on a route the counter does not have", [](json& e) { SetWaves(e, {WaveOf({"Sardine", "Far"})}); }, WaveEnemies},
         LintCase{"a wave without enemies", [](json& e) { SetWaves(e, {WaveOf({"Sardine"}), WaveOf({})}); }, WaveEnemies},
         LintCase{"a wave entry that is no fish", [](json& e) { SetWaves(e, {WaveOf({"Splash"})}); }, WaveEnemies},
+        LintCase{"a scripted counter without waves", [](json& e) { SetWaves(e, {}); }, {{"Waves", "WaveCounter", ""}}},
+        LintCase{"an endless counter without waves",
+                 [](json& e) {
+                   SetWaves(e, {});
+                   Named(e, "Waves")["behaviours"][0]["_endless"] = true;
+                 },
+                 {}},
         LintCase{"a route list entry that is no route",
                  [](json& e) { Named(e, "Waves")["behaviours"][0]["_routes"] = {"Lane", "Counter"}; },
                  {{"Waves", "WaveCounter", "_routes"}}}));

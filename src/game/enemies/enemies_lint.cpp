@@ -177,6 +177,12 @@ void LintEnemy(Linter& lint, const Enemy& enemy) {
 }
 
 void LintCounter(Linter& lint, const WaveCounter& counter) {
+  // The counter takes its waves from its own entity only; the endless level composes its own.
+  if (!counter.Endless() && counter.GetEntity()->GetBehaviours<Wave>().empty()) {
+    lint.Error(counter, "",
+               "a scripted WaveCounter needs Wave behaviours on its own entity, and this one has none: no fish would come and the "
+               "level could never be passed (add the waves beside it, or set _endless)");
+  }
   const std::vector<EntityHandle>& routes = counter.Routes();
   for (std::size_t i = 0; i < routes.size(); ++i) {
     const Entity* route = routes[i].Get();
