@@ -25,6 +25,7 @@
 #include "game/grid/build_menu.h"
 #include "game/grid/delete_menu.h"
 #include "game/grid/grid.h"
+#include "game/grid/grid_lint.h"
 #include "game/level/bar_panel.h"
 #include "game/level/base.h"
 #include "game/level/grid_ui.h"
@@ -49,6 +50,8 @@ void RegisterGameTypes() {
   TypeRegistry::Add<Grid>();
   TypeRegistry::Add<BuildMenu>();
   TypeRegistry::Add<DeleteMenu>();
+  LintRules::Add(LintTiles);
+  LintRules::Add(LintTileMenus);
 
   // Enemies and waves.
   TypeRegistry::Add<Route>();

@@ -234,22 +234,38 @@ INSTANTIATE_TEST_SUITE_P(Taps, GridUISideTest,
                                            SideCase{"TileRight", {3, 0}, -6, false}, SideCase{"TileRight", {3, 0}, 0, false}));
 
 TEST_F(GridUITest, APendingPairIsCompletedOnALitTileAbortedOnAnotherAndKeptOnNoTile) {
-  LoadLevel(300);
+  Write("templates/Laser.json", R"({"name": "Laser"})");
+  json entities = LevelEntities({300});
+  for (json& entity : entities) {
+    if (entity["name"] == "TileLeft") entity["behaviours"][2]["_pairedGrid"] = {"TilePartner"};
+    if (entity["name"] == "UI") {
+      for (json& panel : entity["children"]) {
+        if (panel["name"] == "BuildPanel") panel["behaviours"][0].update({{"_laserPrefab", "Laser"}, {"_enableLaserTowers", true}});
+      }
+    }
+  }
+  Load(entities);
+  Tick();
   DismissTransition();
-  BehaviourOf<Grid>("TilePartner")->StartAnim();
+  auto* menu = BehaviourOf<BuildMenu>("UI/BuildPanel");
 
-  _controller->GetPair(BehaviourOf<Grid>("TileLeft"));
-  TapAt({6, 3});
+  TapAt({-2, 0});
+  menu->BuildLaserTower();
+  EXPECT_EQ(Flag("_waitingForPair"), true);
+  TapAt({3, 0});  // not a lit partner: the pair is aborted
+  EXPECT_EQ(Flag("_waitingForPair"), false);
+  EXPECT_FALSE(BehaviourOf<Grid>("TileLeft")->HasTower());
+  EXPECT_EQ(BarPanel::Money(), 300);
+  EXPECT_FALSE(Shown("UI/BuildPanel"));
+
+  TapAt({-2, 0});
+  menu->BuildLaserTower();
+  TapAt({6, 3});  // no tile: still pending
   EXPECT_EQ(Flag("_waitingForPair"), true);
   TapAt({5, 0});
   EXPECT_EQ(Flag("_waitingForPair"), false);
+  EXPECT_TRUE(BehaviourOf<Grid>("TilePartner")->HasTower());
   EXPECT_EQ(BarPanel::Money(), 180);
-
-  _controller->GetPair(BehaviourOf<Grid>("TileLeft"));
-  TapAt({3, 0});
-  EXPECT_EQ(Flag("_waitingForPair"), false);
-  EXPECT_EQ(BarPanel::Money(), 180);
-  EXPECT_FALSE(Shown("UI/BuildPanel"));
 }
 
 TEST_F(GridUITest, LosingFocusPausesOnlyARunningLevel) {

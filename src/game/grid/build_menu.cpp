@@ -1,54 +1,206 @@
 #include "game/grid/build_menu.h"
 
-#include "game/audio/music_controller.h"
-
 #include "engine/core/entity.h"
+#include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "engine/ui/ui_rect.h"
+#include "game/audio/music_controller.h"
 #include "game/grid/grid.h"
+#include "game/grid/tower_kind.h"
 #include "game/level/bar_panel.h"
 #include "game/level/grid_ui.h"
 
 namespace tw::game {
 
 namespace {
-constexpr int LaserPairPrice = 120;
-
-void FreeTheGrid(Scene* scene) {
-  if (!scene) return;
-  if (GridUI* controller = scene->FindBehaviour<GridUI>()) controller->ActivateGrid();
-}
+constexpr int CloseSound = 1;
 }  // namespace
 
 void BuildMenu::Describe(TypeBuilder<BuildMenu>& type) {
+  type.Field("_harpoonPrefab", &BuildMenu::_harpoonPrefab);
+  type.Field("_hatchPrefab", &BuildMenu::_hatchPrefab);
+  type.Field("_laserPrefab", &BuildMenu::_laserPrefab);
+  type.Field("_teslaPrefab", &BuildMenu::_teslaPrefab);
+  type.Field("_enableHatchTowers", &BuildMenu::_enableHatchTowers);
+  type.Field("_enableLaserTowers", &BuildMenu::_enableLaserTowers);
+  type.Field("_enableTeslaTowers", &BuildMenu::_enableTeslaTowers);
+  type.Field("_harpoonTowerButton", &BuildMenu::_harpoonTowerButton);
+  type.Field("_hatchTowerButton", &BuildMenu::_hatchTowerButton);
+  type.Field("_laserTowerButton", &BuildMenu::_laserTowerButton);
+  type.Field("_teslaTowerButton", &BuildMenu::_teslaTowerButton);
+  type.Field("_lockedSprite", &BuildMenu::_lockedSprite);
+  type.Field("_priceTags", &BuildMenu::_priceTags);
+  type.Field("_towerIcons", &BuildMenu::_towerIcons);
+  type.Field("_enabledTowerSprites", &BuildMenu::_enabledTowerSprites);
+  type.Field("_disabledTowerSprites", &BuildMenu::_disabledTowerSprites);
+  type.Field("_enabledPriceSprites", &BuildMenu::_enabledPriceSprites);
+  type.Field("_disabledPriceSprites", &BuildMenu::_disabledPriceSprites);
+  type.Field("_firstTower", &BuildMenu::_firstTower);
+  type.Field("_firstGrid", &BuildMenu::_firstGrid);
   type.Field("_gridTemp", &BuildMenu::_gridTemp);
+  type.Field("_gridUI", &BuildMenu::_gridUI);
   type.Operation("CleanUp", &BuildMenu::CleanUp);
   type.Operation("Exit", &BuildMenu::Exit);
+  type.Operation("BuildHarpoonTower", &BuildMenu::BuildHarpoonTower);
+  type.Operation("BuildHatchTower", &BuildMenu::BuildHatchTower);
+  type.Operation("BuildTeslaTower", &BuildMenu::BuildTeslaTower);
+  type.Operation("BuildLaserTower", &BuildMenu::BuildLaserTower);
 }
 
-void BuildMenu::Exit() {
-  MusicController::PlaySound(1);
-  CleanUp();
+// The set-up runs at creation, not before the first tick: the panel is hidden from the start, so
+// its first tick would come only after the first Open() and would offer the level's kinds again
+// whatever the money. Showing the panel creates it, before Open() sets the buttons.
+void BuildMenu::OnCreate() {
+  const bool hatch = Has(_enableHatchTowers, _hatchPrefab);
+  const bool laser = Has(_enableLaserTowers, _laserPrefab);
+  const bool tesla = Has(_enableTeslaTowers, _teslaPrefab);
+  if (UIButton* button = _hatchTowerButton.Get()) button->SetInteractable(hatch);
+  if (UIButton* button = _laserTowerButton.Get()) button->SetInteractable(laser);
+  if (UIButton* button = _teslaTowerButton.Get()) button->SetInteractable(tesla);
+  SetLocked("TowerText2", hatch);
+  SetLocked("TowerText3", laser);
+  SetLocked("TowerText4", tesla);
 }
 
-// The rest (the panel's side, prices and locked kinds) arrives with the build menu.
+void BuildMenu::SetLocked(const std::string& textName, bool ifEnabled) {
+  if (ifEnabled) return;
+  Entity* text = GetEntity()->FindChild(textName);
+  if (UIImage* image = text ? text->GetBehaviour<UIImage>() : nullptr) image->SetSprite(_lockedSprite.Get());
+}
+
+GridUI* BuildMenu::Controller() {
+  if (!_gridUI) _gridUI = GetScene()->FindBehaviour<GridUI>();
+  return _gridUI.Get();
+}
+
 void BuildMenu::Open(Grid* tile) {
-  _gridTemp = tile;
   GetEntity()->SetActive(true);
+  Controller();
+  if (UIRect* rect = GetEntity()->GetBehaviour<UIRect>()) {
+    rect->SetAnchor(tile->OnLeft() ? HorizontalAnchor::Right : HorizontalAnchor::Left);
+    rect->SetInset({PanelInset, rect->GetInset().y});
+    rect->SetSize({PanelWidth, rect->GetSize().y});
+  }
+  Log::Info(tile->OnLeft() ? "Menu open on left." : "Menu open on right.");
+  tile->StartAnim();
+
+  const int money = BarPanel::Money();
+  Offer(_harpoonTowerButton.Get(), HarpoonSlot, _harpoonPrefab && money >= HarpoonPrice);
+  Offer(_hatchTowerButton.Get(), HatchSlot, Has(_enableHatchTowers, _hatchPrefab) && money >= HatchPrice);
+  Offer(_teslaTowerButton.Get(), TeslaSlot, Has(_enableTeslaTowers, _teslaPrefab) && money >= TeslaPrice);
+  Offer(_laserTowerButton.Get(), LaserSlot,
+        tile->IsPaired() && Has(_enableLaserTowers, _laserPrefab) && money >= LaserPairPrice);
+  _gridTemp = tile;
+}
+
+void BuildMenu::Offer(UIButton* button, int slot, bool offered) {
+  if (button) button->SetInteractable(offered);
+  if (offered) {
+    EnabledVisuals(slot);
+  } else {
+    DisabledVisuals(slot);
+  }
+}
+
+void BuildMenu::EnabledVisuals(int tower) { ShowVisuals(tower, _enabledTowerSprites, _enabledPriceSprites); }
+
+void BuildMenu::DisabledVisuals(int tower) { ShowVisuals(tower, _disabledTowerSprites, _disabledPriceSprites); }
+
+// The lint makes sure every array has an entry for every slot; a short one is skipped, not read past.
+void BuildMenu::ShowVisuals(int tower, const std::vector<SpriteRef>& icons, const std::vector<SpriteRef>& prices) {
+  const auto slot = static_cast<std::size_t>(tower);
+  if (slot < _towerIcons.size() && slot < icons.size()) {
+    if (UIImage* icon = _towerIcons[slot].Get()) icon->SetSprite(icons[slot].Get());
+  }
+  if (slot < _priceTags.size() && slot < prices.size()) {
+    if (UIImage* tag = _priceTags[slot].Get()) tag->SetSprite(prices[slot].Get());
+  }
 }
 
 void BuildMenu::CleanUp() {
   if (!GetEntity()->ActiveSelf()) return;
   GetEntity()->SetActive(false);
-  FreeTheGrid(GetScene());
+  if (GridUI* controller = Controller()) controller->ActivateGrid();
+  if (Grid* tile = _gridTemp.Get()) tile->StopAnim();
 }
 
-// The second tower itself arrives with the build menu; the charge and the freed grid are here.
-void BuildMenu::CompletePair(Grid*) {
-  FreeTheGrid(GetScene());
+void BuildMenu::Exit() {
+  MusicController::PlaySound(CloseSound);
+  CleanUp();
+}
+
+Entity* BuildMenu::Place(const TemplateRef& source, const Grid& tile, float raise) {
+  if (!source) return nullptr;
+  Entity* copy = GetScene()->Instantiate(*source.Get());
+  Vec3 at = tile.GetEntity()->WorldPosition();
+  at.y += raise;
+  copy->SetWorldPosition(at);
+  return copy;
+}
+
+void BuildMenu::BasicTowerBuild(const TemplateRef& source) {
+  Grid* tile = _gridTemp.Get();
+  if (!tile) return;
+  if (Entity* copy = Place(source, *tile, 0)) tile->SetTower(copy->Handle());
+  CleanUp();
+}
+
+void BuildMenu::BuildHarpoonTower() {
+  BasicTowerBuild(_harpoonPrefab);
+  BarPanel::SetMoney(BarPanel::Money() - HarpoonPrice);
+}
+
+void BuildMenu::BuildHatchTower() {
+  BasicTowerBuild(_hatchPrefab);
+  BarPanel::SetMoney(BarPanel::Money() - HatchPrice);
+}
+
+void BuildMenu::BuildTeslaTower() {
+  BasicTowerBuild(_teslaPrefab);
+  BarPanel::SetMoney(BarPanel::Money() - TeslaPrice);
+}
+
+void BuildMenu::BuildLaserTower() {
+  Grid* tile = _gridTemp.Get();
+  if (!tile || !_laserPrefab) return;
+  Log::Info("Building laser tower.");
+  Entity* first = Place(_laserPrefab, *tile, LaserRaise);
+  _firstTower = first->Handle();
+  _firstGrid = tile;
+  tile->SetTower(_firstTower);
+  GetEntity()->SetActive(false);
+  if (GridUI* controller = Controller()) controller->GetPair(tile);
+  tile->StopAnim();
+  tile->AnimatePairs();
+}
+
+void BuildMenu::CompletePair(Grid* tile) {
+  Grid* firstGrid = _firstGrid.Get();
+  Entity* first = _firstTower.Get();
+  Entity* second = tile && firstGrid && first ? Place(_laserPrefab, *tile, LaserRaise) : nullptr;
+  if (!second) {
+    // No pair is pending after all: free the grid rather than leave the controller waiting.
+    if (GridUI* controller = Controller()) controller->ActivateGrid();
+    return;
+  }
+  tile->SetTower(second->Handle());
+  if (PairedTowerKind* firstLaser = first->GetBehaviour<PairedTowerKind>()) {
+    firstLaser->WhenBuilt(false, second->Handle(), tile->GetEntity()->Handle());
+  }
+  if (PairedTowerKind* secondLaser = second->GetBehaviour<PairedTowerKind>()) {
+    secondLaser->WhenBuilt(true, _firstTower, firstGrid->GetEntity()->Handle());
+  }
+  firstGrid->DeAnimatePairs();
+  if (GridUI* controller = Controller()) controller->ActivateGrid();
   BarPanel::SetMoney(BarPanel::Money() - LaserPairPrice);
 }
 
-// Removing the lone first tower arrives with the build menu.
-void BuildMenu::AbortPair() { FreeTheGrid(GetScene()); }
+void BuildMenu::AbortPair() {
+  if (Grid* firstGrid = _firstGrid.Get()) {
+    firstGrid->RemoveTower(false);
+    firstGrid->DeAnimatePairs();
+  }
+  if (GridUI* controller = Controller()) controller->ActivateGrid();
+}
 
 }  // namespace tw::game

@@ -1,32 +1,106 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "engine/core/behaviour.h"
+#include "engine/core/entity_handle.h"
+#include "engine/core/template.h"
 #include "engine/core/type_info.h"
+#include "engine/render/sprite.h"
+#include "engine/ui/ui_button.h"
+#include "engine/ui/ui_image.h"
 
 namespace tw::game {
 
 class Grid;
+class GridUI;
 
-// The build menu on its panel. For now it opens and closes and keeps the controller's menu state
-// right; prices, locked kinds and the towers themselves arrive with the build menu work.
+// The panel that opens on an empty tile: the four tower kinds with their icons and price tags,
+// each offered only where the level has it and the money covers it. The laser tower is built as a
+// pair: the first tap places one tower and lights the free partner tiles; the controller hands the
+// next tap on a tile back here, which completes the pair or aborts it.
 class BuildMenu : public Behaviour {
   TW_BEHAVIOUR(BuildMenu)
 
  public:
+  // Fixed slots of the picture arrays.
+  static constexpr int HarpoonSlot = 0;
+  static constexpr int HatchSlot = 1;
+  static constexpr int LaserSlot = 2;
+  static constexpr int TeslaSlot = 3;
+  static constexpr int Slots = 4;
+  // Prices, each also the least money with which the kind is offered.
+  static constexpr int HarpoonPrice = 60;
+  static constexpr int HatchPrice = 80;
+  static constexpr int LaserPairPrice = 120;
+  static constexpr int TeslaPrice = 120;
+  static constexpr float LaserRaise = 0.125f;  // both laser towers stand this far above their tiles
+  static constexpr float PanelInset = 80;
+  static constexpr float PanelWidth = 650;
+
   static void Describe(TypeBuilder<BuildMenu>& type);
+
+  // The four tower templates with their field names, harpoon, hatch, laser, tesla (for the lint).
+  template <class Visit> void ForEachTowerTemplate(Visit visit) const {
+    visit("_harpoonPrefab", _harpoonPrefab);
+    visit("_hatchPrefab", _hatchPrefab);
+    visit("_laserPrefab", _laserPrefab);
+    visit("_teslaPrefab", _teslaPrefab);
+  }
 
   void Open(Grid* tile);
   // Closes the menu if it is shown; nothing when it is hidden.
   void CleanUp();
   // The panel's close button: the closing sound, then CleanUp().
   void Exit();
-  // The second tile of a laser pair was tapped: the pair is charged and the grid is free again.
+  void BuildHarpoonTower();
+  void BuildHatchTower();
+  void BuildTeslaTower();
+  // The first tower of a laser pair; nothing is charged until the second stands.
+  void BuildLaserTower();
+  // The lit partner tile of a pending pair was tapped: the second tower, and the charge.
   void CompletePair(Grid* tile);
-  // Another tile was tapped while a pair was pending: the grid is free again.
+  // Another tile was tapped while a pair was pending: the first tower goes, nothing is charged.
   void AbortPair();
 
+ protected:
+  void OnCreate() override;
+
  private:
-  Ref<Grid> _gridTemp;  // the tile the menu is open on
+  void SetLocked(const std::string& textName, bool ifEnabled);
+  void EnabledVisuals(int tower);
+  void DisabledVisuals(int tower);
+  void ShowVisuals(int tower, const std::vector<SpriteRef>& icons, const std::vector<SpriteRef>& prices);
+  void Offer(UIButton* button, int slot, bool offered);
+  void BasicTowerBuild(const TemplateRef& source);
+  Entity* Place(const TemplateRef& source, const Grid& tile, float raise);
+  GridUI* Controller();
+  // A kind is offered only when the level has it and its tower exists in the data.
+  bool Has(bool enabled, const TemplateRef& source) const { return enabled && source; }
+
+  TemplateRef _harpoonPrefab;
+  TemplateRef _hatchPrefab;
+  TemplateRef _laserPrefab;
+  TemplateRef _teslaPrefab;
+  bool _enableHatchTowers = false;
+  bool _enableLaserTowers = false;
+  bool _enableTeslaTowers = false;
+  Ref<UIButton> _harpoonTowerButton;
+  Ref<UIButton> _hatchTowerButton;
+  Ref<UIButton> _laserTowerButton;
+  Ref<UIButton> _teslaTowerButton;
+  SpriteRef _lockedSprite;
+  std::vector<Ref<UIImage>> _priceTags;
+  std::vector<Ref<UIImage>> _towerIcons;
+  std::vector<SpriteRef> _enabledTowerSprites;
+  std::vector<SpriteRef> _disabledTowerSprites;
+  std::vector<SpriteRef> _enabledPriceSprites;
+  std::vector<SpriteRef> _disabledPriceSprites;
+  EntityHandle _firstTower;
+  Ref<Grid> _firstGrid;
+  Ref<Grid> _gridTemp;
+  Ref<GridUI> _gridUI;
 };
 
 }  // namespace tw::game

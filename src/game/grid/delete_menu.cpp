@@ -1,35 +1,184 @@
 #include "game/grid/delete_menu.h"
 
-#include "game/audio/music_controller.h"
-
 #include "engine/core/entity.h"
+#include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "engine/ui/ui_rect.h"
+#include "game/audio/music_controller.h"
 #include "game/grid/grid.h"
+#include "game/grid/tower_kind.h"
+#include "game/level/bar_panel.h"
 #include "game/level/grid_ui.h"
+#include "game/towers/tower.h"
 
 namespace tw::game {
 
+namespace {
+constexpr int CloseSound = 1;
+constexpr int SellSound = 6;
+constexpr int UpgradeSound = 7;
+
+// The refund is half the building price, upgraded or not; an upgrade's price is not returned.
+constexpr DeleteMenu::KindPrices Harpoon{DeleteMenu::HarpoonSlot, 60, 30};
+constexpr DeleteMenu::KindPrices Hatch{DeleteMenu::HatchSlot, 80, 40};
+constexpr DeleteMenu::KindPrices LaserPair{DeleteMenu::LaserAndTeslaSlot, 120, 60};
+constexpr DeleteMenu::KindPrices Tesla{DeleteMenu::LaserAndTeslaSlot, 120, 60};
+
+Tower* HarpoonOn(const Grid* tile) {
+  if (!tile || tile->CurrenTowerType() != TowerTypes::HarpoonTower) return nullptr;
+  return tile->GetTower().Get()->GetBehaviour<Tower>();
+}
+
+template <class Kind> Kind* KindOn(const Grid& tile) {
+  Entity* tower = tile.GetTower().Get();
+  return tower ? tower->GetBehaviour<Kind>() : nullptr;
+}
+}  // namespace
+
+const DeleteMenu::KindPrices* DeleteMenu::PricesOf(TowerTypes kind) {
+  switch (kind) {
+    case TowerTypes::HarpoonTower: return &Harpoon;
+    case TowerTypes::HatchTower: return &Hatch;
+    case TowerTypes::LaserTower: return &LaserPair;
+    case TowerTypes::TeslaTower: return &Tesla;
+    case TowerTypes::Empty:
+    case TowerTypes::Unknown: break;
+  }
+  return nullptr;
+}
+
 void DeleteMenu::Describe(TypeBuilder<DeleteMenu>& type) {
   type.Field("_gridTemp", &DeleteMenu::_gridTemp);
+  type.Field("_gridUI", &DeleteMenu::_gridUI);
+  type.Field("_sellPrice", &DeleteMenu::_sellPrice);
+  type.Field("_towerImage", &DeleteMenu::_towerImage);
+  type.Field("_towerText", &DeleteMenu::_towerText);
+  type.Field("_upgradeImage", &DeleteMenu::_upgradeImage);
+  type.Field("_sellImage", &DeleteMenu::_sellImage);
+  type.Field("_upgradeButton", &DeleteMenu::_upgradeButton);
+  type.Field("_harpoonIcon", &DeleteMenu::_harpoonIcon);
+  type.Field("_harpoonText", &DeleteMenu::_harpoonText);
+  type.Field("_hatchIcon", &DeleteMenu::_hatchIcon);
+  type.Field("_hatchText", &DeleteMenu::_hatchText);
+  type.Field("_laserIcon", &DeleteMenu::_laserIcon);
+  type.Field("_laserText", &DeleteMenu::_laserText);
+  type.Field("_teslaIcon", &DeleteMenu::_teslaIcon);
+  type.Field("_teslaText", &DeleteMenu::_teslaText);
+  type.Field("_sellSprite", &DeleteMenu::_sellSprite);
+  type.Field("_upgradeEnabled", &DeleteMenu::_upgradeEnabled);
+  type.Field("_upgradeDisabled", &DeleteMenu::_upgradeDisabled);
+  type.Field("_alreadyUpgraded", &DeleteMenu::_alreadyUpgraded);
   type.Operation("CleanUp", &DeleteMenu::CleanUp);
   type.Operation("Exit", &DeleteMenu::Exit);
+  type.Operation("DeleteTower", &DeleteMenu::DeleteTower);
+  type.Operation("UpgradeTower", &DeleteMenu::UpgradeTower);
 }
 
-void DeleteMenu::Exit() {
-  MusicController::PlaySound(1);
-  CleanUp();
+void DeleteMenu::OnStart() { _gridUI = GetScene()->FindBehaviour<GridUI>(); }
+
+// The panel is hidden before its first tick, so the menu may close before it has looked.
+GridUI* DeleteMenu::Controller() {
+  if (!_gridUI) _gridUI = GetScene()->FindBehaviour<GridUI>();
+  return _gridUI.Get();
 }
 
-// The rest (the panel's side, the sale and upgrade prices) arrives with the sell-and-upgrade menu.
+void DeleteMenu::Show(const Ref<UIImage>& image, const Sprite* sprite) {
+  if (UIImage* target = image.Get()) target->SetSprite(sprite);
+}
+
+// The lint makes sure every array has an entry for every price slot.
+const Sprite* DeleteMenu::At(const std::vector<SpriteRef>& sprites, int slot) {
+  const auto index = static_cast<std::size_t>(slot);
+  return index < sprites.size() ? sprites[index].Get() : nullptr;
+}
+
 void DeleteMenu::Open(Grid* tile) {
-  _gridTemp = tile;
   GetEntity()->SetActive(true);
+  if (UIRect* rect = GetEntity()->GetBehaviour<UIRect>()) {
+    rect->SetAnchor(tile->OnLeft() ? HorizontalAnchor::Right : HorizontalAnchor::Left);
+    rect->SetInset({PanelInset, rect->GetInset().y});
+    rect->SetSize({PanelWidth, rect->GetSize().y});
+  }
+  Log::Info(tile->OnLeft() ? "Menu open on left." : "Menu open on right.");
+  _gridTemp = tile;
+  const TowerTypes kind = tile->CurrenTowerType();
+  // Empty and Unknown leave the pictures and the refund as they were.
+  if (const KindPrices* prices = PricesOf(kind)) ShowKind(*tile, kind, *prices);
+}
+
+void DeleteMenu::ShowKind(const Grid& tile, TowerTypes kind, const KindPrices& prices) {
+  const SpriteRef* icon = &_harpoonIcon;
+  const SpriteRef* text = &_harpoonText;
+  if (kind == TowerTypes::HatchTower) icon = &_hatchIcon, text = &_hatchText;
+  if (kind == TowerTypes::LaserTower) icon = &_laserIcon, text = &_laserText;
+  if (kind == TowerTypes::TeslaTower) icon = &_teslaIcon, text = &_teslaText;
+  Show(_towerImage, icon->Get());
+  Show(_towerText, text->Get());
+  Show(_sellImage, At(_sellSprite, prices.slot));
+
+  if (tile.IsUpgraded()) {
+    Show(_upgradeImage, _alreadyUpgraded.Get());
+    if (UIButton* button = _upgradeButton.Get()) button->SetInteractable(false);
+  } else {
+    const bool affordable = BarPanel::Money() >= prices.upgradePrice;
+    Show(_upgradeImage, At(affordable ? _upgradeEnabled : _upgradeDisabled, prices.slot));
+    if (UIButton* button = _upgradeButton.Get()) button->SetInteractable(affordable);
+  }
+  if (Tower* harpoon = HarpoonOn(&tile)) harpoon->ShowRange(true);
+  _sellPrice = prices.refund;
 }
 
 void DeleteMenu::CleanUp() {
   if (!GetEntity()->ActiveSelf()) return;
+  if (Tower* harpoon = HarpoonOn(_gridTemp.Get())) harpoon->ShowRange(false);
   GetEntity()->SetActive(false);
-  if (GridUI* controller = GetScene()->FindBehaviour<GridUI>()) controller->ActivateGrid();
+  if (GridUI* controller = Controller()) controller->ActivateGrid();
+}
+
+void DeleteMenu::Exit() {
+  MusicController::PlaySound(CloseSound);
+  CleanUp();
+}
+
+void DeleteMenu::DeleteTower() {
+  MusicController::PlaySound(SellSound);
+  if (Grid* tile = _gridTemp.Get()) {
+    if (PairedTowerKind* laser = KindOn<PairedTowerKind>(*tile)) {
+      if (Grid* partner = laser->PairedTile()) partner->SetUpgrade(false);
+    }
+    tile->SetUpgrade(false);
+    tile->RemoveTower(false);
+  }
+  BarPanel::SetMoney(BarPanel::Money() + _sellPrice);
+  CleanUp();
+}
+
+void DeleteMenu::UpgradeTower() {
+  MusicController::PlaySound(UpgradeSound);
+  Grid* tile = _gridTemp.Get();
+  if (tile) {
+    tile->SetUpgrade(true);
+    const TowerTypes kind = tile->CurrenTowerType();
+    bool upgraded = true;
+    switch (kind) {
+      case TowerTypes::HarpoonTower: KindOn<Tower>(*tile)->UpgradeTower(); break;
+      case TowerTypes::HatchTower: KindOn<HatchTowerKind>(*tile)->UpgradeTower(); break;
+      case TowerTypes::TeslaTower: KindOn<TeslaTowerKind>(*tile)->UpgradeTower(); break;
+      case TowerTypes::LaserTower: {
+        PairedTowerKind* laser = KindOn<PairedTowerKind>(*tile);
+        laser->UpgradeTower();
+        if (Grid* partner = laser->PairedTile()) {
+          if (PairedTowerKind* other = KindOn<PairedTowerKind>(*partner)) other->UpgradeTower();
+          partner->SetUpgrade(true);
+        }
+        break;
+      }
+      case TowerTypes::Empty:
+      case TowerTypes::Unknown: upgraded = false; break;
+    }
+    if (upgraded) BarPanel::SetMoney(BarPanel::Money() - PricesOf(kind)->upgradePrice);
+  }
+  CleanUp();
 }
 
 }  // namespace tw::game

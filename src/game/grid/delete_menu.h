@@ -1,28 +1,84 @@
 #pragma once
 
+#include <vector>
+
 #include "engine/core/behaviour.h"
 #include "engine/core/type_info.h"
+#include "engine/render/sprite.h"
+#include "engine/ui/ui_button.h"
+#include "engine/ui/ui_image.h"
+#include "game/grid/tower_types.h"
 
 namespace tw::game {
 
 class Grid;
+class GridUI;
 
-// The sell-and-upgrade menu on its panel. For now it opens and closes; selling and upgrading
-// arrive with the sell-and-upgrade menu work.
+// The panel that opens on a tile with a tower: the tower's icon and name, selling it for half its
+// price and upgrading it once, and for a harpoon tower its range while the menu is open. Selling
+// or upgrading either tower of a laser pair does it to both.
 class DeleteMenu : public Behaviour {
   TW_BEHAVIOUR(DeleteMenu)
 
  public:
+  // Price slots of the picture arrays; the laser and tesla kinds share the last.
+  static constexpr int HarpoonSlot = 0;
+  static constexpr int HatchSlot = 1;
+  static constexpr int LaserAndTeslaSlot = 2;
+  static constexpr int Slots = 3;
+  static constexpr float PanelInset = 120;
+  static constexpr float PanelWidth = 650;
+
+  // What the menu shows and charges for one kind.
+  struct KindPrices {
+    int slot;
+    int upgradePrice;
+    int refund;
+  };
+  // Null for Empty and Unknown, which the menu neither prices nor upgrades.
+  static const KindPrices* PricesOf(TowerTypes kind);
+
   static void Describe(TypeBuilder<DeleteMenu>& type);
 
   void Open(Grid* tile);
-  // Closes the menu if it is shown; nothing when it is hidden.
+  // Closes the menu if it is shown (hiding a harpoon tower's range); nothing when it is hidden.
   void CleanUp();
   // The panel's close button: the closing sound, then CleanUp().
   void Exit();
+  // Sells the tower (and a laser tower's partner) for `_sellPrice`.
+  void DeleteTower();
+  // Upgrades the tower (both of a laser pair) and charges the kind's upgrade price.
+  void UpgradeTower();
+
+ protected:
+  void OnStart() override;
 
  private:
-  Ref<Grid> _gridTemp;  // the tile the menu is open on
+  GridUI* Controller();
+  void ShowKind(const Grid& tile, TowerTypes kind, const KindPrices& prices);
+  static void Show(const Ref<UIImage>& image, const Sprite* sprite);
+  static const Sprite* At(const std::vector<SpriteRef>& sprites, int slot);
+
+  Ref<Grid> _gridTemp;
+  Ref<GridUI> _gridUI;
+  int _sellPrice = 0;
+  Ref<UIImage> _towerImage;
+  Ref<UIImage> _towerText;
+  Ref<UIImage> _upgradeImage;
+  Ref<UIImage> _sellImage;
+  Ref<UIButton> _upgradeButton;
+  SpriteRef _harpoonIcon;
+  SpriteRef _harpoonText;
+  SpriteRef _hatchIcon;
+  SpriteRef _hatchText;
+  SpriteRef _laserIcon;
+  SpriteRef _laserText;
+  SpriteRef _teslaIcon;
+  SpriteRef _teslaText;
+  std::vector<SpriteRef> _sellSprite;
+  std::vector<SpriteRef> _upgradeEnabled;
+  std::vector<SpriteRef> _upgradeDisabled;
+  SpriteRef _alreadyUpgraded;
 };
 
 }  // namespace tw::game

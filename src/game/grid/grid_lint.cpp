@@ -1,0 +1,91 @@
+#include "game/grid/grid_lint.h"
+
+#include <string>
+
+#include "engine/core/entity.h"
+#include "engine/core/template.h"
+#include "engine/data/lint_context.h"
+#include "game/grid/build_menu.h"
+#include "game/grid/delete_menu.h"
+#include "game/grid/grid.h"
+#include "game/grid/tower_kind.h"
+#include "game/towers/tower.h"
+
+namespace tw::game {
+
+namespace {
+
+// An array the menu indexes by slot: one set entry for each.
+void RequireSlots(const LintContext& lint, const Behaviour& menu, const char* field, std::size_t slots) {
+  const nlohmann::json value = LintContext::FieldValue(menu, field);
+  const std::size_t entries = value.is_array() ? value.size() : 0;
+  if (entries < slots) {
+    lint.Error(menu, field,
+               "expected " + std::to_string(slots) + " entries, one for each slot, got " + std::to_string(entries));
+  }
+  for (std::size_t i = 0; i < entries && i < slots; ++i) {
+    if (value[i].is_null()) lint.Error(menu, field, "entry " + std::to_string(i) + " must be set");
+  }
+}
+
+// A tower template the build menu copies onto a tile must carry the behaviour its kind is told by.
+template <class Kind>
+void RequireKind(const LintContext& lint, const Behaviour& menu, const char* field, const TemplateRef& source,
+                 const char* behaviour) {
+  if (!source) return;  // a kind without its tower is never offered
+  const Entity* root = source->Root();
+  if (root && !root->GetBehaviour<Kind>()) {
+    lint.Error(menu, field, "expected a tower template that carries a " + std::string(behaviour) + ", but '" +
+                                source->Name() + "' has none");
+  }
+}
+
+}  // namespace
+
+void LintTiles(const Template& prototype, bool isScene, DataErrors& errors) {
+  if (!prototype.Root()) return;
+  const LintContext lint(prototype, isScene, errors);
+  lint.ForEachEntity([&](Entity& entity) {
+    for (const Grid* tile : entity.GetBehaviours<Grid>()) {
+      lint.RequireSet(*tile, "_mySprite");
+      const auto& partners = tile->PairedGrids();
+      for (std::size_t i = 0; i < partners.size(); ++i) {
+        const Entity* partner = partners[i].Get();
+        if (!partner) {
+          lint.Error(*tile, "_pairedGrid", "entry " + std::to_string(i) + " must be set to a tile");
+        } else if (!partner->GetBehaviour<Grid>()) {
+          lint.Error(*tile, "_pairedGrid",
+                     "entry " + std::to_string(i) + ": expected an entity that carries a Grid, but '" + lint.PathOf(*partner) +
+                         "' has none");
+        }
+      }
+    }
+  });
+}
+
+void LintTileMenus(const Template& prototype, bool isScene, DataErrors& errors) {
+  if (!prototype.Root()) return;
+  const LintContext lint(prototype, isScene, errors);
+  lint.ForEachEntity([&](Entity& entity) {
+    for (const BuildMenu* menu : entity.GetBehaviours<BuildMenu>()) {
+      for (const char* field : {"_priceTags", "_towerIcons", "_enabledTowerSprites", "_disabledTowerSprites",
+                                "_enabledPriceSprites", "_disabledPriceSprites"}) {
+        RequireSlots(lint, *menu, field, BuildMenu::Slots);
+      }
+      menu->ForEachTowerTemplate([&](const char* field, const TemplateRef& source) {
+        const std::string name = field;
+        if (name == "_harpoonPrefab") RequireKind<Tower>(lint, *menu, field, source, "Tower");
+        if (name == "_hatchPrefab") RequireKind<HatchTowerKind>(lint, *menu, field, source, "HatchTower");
+        if (name == "_laserPrefab") RequireKind<PairedTowerKind>(lint, *menu, field, source, "PairedTower");
+        if (name == "_teslaPrefab") RequireKind<TeslaTowerKind>(lint, *menu, field, source, "TeslaTower");
+      });
+    }
+    for (const DeleteMenu* menu : entity.GetBehaviours<DeleteMenu>()) {
+      for (const char* field : {"_sellSprite", "_upgradeEnabled", "_upgradeDisabled"}) {
+        RequireSlots(lint, *menu, field, DeleteMenu::Slots);
+      }
+    }
+  });
+}
+
+}  // namespace tw::game
