@@ -54,16 +54,6 @@ std::unique_ptr<AnimationSet> Load(const DataCatalog& catalog, std::string_view 
   return ReadAnimationSet(std::string(id), *document, problems);
 }
 
-ArgumentKind KindOf(const OperationArgument& argument) {
-  switch (argument.index()) {
-    case 1: return ArgumentKind::Int;
-    case 2: return ArgumentKind::Float;
-    case 3: return ArgumentKind::Bool;
-    case 4: return ArgumentKind::String;
-    default: return ArgumentKind::None;
-  }
-}
-
 std::string KindText(ArgumentKind kind) { return std::string(ArgumentKindName(kind)); }
 
 // Events name operations of behaviours: a misspelt name or a wrong argument is caught here
@@ -78,7 +68,7 @@ void CheckEvents(const AnimationSet& set, std::vector<std::string>& problems) {
       for (const TypeInfo* type : TypeRegistry::All()) {
         if (const OperationInfo* found = type->FindOperation(event.operation)) taken.insert(found->argument);
       }
-      const ArgumentKind given = KindOf(event.argument);
+      const ArgumentKind given = ArgumentKindOf(event.argument);
       if (taken.empty()) {
         problems.push_back(where + "no behaviour type has an operation of that name");
       } else if (!taken.count(given) && !(given == ArgumentKind::Int && taken.count(ArgumentKind::Float))) {

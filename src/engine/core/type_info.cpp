@@ -32,8 +32,7 @@ const OperationInfo* TypeInfo::FindOperation(std::string_view name) const {
   return nullptr;
 }
 
-namespace {
-ArgumentKind KindOf(const OperationArgument& argument) {
+ArgumentKind ArgumentKindOf(const OperationArgument& argument) {
   switch (argument.index()) {
     case 1: return ArgumentKind::Int;
     case 2: return ArgumentKind::Float;
@@ -42,7 +41,6 @@ ArgumentKind KindOf(const OperationArgument& argument) {
     default: return ArgumentKind::None;
   }
 }
-}  // namespace
 
 bool TypeInfo::Call(Behaviour& target, std::string_view operation, const OperationArgument& argument,
                     std::string* error) const {
@@ -51,7 +49,7 @@ bool TypeInfo::Call(Behaviour& target, std::string_view operation, const Operati
     if (error) *error = _name + " has no operation '" + std::string(operation) + "'";
     return false;
   }
-  const ArgumentKind given = KindOf(argument);
+  const ArgumentKind given = ArgumentKindOf(argument);
   if (given == info->argument) {
     info->call(target, argument);
     return true;

@@ -34,6 +34,8 @@ struct FieldInfo {
 
 enum class ArgumentKind { None, Int, Float, Bool, String };
 std::string_view ArgumentKindName(ArgumentKind kind);
+// The kind of argument a value is, for checking it against an operation's.
+ArgumentKind ArgumentKindOf(const OperationArgument& argument);
 
 struct OperationInfo {
   std::string name;
