@@ -1,5 +1,7 @@
 #include "game/grid/delete_menu.h"
 
+#include "engine/ui/ui_label.h"
+
 #include "engine/core/entity.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
@@ -124,8 +126,23 @@ void DeleteMenu::ShowKind(const Grid& tile, TowerTypes kind, const KindPrices& p
     Show(_upgradeImage, At(affordable ? _upgradeEnabled : _upgradeDisabled, prices.slot));
     if (UIButton* button = _upgradeButton.Get()) button->SetInteractable(affordable);
   }
+  // The buttons' pictures are shared by every price; a label on each says the amount, and the
+  // upgraded badge needs none.
+  ShowAmount(_sellImage, "+" + std::to_string(prices.refund), true);
+  ShowAmount(_upgradeImage, std::to_string(prices.upgradePrice), !tile.IsUpgraded());
   if (Tower* harpoon = HarpoonOn(&tile)) harpoon->ShowRange(true);
   _sellPrice = prices.refund;
+}
+
+void DeleteMenu::ShowAmount(const Ref<UIImage>& image, const std::string& amount, bool shown) {
+  UIImage* picture = image.Get();
+  if (!picture) return;
+  for (Entity* child : picture->GetEntity()->Children()) {
+    UILabel* label = child->GetBehaviour<UILabel>();
+    if (!label) continue;
+    child->SetActive(shown);
+    label->SetText(amount);
+  }
 }
 
 void DeleteMenu::CleanUp() {

@@ -56,6 +56,8 @@ class DeleteMenu : public Behaviour {
  private:
   GridUI* Controller();
   void ShowKind(const Grid& tile, TowerTypes kind, const KindPrices& prices);
+  // Puts the amount on the labels over a button's picture, or hides them.
+  static void ShowAmount(const Ref<UIImage>& image, const std::string& amount, bool shown);
   static void Show(const Ref<UIImage>& image, const Sprite* sprite);
   static const Sprite* At(const std::vector<SpriteRef>& sprites, int slot);
 
