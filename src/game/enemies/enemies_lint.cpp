@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -10,6 +9,7 @@
 
 #include "engine/core/entity.h"
 #include "engine/core/template.h"
+#include "engine/data/lint_context.h"
 #include "engine/physics/area_shape.h"
 #include "engine/physics/trigger_area.h"
 #include "game/enemies/enemy.h"
@@ -26,38 +26,13 @@ constexpr float DegreesToRadians = 0.017453292519943295f;
 constexpr float Parallel = 1e-12f;
 constexpr float BeforeTheEnd = 1 - 1e-6f;  // along the last leg: reached strictly before its end
 
-void ForEachEntity(Entity& entity, const std::function<void(Entity&)>& visit) {
-  visit(entity);
-  for (Entity* child : entity.Children()) ForEachEntity(*child, visit);
-}
-
-// As the loader names entities: from the scene's roots, or from a template's own root.
-std::string PathIn(const Entity& entity, const Entity& root, bool isScene) {
-  std::string path = entity.Name();
-  for (const Entity* up = entity.Parent(); up && !(isScene && up == &root); up = up->Parent()) {
-    path = up->Name() + "/" + path;
-  }
-  return path;
-}
-
 std::string Shown(Vec3 p) {
   std::ostringstream text;
   text << "(" << p.x << ", " << p.y << ")";
   return text.str();
 }
 
-struct Linter {
-  const Template& prototype;
-  bool isScene;
-  DataErrors& errors;
-
-  std::string Path(const Entity& entity) const { return PathIn(entity, *prototype.Root(), isScene); }
-
-  void Error(const Behaviour& behaviour, std::string field, std::string message) {
-    errors.push_back(DataError{prototype.File(), Path(*behaviour.GetEntity()), behaviour.Type().Name(), std::move(field),
-                               std::move(message)});
-  }
-};
+using Linter = const LintContext;
 
 // The first point of the leg from a to b that lies in the shape (edge included), as a fraction of
 // the leg; none when the leg misses it.
@@ -122,12 +97,12 @@ void LintRoute(Linter& lint, const Route& route, const std::vector<const Base*>&
     points.push_back(waypoint->WorldPosition());
     if (i > 0 && points[i] == points[i - 1]) {
       lint.Error(route, "_waypoints",
-                 "elements " + std::to_string(i - 1) + " and " + std::to_string(i) + " ('" + lint.Path(*waypoints[i - 1].Get()) +
-                     "' and '" + lint.Path(*waypoint) + "') stand at the same place " + Shown(points[i]) +
+                 "elements " + std::to_string(i - 1) + " and " + std::to_string(i) + " ('" + lint.PathOf(*waypoints[i - 1].Get()) +
+                     "' and '" + lint.PathOf(*waypoint) + "') stand at the same place " + Shown(points[i]) +
                      ": a fish there has no way to go");
     }
   }
-  if (!lint.isScene || points.size() < 2) return;
+  if (!lint.IsScene() || points.size() < 2) return;
 
   if (bases.empty()) {
     lint.Error(route, "_waypoints", "the scene has no Base with a trigger area for this route's fish to reach");
@@ -139,7 +114,7 @@ void LintRoute(Linter& lint, const Route& route, const std::vector<const Base*>&
     }
   }
   lint.Error(route, "_waypoints",
-             "the route never passes through the trigger area of the Base '" + lint.Path(*bases.front()->GetEntity()) +
+             "the route never passes through the trigger area of the Base '" + lint.PathOf(*bases.front()->GetEntity()) +
                  "' before its last waypoint: its fish would leave by the end without being counted, and the level could not end");
 }
 
@@ -189,7 +164,7 @@ void LintCounter(Linter& lint, const WaveCounter& counter) {
     if (!route) {
       lint.Error(counter, "_routes", "element " + std::to_string(i) + ": expected a route entity, got null");
     } else if (!route->GetBehaviour<Route>()) {
-      lint.Error(counter, "_routes", "element " + std::to_string(i) + ": '" + lint.Path(*route) + "' has no Route");
+      lint.Error(counter, "_routes", "element " + std::to_string(i) + ": '" + lint.PathOf(*route) + "' has no Route");
     }
   }
   for (const Wave* wave : counter.GetEntity()->GetBehaviours<Wave>()) {
@@ -213,10 +188,10 @@ void LintCounter(Linter& lint, const WaveCounter& counter) {
 
 void LintRoutes(const Template& prototype, bool isScene, DataErrors& errors) {
   if (!prototype.Root()) return;
-  Linter lint{prototype, isScene, errors};
+  Linter lint(prototype, isScene, errors);
   std::vector<const Route*> routes;
   std::vector<const Base*> bases;
-  ForEachEntity(*prototype.Root(), [&](Entity& entity) {
+  lint.ForEachEntity([&](Entity& entity) {
     for (const Route* route : entity.GetBehaviours<Route>()) routes.push_back(route);
     if (entity.GetBehaviour<TriggerArea>()) {
       for (const Base* base : entity.GetBehaviours<Base>()) bases.push_back(base);
@@ -227,8 +202,8 @@ void LintRoutes(const Template& prototype, bool isScene, DataErrors& errors) {
 
 void LintWaves(const Template& prototype, bool isScene, DataErrors& errors) {
   if (!prototype.Root()) return;
-  Linter lint{prototype, isScene, errors};
-  ForEachEntity(*prototype.Root(), [&](Entity& entity) {
+  Linter lint(prototype, isScene, errors);
+  lint.ForEachEntity([&](Entity& entity) {
     for (const Enemy* enemy : entity.GetBehaviours<Enemy>()) LintEnemy(lint, *enemy);
     for (const Wave* wave : entity.GetBehaviours<Wave>()) LintWave(lint, *wave);
     // A counter inside a template gets its routes from the scene that places it.
