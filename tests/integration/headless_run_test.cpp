@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -56,7 +57,7 @@ class HeadlessRun : public ::testing::Test {
 
   static std::vector<std::string> CrossingArgs() {
     const std::string fixture = std::string(TIDEWATCH_FIXTURES_DIR) + "/crossing";
-    return {"--headless", "--data", fixture, "--scene", "Crossing", "--script", fixture + "/run.txt", "--dt", "0.02"};
+    return {"--headless", "--data", fixture, "--scene", "Crossing", "--script", std::string(TIDEWATCH_SCRIPTS_DIR) + "/crossing.txt", "--dt", "0.02"};
   }
 
   fs::path _dir;
@@ -139,6 +140,76 @@ TEST_F(HeadlessRun, FailedExpectationIsTracedAndExitsOne) {
   EXPECT_EQ(failures[1]["line"], 3);
   EXPECT_EQ(failures[2]["line"], 4);
   EXPECT_EQ(Lines(trace).back()["exitCode"], 1);
+}
+
+// The failure lines of a run, by script line.
+std::map<int, std::string> FailureMessages(const std::vector<nlohmann::json>& lines) {
+  std::map<int, std::string> messages;
+  for (const auto& line : lines) {
+    if (line["kind"] == "expect-failed") messages[line["line"]] = line["message"];
+  }
+  return messages;
+}
+
+TEST_F(HeadlessRun, ExpectCountCountsLiveEntitiesAlongEveryBranchOfThePath) {
+  // Siblings share names, as spawned fish do; the caught fish are destroyed and no longer count.
+  const std::string data = (_dir / "data").string();
+  Write("data/scenes/Crossing.json", R"({"entities": [
+      {"name": "Rock"}, {"name": "Rock", "active": false},
+      {"name": "Reef", "children": [{"name": "Fish"}, {"name": "Kelp"}, {"name": "Fish"}]},
+      {"name": "Reef", "children": [{"name": "Fish"}]}]})");
+  const std::string script = Write("count.txt",
+                                   "ticks 1\n"
+                                   "expect count Rock 2\n"
+                                   "expect count Reef/Fish 3\n"
+                                   "expect count Reef/Kelp 1\n"
+                                   "expect count Fish 0\n"
+                                   "expect count Reef/Fish/Fin 0\n"
+                                   "expect count Rock 1\n"
+                                   "expect count Reef/Nowhere 2\n");
+  std::string trace;
+  EXPECT_EQ(Run({"--headless", "--data", data, "--scene", "Crossing", "--script", script}, &trace), 1);
+  const auto lines = Lines(trace);
+  EXPECT_EQ(FailureMessages(lines), (std::map<int, std::string>{
+                                        {7, "there are 2 live entities 'Rock', expected 1"},
+                                        {8, "there are 0 live entities 'Reef/Nowhere', expected 2"}}));
+  for (const auto& line : lines) {
+    if (line["kind"] == "expect-failed" && line["line"] == 7) {
+      EXPECT_EQ(line["expected"], 1);
+      EXPECT_EQ(line["actual"], 2);
+    }
+  }
+
+  const std::string caught = Write("caught.txt", "wait 5.2\nexpect count Fish2 1\nexpect count Fish1 0\n");
+  auto args = CrossingArgs();
+  args[6] = caught;
+  EXPECT_EQ(Run(args, &trace), 0) << trace;
+}
+
+TEST_F(HeadlessRun, ExpectSettingReadsTheSettingsStore) {
+  const std::string settings = Write("settings.json", R"({"LevelLock": 2})");
+  const std::string script = Write("settings.txt",
+                                   "expect setting LevelLock 2\n"
+                                   "expect setting Music unset\n"
+                                   "expect setting LevelLock 3\n"
+                                   "expect setting Music 1\n"
+                                   "expect setting LevelLock unset\n");
+  auto args = CrossingArgs();
+  args[6] = script;
+  args.insert(args.end(), {"--settings", settings});
+  std::string trace;
+  EXPECT_EQ(Run(args, &trace), 1);
+  const auto lines = Lines(trace);
+  EXPECT_EQ(FailureMessages(lines), (std::map<int, std::string>{
+                                        {3, "the setting 'LevelLock' is 2, expected 3"},
+                                        {4, "the setting 'Music' is unset, expected 1"},
+                                        {5, "the setting 'LevelLock' is 2, expected unset"}}));
+  for (const auto& line : lines) {
+    if (line["kind"] == "expect-failed" && line["line"] == 4) {
+      EXPECT_EQ(line["expected"], 1);
+      EXPECT_TRUE(line["actual"].is_null());
+    }
+  }
 }
 
 TEST_F(HeadlessRun, BadScriptIsRefusedWithItsLineBeforeAnythingRuns) {

@@ -58,6 +58,12 @@ TEST(InputScriptTest, ParsesEveryCommandAndPrintsItBackInScriptForm) {
       {"expect playing music/level", Kind::ExpectPlaying, "expect playing music/level"},
       {"expect silent sfx/electric_noise", Kind::ExpectSilent, "expect silent sfx/electric_noise"},
       {"expect timescale 2", Kind::ExpectTimeScale, "expect timescale 2"},
+      {"expect setting LevelLock 2", Kind::ExpectSetting, "expect setting LevelLock 2"},
+      {"expect setting Volume -3", Kind::ExpectSetting, "expect setting Volume -3"},
+      {"expect setting LevelLock unset", Kind::ExpectSetting, "expect setting LevelLock unset"},
+      {"expect count Sardine 0", Kind::ExpectCount, "expect count Sardine 0"},
+      {"expect count \"Smoke Puff\" 3", Kind::ExpectCount, "expect count \"Smoke Puff\" 3"},
+      {"expect \"count\" Counter._n 1", Kind::ExpectField, "expect \"count\" Counter._n 1"},
       {"screenshot out/menu.png", Kind::Screenshot, "screenshot out/menu.png"},
       {"quit", Kind::Quit, "quit"},
       {"  tap   1\t2  # go left", Kind::Tap, "tap 1 2"},
@@ -100,6 +106,15 @@ TEST(InputScriptTest, FillsTheFieldsTheRunnerReads) {
   EXPECT_DOUBLE_EQ(scale.value.get<double>(), 0.5);
 
   EXPECT_EQ(ParseOne("expect scene Level1").name, "Level1");
+
+  const ScriptCommand setting = ParseOne("expect setting LevelLock 2");
+  EXPECT_EQ(setting.name, "LevelLock");
+  EXPECT_EQ(setting.value, nlohmann::json(2));
+  EXPECT_TRUE(ParseOne("expect setting LevelLock unset").value.is_null());
+
+  const ScriptCommand count = ParseOne("expect count Towers/Harpoon 3");
+  EXPECT_EQ(count.path, "Towers/Harpoon");
+  EXPECT_EQ(count.count, 3);
   EXPECT_EQ(ParseOne("screenshot shot.png").path, "shot.png");
 }
 
@@ -157,8 +172,10 @@ TEST(InputScriptTest, RejectsBadLinesSayingWhatWasExpected) {
       "known commands: wait, ticks, tap, tap-screen, down, move, up, click, key, dump, expect, "
       "screenshot, quit";
   const std::string expectUsage =
-      "expect expects log TEXT, scene NAME, timescale X, audio CLIP, playing CLIP, silent CLIP or "
-      "ENTITY/PATH BehaviourType._field VALUE";
+      "expect expects log TEXT, scene NAME, timescale X, audio CLIP, playing CLIP, silent CLIP, "
+      "setting KEY VALUE, count ENTITY/PATH N or ENTITY/PATH BehaviourType._field VALUE";
+  const std::string settingUsage = "expect setting expects KEY and VALUE, a whole number or unset";
+  const std::string countUsage = "expect count expects ENTITY/PATH and N, a whole number >= 0";
   const std::string valueUsage =
       "expect expects VALUE as JSON (number, true, false, \"string\", null, [array]) or a bare "
       "word";
@@ -215,6 +232,13 @@ TEST(InputScriptTest, RejectsBadLinesSayingWhatWasExpected) {
                                 "fast'"},
       {"expect timescale -1", "expect timescale expects X, a number >= 0, got 'expect timescale "
                               "-1'"},
+      {"expect setting LevelLock", settingUsage + ", got 'expect setting LevelLock'"},
+      {"expect setting LevelLock 1.5", settingUsage + ", got 'expect setting LevelLock 1.5'"},
+      {"expect setting LevelLock true", settingUsage + ", got 'expect setting LevelLock true'"},
+      {"expect setting LevelLock \"unset\"", settingUsage + ", got 'expect setting LevelLock \"unset\"'"},
+      {"expect count Sardine", countUsage + ", got 'expect count Sardine'"},
+      {"expect count Sardine -1", countUsage + ", got 'expect count Sardine -1'"},
+      {"expect count Sardine 2 3", countUsage + ", got 'expect count Sardine 2 3'"},
       {"tapp 1 2", "unknown command 'tapp' in 'tapp 1 2'; " + known},
       {"Quit", "unknown command 'Quit' in 'Quit'; " + known},
       {"click \"Canvas", "unterminated quote, got 'click \"Canvas'"},

@@ -16,6 +16,7 @@
 #include "engine/core/static_state.h"
 #include "engine/core/time.h"
 #include "engine/render/camera.h"
+#include "engine/settings/settings_store.h"
 
 namespace tw {
 
@@ -203,6 +204,28 @@ bool HeadlessRunner::Execute(const ScriptCommand& command) {
         Fail(command, "expect-failed", "expected the clip '" + command.name + "' to be playing");
       } else if (command.kind == Kind::ExpectSilent && playing) {
         Fail(command, "expect-failed", "expected the clip '" + command.name + "' to be silent");
+      }
+      return true;
+    }
+    case Kind::ExpectSetting: {
+      const bool stored = SettingsStore::HasKey(command.name);
+      const OrderedJson actual = stored ? OrderedJson(SettingsStore::GetInt(command.name, 0)) : OrderedJson();
+      if (actual != OrderedJson(command.value)) {
+        const auto describe = [](const OrderedJson& value) { return value.is_null() ? std::string("unset") : value.dump(); };
+        Fail(command, "expect-failed",
+             "the setting '" + command.name + "' is " + describe(actual) + ", expected " +
+                 describe(OrderedJson(command.value)),
+             OrderedJson{{"expected", OrderedJson(command.value)}, {"actual", actual}});
+      }
+      return true;
+    }
+    case Kind::ExpectCount: {
+      const std::size_t count = _scene.FindAll(command.path).size();
+      if (count != static_cast<std::size_t>(command.count)) {
+        Fail(command, "expect-failed",
+             "there are " + std::to_string(count) + " live entities '" + command.path + "', expected " +
+                 std::to_string(command.count),
+             OrderedJson{{"expected", command.count}, {"actual", count}});
       }
       return true;
     }

@@ -254,8 +254,8 @@ class LineParser {
 
   std::optional<std::string> ParseExpect() {
     constexpr std::string_view usage =
-        "expect expects log TEXT, scene NAME, timescale X, audio CLIP, playing CLIP, silent CLIP or "
-        "ENTITY/PATH BehaviourType._field VALUE";
+        "expect expects log TEXT, scene NAME, timescale X, audio CLIP, playing CLIP, silent CLIP, "
+        "setting KEY VALUE, count ENTITY/PATH N or ENTITY/PATH BehaviourType._field VALUE";
     if (Arguments() < 1) return Expected(usage);
     const Token& what = _t[1];
     if (!what.quoted && what.value == "log") return ParseExpectLog();
@@ -264,6 +264,8 @@ class LineParser {
     if (!what.quoted && what.value == "audio") return ParseExpectClip(ScriptCommand::Kind::ExpectAudio, "audio");
     if (!what.quoted && what.value == "playing") return ParseExpectClip(ScriptCommand::Kind::ExpectPlaying, "playing");
     if (!what.quoted && what.value == "silent") return ParseExpectClip(ScriptCommand::Kind::ExpectSilent, "silent");
+    if (!what.quoted && what.value == "setting") return ParseExpectSetting();
+    if (!what.quoted && what.value == "count") return ParseExpectCount();
     if (Arguments() < 3 || what.value.empty()) return Expected(usage);
     return ParseExpectField();
   }
@@ -292,6 +294,33 @@ class LineParser {
     if (Arguments() != 2 || _t[2].value.empty()) return Expected(usage);
     _command.kind = kind;
     _command.name = _t[2].value;
+    return std::nullopt;
+  }
+
+  // Settings are whole numbers; `unset` expects the key not to be stored at all.
+  std::optional<std::string> ParseExpectSetting() {
+    constexpr std::string_view usage = "expect setting expects KEY and VALUE, a whole number or unset";
+    if (Arguments() != 3 || _t[2].value.empty()) return Expected(usage);
+    if (!_t[3].quoted && _t[3].value == "unset") {
+      _command.value = nullptr;
+    } else if (const auto value = ToWholeNumber(_t[3].value)) {
+      _command.value = *value;
+    } else {
+      return Expected(usage);
+    }
+    _command.kind = ScriptCommand::Kind::ExpectSetting;
+    _command.name = _t[2].value;
+    return std::nullopt;
+  }
+
+  std::optional<std::string> ParseExpectCount() {
+    constexpr std::string_view usage = "expect count expects ENTITY/PATH and N, a whole number >= 0";
+    if (Arguments() != 3 || _t[2].value.empty()) return Expected(usage);
+    const auto count = ToWholeNumber(_t[3].value);
+    if (!count || *count < 0) return Expected(usage);
+    _command.kind = ScriptCommand::Kind::ExpectCount;
+    _command.path = _t[2].value;
+    _command.count = *count;
     return std::nullopt;
   }
 
@@ -362,7 +391,7 @@ std::string Word(std::string_view word) {
 // The entity path of an expectation must not read back as one of the expect keywords.
 std::string PathWord(std::string_view path) {
   if (path == "log" || path == "scene" || path == "timescale" || path == "audio" || path == "playing" ||
-      path == "silent") {
+      path == "silent" || path == "setting" || path == "count") {
     return Quoted(path);
   }
   return Word(path);
@@ -449,6 +478,10 @@ std::string DescribeScriptCommand(const ScriptCommand& command) {
     case Kind::ExpectAudio: return "expect audio " + Word(command.name);
     case Kind::ExpectPlaying: return "expect playing " + Word(command.name);
     case Kind::ExpectSilent: return "expect silent " + Word(command.name);
+    case Kind::ExpectSetting:
+      return "expect setting " + Word(command.name) + " " +
+             (command.value.is_number_integer() ? std::to_string(command.value.get<int>()) : "unset");
+    case Kind::ExpectCount: return "expect count " + Word(command.path) + " " + std::to_string(command.count);
     case Kind::ExpectTimeScale: {
       const double scale = command.value.is_number() ? command.value.get<double>() : 0.0;
       return "expect timescale " + FormatNumber(scale);

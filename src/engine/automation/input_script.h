@@ -15,17 +15,19 @@ namespace tw {
 struct ScriptCommand {
   enum class Kind { Wait, Ticks, Tap, TapScreen, Down, Move, Up, Click, Key, Dump, ExpectLog,
                     ExpectField, ExpectScene, ExpectTimeScale, ExpectAudio, ExpectPlaying, ExpectSilent,
-                    Screenshot, Quit };
+                    ExpectSetting, ExpectCount, Screenshot, Quit };
   Kind kind = Kind::Quit;
   int line = 0;              // 1-based source line
   double seconds = 0;        // Wait
-  int count = 0;             // Ticks, Key ticks
+  int count = 0;             // Ticks, Key ticks, ExpectCount
   Vec2 point;                // Tap, TapScreen, Down, Move
-  std::string path;          // Click, Dump (empty = whole scene), ExpectField entity path, Screenshot file
-  std::string name;          // Key name, ExpectScene name, ExpectLog text, ExpectAudio/Playing/Silent clip
+  std::string path;          // Click, Dump (empty = whole scene), ExpectField/ExpectCount entity path,
+                             // Screenshot file
+  std::string name;          // Key name, ExpectScene name, ExpectLog text, ExpectAudio/Playing/Silent clip,
+                             // ExpectSetting key
   std::string behaviour;     // ExpectField
   std::string field;         // ExpectField
-  nlohmann::json value;      // ExpectField, ExpectTimeScale (number)
+  nlohmann::json value;      // ExpectField, ExpectTimeScale (number), ExpectSetting (integer, or null: unset)
   std::string text;          // the line as written, without its comment, for messages
 };
 

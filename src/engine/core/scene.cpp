@@ -230,6 +230,22 @@ Entity* Scene::Find(std::string_view path) const {
   return nullptr;
 }
 
+std::vector<Entity*> Scene::FindAll(std::string_view path) const {
+  std::vector<Entity*> found = Roots();
+  while (true) {
+    const std::size_t slash = path.find('/');
+    const std::string_view name = path.substr(0, slash);
+    std::erase_if(found, [name](const Entity* entity) { return entity->Name() != name; });
+    if (slash == std::string_view::npos) return found;
+    path = path.substr(slash + 1);
+    std::vector<Entity*> children;
+    for (const Entity* parent : found) {
+      for (Entity* child : parent->Children()) children.push_back(child);
+    }
+    found = std::move(children);
+  }
+}
+
 std::vector<Entity*> Scene::Roots() const {
   std::vector<Entity*> roots;
   for (Entity* root : _roots) {

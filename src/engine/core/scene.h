@@ -52,6 +52,9 @@ class Scene {
   template <class T> std::vector<T*> FindBehaviours(bool includeInactive = false) const;
   // "UI/Panel/Money": a root by name, then children by name.
   Entity* Find(std::string_view path) const;
+  // Every live entity the path names, where several siblings may share a name (spawned fish),
+  // depth first in hierarchy order.
+  std::vector<Entity*> FindAll(std::string_view path) const;
   std::vector<Entity*> Roots() const;
 
   // --- Running ------------------------------------------------------------------------------
