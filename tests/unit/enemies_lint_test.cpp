@@ -77,6 +77,14 @@ void BoxBase(json& e, float x, float rotation) {
   base["rotation"] = rotation;
 }
 
+void MakeEndless(json& e, json templates) {
+  SetWaves(e, {});
+  json& counter = Named(e, "Waves")["behaviours"][0];
+  counter["_endless"] = true;
+  const char* fields[] = {"_enemy1", "_enemy2", "_enemy3", "_enemy4", "_boss"};
+  for (int i = 0; i < 5; ++i) counter[fields[i]] = templates[i];
+}
+
 const Found LaneWaypoints{{"Lane", "Route", "_waypoints"}};
 const Found WaveEnemies{{"Waves", "Wave", "_enemies"}};
 
@@ -96,12 +104,11 @@ INSTANTIATE_TEST_SUITE_P(
         LintCase{"a wave without enemies", [](json& e) { SetWaves(e, {WaveOf({"Sardine"}), WaveOf({})}); }, WaveEnemies},
         LintCase{"a wave entry that is no fish", [](json& e) { SetWaves(e, {WaveOf({"Splash"})}); }, WaveEnemies},
         LintCase{"a scripted counter without waves", [](json& e) { SetWaves(e, {}); }, {{"Waves", "WaveCounter", ""}}},
-        LintCase{"an endless counter without waves",
-                 [](json& e) {
-                   SetWaves(e, {});
-                   Named(e, "Waves")["behaviours"][0]["_endless"] = true;
-                 },
-                 {}},
+        LintCase{"an endless counter with its five templates and no waves",
+                 [](json& e) { MakeEndless(e, {"Sardine", "Sardine", "Sardine", "Sardine", "Sardine"}); }, {}},
+        LintCase{"an endless counter with a template unset, one that is no fish and one on a missing route",
+                 [](json& e) { MakeEndless(e, {"Sardine", nullptr, "Sardine", "Splash", "Far"}); },
+                 {{"Waves", "WaveCounter", "_enemy2"}, {"Waves", "WaveCounter", "_enemy4"}, {"Waves", "WaveCounter", "_boss"}}},
         LintCase{"a route list entry that is no route",
                  [](json& e) { Named(e, "Waves")["behaviours"][0]["_routes"] = {"Lane", "Counter"}; },
                  {{"Waves", "WaveCounter", "_routes"}}}));

@@ -167,6 +167,25 @@ void LintCounter(Linter& lint, const WaveCounter& counter) {
       lint.Error(counter, "_routes", "element " + std::to_string(i) + ": '" + lint.PathOf(*route) + "' has no Route");
     }
   }
+  // Every endless wave uses kind 1; kinds 2 to 4 and the boss come within the first fifteen.
+  if (counter.Endless()) {
+    static const char* const fields[] = {"_enemy1", "_enemy2", "_enemy3", "_enemy4", "_boss"};
+    for (int kind = 1; kind <= 5; ++kind) {
+      const char* field = fields[kind - 1];
+      std::string problem;
+      const Enemy* enemy = EnemyOf(counter.EndlessTemplate(kind), problem);
+      if (!enemy) {
+        lint.Error(counter, field, "the endless level composes its waves from all five templates: " + problem);
+        continue;
+      }
+      const int index = enemy->UsesRoute();
+      if (index < 0 || index >= static_cast<int>(routes.size())) {
+        lint.Error(counter, field,
+                   "template '" + counter.EndlessTemplate(kind)->Name() + "' has Enemy._usesRoute " + std::to_string(index) +
+                       ", but the WaveCounter's _routes has " + std::to_string(routes.size()) + (routes.size() == 1 ? " entry" : " entries"));
+      }
+    }
+  }
   for (const Wave* wave : counter.GetEntity()->GetBehaviours<Wave>()) {
     const std::vector<TemplateRef>& enemies = wave->Enemies();
     for (std::size_t i = 0; i < enemies.size(); ++i) {

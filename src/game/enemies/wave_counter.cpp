@@ -7,7 +7,10 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
+#include "game/enemies/endless_mix.h"
+#include "game/enemies/enemy.h"
 #include "game/enemies/wave.h"
+#include "game/level/bar_panel.h"
 #include "game/level/grid_ui.h"
 
 namespace tw::game {
@@ -33,6 +36,11 @@ void WaveCounter::Describe(TypeBuilder<WaveCounter>& type) {
   type.Field("_container", &WaveCounter::_container);
   type.Field("_routes", &WaveCounter::_routes);
   type.Field("_endless", &WaveCounter::_endless);
+  type.Field("_enemy1", &WaveCounter::_enemy1);
+  type.Field("_enemy2", &WaveCounter::_enemy2);
+  type.Field("_enemy3", &WaveCounter::_enemy3);
+  type.Field("_enemy4", &WaveCounter::_enemy4);
+  type.Field("_boss", &WaveCounter::_boss);
   type.Field("_currentCount", &WaveCounter::_currentCount);
   type.Field("_totalCount", &WaveCounter::_totalCount);
   type.Field("_text", &WaveCounter::_text);
@@ -42,6 +50,7 @@ void WaveCounter::Describe(TypeBuilder<WaveCounter>& type) {
   type.Field("_slideOut", &WaveCounter::_slideOut);
   type.Field("_destination", &WaveCounter::_destination);
   type.Field("_isSlidingOut", &WaveCounter::_isSlidingOut);
+  type.Field("_endlessWave", &WaveCounter::_endlessWave);
 }
 
 void WaveCounter::OnStart() {
@@ -53,6 +62,7 @@ void WaveCounter::OnStart() {
   _text = label ? label->GetBehaviour<UILabel>() : nullptr;
   if (_endless) {
     ShowEndlessCount();
+    _endlessWave.clear();
   } else {
     ShowCount();
   }
@@ -128,9 +138,49 @@ void WaveCounter::EnemyDied() {
   }
 }
 
-// The endless level's waves are composed here; that mode arrives with the endless level.
+const TemplateRef& WaveCounter::EndlessTemplate(int kind) const {
+  switch (kind) {
+    case 1: return _enemy1;
+    case 2: return _enemy2;
+    case 3: return _enemy3;
+    case 4: return _enemy4;
+    default: return _boss;
+  }
+}
+
 void WaveCounter::SendEndless() {
-  Log::Error("WaveCounter on '" + GetEntity()->Path() + "': _endless is set, but the endless mode is not built yet; no wave is sent");
+  _endlessWave.clear();
+  const EndlessMix mix = EndlessMixOf(_currentCount);
+  _endlessWave.reserve(static_cast<std::size_t>(mix.Total()));
+  // The bosses lead their wave; the ordinary kinds come in turn.
+  _endlessWave.insert(_endlessWave.end(), static_cast<std::size_t>(mix.boss), _boss);
+  _endlessWave.insert(_endlessWave.end(), static_cast<std::size_t>(mix.enemy1), _enemy1);
+  _endlessWave.insert(_endlessWave.end(), static_cast<std::size_t>(mix.enemy2), _enemy2);
+  _endlessWave.insert(_endlessWave.end(), static_cast<std::size_t>(mix.enemy3), _enemy3);
+  _endlessWave.insert(_endlessWave.end(), static_cast<std::size_t>(mix.enemy4), _enemy4);
+  StartRoutine(SpawnEndless());
+}
+
+Routine WaveCounter::SpawnEndless() {
+  // Only the entries of the wave composed for this routine: the next wave can be composed while
+  // this one still waits after its last fish, and belongs to the routine that composes it.
+  const std::size_t entries = _endlessWave.size();
+  _enemyCount = static_cast<int>(entries);
+  BarPanel::SetMoney(BarPanel::Money() + EndlessWaveReward);
+  for (std::size_t i = 0; i < entries && i < _endlessWave.size(); ++i) {
+    const TemplateRef entry = _endlessWave[i];
+    const bool boss = entry == _boss;
+    const Template* source = entry.Get();
+    Entity* made = source && source->Root() ? GetScene()->Instantiate(*source) : nullptr;
+    if (Enemy* enemy = made ? made->GetBehaviour<Enemy>() : nullptr) {
+      enemy->SetRoute(_routes);
+    } else {
+      // The lint refuses such a counter: this entry never ends, and so neither does its wave.
+      Log::Error("WaveCounter on '" + GetEntity()->Path() + "': endless wave " + std::to_string(_currentCount) + " entry " +
+                 std::to_string(i) + (made ? " has no Enemy on its root" : " names no template"));
+    }
+    co_await WaitSeconds(boss ? EndlessBossInterval : EndlessSpawnInterval);
+  }
 }
 
 }  // namespace tw::game

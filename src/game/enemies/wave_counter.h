@@ -5,6 +5,8 @@
 
 #include "engine/core/behaviour.h"
 #include "engine/core/entity_handle.h"
+#include "engine/core/routine.h"
+#include "engine/core/template.h"
 #include "engine/core/type_info.h"
 #include "engine/core/vec.h"
 #include "engine/ui/ui_label.h"
@@ -16,13 +18,17 @@ class Wave;
 // Sequences the level's waves: the Wave behaviours on its own entity, in order. Begins the first
 // when the level controller says so, the next the moment the running one's last fish has ended,
 // and passes the level after the last. Its label, "WAVE : begun/total", slides up and back down
-// with the new number whenever a wave begins.
+// with the new number whenever a wave begins. In the endless level (_endless) it composes every
+// wave itself from five fish templates and never passes the level; its label reads "ENDLESS : n".
 class WaveCounter final : public Behaviour {
   TW_BEHAVIOUR(WaveCounter)
 
  public:
   static constexpr float SlideHeight = 80;  // local units (reference pixels) the label rises
   static constexpr float SlideSpeed = 60;   // local units per second of game time
+  static constexpr int EndlessWaveReward = 20;
+  static constexpr float EndlessSpawnInterval = 0.5f;  // seconds of game time after each fish
+  static constexpr float EndlessBossInterval = 1;      // after each boss
 
   static void Describe(TypeBuilder<WaveCounter>& type);
 
@@ -36,6 +42,8 @@ class WaveCounter final : public Behaviour {
 
   const std::vector<EntityHandle>& Routes() const { return _routes; }
   bool Endless() const { return _endless; }
+  // The five templates of the endless level, kinds 1 to 4 and the boss.
+  const TemplateRef& EndlessTemplate(int kind) const;
 
  protected:
   void OnStart() override;
@@ -44,15 +52,22 @@ class WaveCounter final : public Behaviour {
  private:
   void ShowCount();
   void ShowEndlessCount();
-  // The endless level composes its own waves; that mode is still to come.
+  // Composes wave _currentCount of the endless level into _endlessWave and begins sending it.
   void SendEndless();
+  Routine SpawnEndless();
 
   // Level data: _textObject (the label's entity, with a UILabel), _container (shown at the start),
-  // _routes (the level's route entities), _endless. The rest is state the trace shows.
+  // _routes (the level's route entities), _endless and, for the endless level, the five templates
+  // _enemy1 to _enemy4 and _boss. The rest is state the trace shows.
   EntityHandle _textObject;
   EntityHandle _container;
   std::vector<EntityHandle> _routes;
   bool _endless = false;
+  TemplateRef _enemy1;
+  TemplateRef _enemy2;
+  TemplateRef _enemy3;
+  TemplateRef _enemy4;
+  TemplateRef _boss;
   int _currentCount = 0;
   int _totalCount = 0;
   Ref<UILabel> _text;
@@ -62,6 +77,8 @@ class WaveCounter final : public Behaviour {
   Vec3 _slideOut;
   Vec3 _destination;
   bool _isSlidingOut = false;
+  // The running endless wave, one entry per fish in the order they come; refilled for every wave.
+  std::vector<TemplateRef> _endlessWave;
 };
 
 }  // namespace tw::game
