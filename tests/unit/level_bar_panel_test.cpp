@@ -2,6 +2,7 @@
 
 #include "engine/ui/ui_label.h"
 #include "game/level/bar_panel.h"
+#include "game/level/purse.h"
 #include "level_play_fixture.h"
 
 namespace tw::game::testing {
@@ -128,6 +129,19 @@ TEST_F(BarPanelTest, TheNextScenesBarTakesOverTheMoney) {
   EXPECT_EQ(BarPanel::Money(), 0);  // money is not carried between scenes
   BarPanel::SetMoney(70);
   EXPECT_EQ(Text("Bar/Money/Text"), "70");
+}
+
+TEST_F(BarPanelTest, ThePurseSpendsAndEarnsTheMoneyOnTheBar) {
+  LoadBar();
+  Purse::StartWith(120);
+  EXPECT_TRUE(Purse::CanAfford(120));  // exactly the price is enough
+  EXPECT_FALSE(Purse::CanAfford(121));
+  Purse::Spend(80);
+  Purse::Earn(25);
+  EXPECT_EQ(Purse::Balance(), 65);
+  EXPECT_EQ(BarPanel::Money(), 65);
+  EXPECT_EQ(Text("Bar/Money/Text"), "65");
+  EXPECT_GT(Left("_moneyAnimate"), 0.0f);  // a change pulses like a write of the bar's own
 }
 
 TEST_F(BarPanelTest, WithoutABarTheMoneyIsZeroAndAWriteIsReported) {

@@ -3,6 +3,7 @@
 #include "engine/anim/animator.h"
 #include "engine/settings/settings_store.h"
 #include "engine/ui/ui_image.h"
+#include "engine/ui/ui_label.h"
 #include "game/audio/music_controller.h"
 #include "game/enemies/wave_counter.h"
 #include "game/grid/build_menu.h"
@@ -68,6 +69,22 @@ TEST_F(GridUITest, SpendingTheMoneyBelowTheCheapestTowerStartsTheWavesOnTheNextT
   Tick();
   EXPECT_EQ(Flag("_hasStarted"), true);
   EXPECT_EQ(FieldOf<WaveCounter>("Waves", "_currentCount"), 1);
+}
+
+// The controller keeps its money operations for buttons and messages; they share the purse's
+// arithmetic, and the label shows every change.
+TEST_F(GridUITest, TheMoneyOperationsChangeTheMoneyOnTheBar) {
+  LoadLevel(100);
+  _controller->CountTowerBuild(80);
+  EXPECT_EQ(_controller->GetCurrentMoney(), 20);
+  EXPECT_EQ(_controller->HasTwoEnergy(), true);
+  _controller->CountTowerBuild(19);
+  EXPECT_EQ(_controller->HasTwoEnergy(), false);  // 1 left
+  _controller->CountTowerDestroy(40);
+  _controller->IncreasePopCap();
+  _controller->AddMoney(9);
+  EXPECT_EQ(BarPanel::Money(), 70);
+  EXPECT_EQ(BehaviourOf<UILabel>("UI/Bar/Money/Text")->GetText(), "70");
 }
 
 TEST_F(GridUITest, TimeScaleAndButtonPicturesFollowTheStateAndTheChosenSpeed) {

@@ -12,8 +12,8 @@
 #include "game/enemies/enemy_holder.h"
 #include "game/enemies/route.h"
 #include "game/enemies/wave_counter.h"
-#include "game/level/bar_panel.h"
 #include "game/level/base.h"
+#include "game/level/purse.h"
 
 namespace tw::game {
 
@@ -158,7 +158,7 @@ void Enemy::takeDamage(int damage) {
 void Enemy::Die() {
   MusicController::PlayEffect(DeathEffect);
   ReportEnded();
-  BarPanel::SetMoney(BarPanel::Money() + _reward);
+  Purse::Earn(_reward);
   _speed = 0;
   StartRoutine(BeDestroyed());
   isActive = false;

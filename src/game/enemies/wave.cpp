@@ -7,7 +7,7 @@
 #include "engine/core/scene.h"
 #include "game/enemies/enemy.h"
 #include "game/enemies/wave_counter.h"
-#include "game/level/bar_panel.h"
+#include "game/level/purse.h"
 
 namespace tw::game {
 
@@ -25,7 +25,7 @@ Routine Wave::Spawner(std::vector<EntityHandle> routes) {
     Log::Error("Wave on '" + GetEntity()->Path() + "': no WaveCounter on the same entity to count the wave; nothing is sent");
     co_return;
   }
-  BarPanel::SetMoney(BarPanel::Money() + _moneyReward);
+  Purse::Earn(_moneyReward);
   counter->WaveCount();
   counter->EnemyCount(static_cast<int>(_enemies.size()));
 

@@ -7,8 +7,8 @@
 #include "game/audio/music_controller.h"
 #include "game/grid/grid.h"
 #include "game/grid/tower_kind.h"
-#include "game/level/bar_panel.h"
 #include "game/level/grid_ui.h"
+#include "game/level/purse.h"
 
 namespace tw::game {
 
@@ -84,12 +84,11 @@ void BuildMenu::Open(Grid* tile) {
   Log::Info(tile->OnLeft() ? "Menu open on left." : "Menu open on right.");
   tile->StartAnim();
 
-  const int money = BarPanel::Money();
-  Offer(_harpoonTowerButton.Get(), HarpoonSlot, _harpoonPrefab && money >= HarpoonPrice);
-  Offer(_hatchTowerButton.Get(), HatchSlot, Has(_enableHatchTowers, _hatchPrefab) && money >= HatchPrice);
-  Offer(_teslaTowerButton.Get(), TeslaSlot, Has(_enableTeslaTowers, _teslaPrefab) && money >= TeslaPrice);
+  Offer(_harpoonTowerButton.Get(), HarpoonSlot, _harpoonPrefab && Purse::CanAfford(HarpoonPrice));
+  Offer(_hatchTowerButton.Get(), HatchSlot, Has(_enableHatchTowers, _hatchPrefab) && Purse::CanAfford(HatchPrice));
+  Offer(_teslaTowerButton.Get(), TeslaSlot, Has(_enableTeslaTowers, _teslaPrefab) && Purse::CanAfford(TeslaPrice));
   Offer(_laserTowerButton.Get(), LaserSlot,
-        tile->IsPaired() && Has(_enableLaserTowers, _laserPrefab) && money >= LaserPairPrice);
+        tile->IsPaired() && Has(_enableLaserTowers, _laserPrefab) && Purse::CanAfford(LaserPairPrice));
   _gridTemp = tile;
 }
 
@@ -147,17 +146,17 @@ void BuildMenu::BasicTowerBuild(const TemplateRef& source) {
 
 void BuildMenu::BuildHarpoonTower() {
   BasicTowerBuild(_harpoonPrefab);
-  BarPanel::SetMoney(BarPanel::Money() - HarpoonPrice);
+  Purse::Spend(HarpoonPrice);
 }
 
 void BuildMenu::BuildHatchTower() {
   BasicTowerBuild(_hatchPrefab);
-  BarPanel::SetMoney(BarPanel::Money() - HatchPrice);
+  Purse::Spend(HatchPrice);
 }
 
 void BuildMenu::BuildTeslaTower() {
   BasicTowerBuild(_teslaPrefab);
-  BarPanel::SetMoney(BarPanel::Money() - TeslaPrice);
+  Purse::Spend(TeslaPrice);
 }
 
 void BuildMenu::BuildLaserTower() {
@@ -192,7 +191,7 @@ void BuildMenu::CompletePair(Grid* tile) {
   }
   firstGrid->DeAnimatePairs();
   if (GridUI* controller = Controller()) controller->ActivateGrid();
-  BarPanel::SetMoney(BarPanel::Money() - LaserPairPrice);
+  Purse::Spend(LaserPairPrice);
 }
 
 void BuildMenu::AbortPair() {

@@ -9,8 +9,8 @@
 #include "game/audio/music_controller.h"
 #include "game/grid/grid.h"
 #include "game/grid/tower_kind.h"
-#include "game/level/bar_panel.h"
 #include "game/level/grid_ui.h"
+#include "game/level/purse.h"
 #include "game/towers/tower.h"
 
 namespace tw::game {
@@ -122,7 +122,7 @@ void DeleteMenu::ShowKind(const Grid& tile, TowerTypes kind, const KindPrices& p
     Show(_upgradeImage, _alreadyUpgraded.Get());
     if (UIButton* button = _upgradeButton.Get()) button->SetInteractable(false);
   } else {
-    const bool affordable = BarPanel::Money() >= prices.upgradePrice;
+    const bool affordable = Purse::CanAfford(prices.upgradePrice);
     Show(_upgradeImage, At(affordable ? _upgradeEnabled : _upgradeDisabled, prices.slot));
     if (UIButton* button = _upgradeButton.Get()) button->SetInteractable(affordable);
   }
@@ -166,7 +166,7 @@ void DeleteMenu::DeleteTower() {
     tile->SetUpgrade(false);
     tile->RemoveTower(false);
   }
-  BarPanel::SetMoney(BarPanel::Money() + _sellPrice);
+  Purse::Earn(_sellPrice);
   CleanUp();
 }
 
@@ -193,7 +193,7 @@ void DeleteMenu::UpgradeTower() {
       case TowerTypes::Empty:
       case TowerTypes::Unknown: upgraded = false; break;
     }
-    if (upgraded) BarPanel::SetMoney(BarPanel::Money() - PricesOf(kind)->upgradePrice);
+    if (upgraded) Purse::Spend(PricesOf(kind)->upgradePrice);
   }
   CleanUp();
 }

@@ -20,7 +20,7 @@
 #include "game/grid/build_menu.h"
 #include "game/grid/delete_menu.h"
 #include "game/grid/grid.h"
-#include "game/level/bar_panel.h"
+#include "game/level/purse.h"
 
 namespace tw::game {
 
@@ -96,12 +96,12 @@ void GridUI::Describe(TypeBuilder<GridUI>& type) {
 void GridUI::OnStart() {
   const int level = LevelManager::CurrentLevel();
   if (level >= 0 && level < static_cast<int>(_popCap.size())) {
-    BarPanel::SetMoney(_popCap[level]);
+    Purse::StartWith(_popCap[level]);
   } else {
     // The lint demands an entry for every level; should one slip through, say which is missing.
     Log::Error("GridUI: _popCap has no starting money for level index " + std::to_string(level) + " (it has " +
                std::to_string(_popCap.size()) + " entries); starting with 0");
-    BarPanel::SetMoney(0);
+    Purse::StartWith(0);
   }
 
   if (Entity* object = _buildMenuObject.Get()) _buildMenu = object->GetBehaviour<BuildMenu>();
@@ -122,7 +122,7 @@ void GridUI::OnStart() {
 
 void GridUI::OnTick() {
   // Once the money cannot buy even the cheapest tower, waiting for the player is pointless.
-  if (!_hasStarted && BarPanel::Money() < CheapestTower) PauseButton();
+  if (!_hasStarted && !Purse::CanAfford(CheapestTower)) PauseButton();
 
   // A phone call or a switched app must not cost the player fish: hold a running level.
   if (Input::FocusLost() && _hasStarted && !_isPaused && !_gameOver) PauseButton();
@@ -322,16 +322,16 @@ void GridUI::CloseWiki() {
   Show(_wikiScreen, false);
 }
 
-void GridUI::CountTowerBuild(int price) { BarPanel::SetMoney(BarPanel::Money() - price); }
+void GridUI::CountTowerBuild(int price) { Purse::Spend(price); }
 
-void GridUI::CountTowerDestroy(int price) { BarPanel::SetMoney(BarPanel::Money() + price); }
+void GridUI::CountTowerDestroy(int price) { Purse::Earn(price); }
 
-void GridUI::IncreasePopCap() { BarPanel::SetMoney(BarPanel::Money() + PopCapIncrease); }
+void GridUI::IncreasePopCap() { Purse::Earn(PopCapIncrease); }
 
-void GridUI::AddMoney(int money) { BarPanel::SetMoney(BarPanel::Money() + money); }
+void GridUI::AddMoney(int money) { Purse::Earn(money); }
 
-int GridUI::GetCurrentMoney() const { return BarPanel::Money(); }
+int GridUI::GetCurrentMoney() const { return Purse::Balance(); }
 
-bool GridUI::HasTwoEnergy() const { return BarPanel::Money() > 1; }
+bool GridUI::HasTwoEnergy() const { return Purse::CanAfford(2); }
 
 }  // namespace tw::game

@@ -46,7 +46,7 @@ class GridUI : public Behaviour {
   void SetSpeed();
   TemplateRef SmokeEffectPrefab() const { return _smokeEffectPrefab; }
 
-  // Money, over BarPanel's.
+  // Money, through the level's purse.
   void CountTowerBuild(int price);
   void CountTowerDestroy(int price);
   void IncreasePopCap();
