@@ -2,6 +2,7 @@
 
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_image.h"
+#include "engine/ui/ui_label.h"
 #include "engine/ui/ui_rect.h"
 #include "game/grid/build_menu.h"
 #include "game/grid/delete_menu.h"
@@ -52,7 +53,7 @@ class GridMenusTest : public LevelPlayTest {
   }
 
   // Every kind offered by the level; TileLeft and TileRight have TilePartner as partner.
-  void LoadLevel(int money, bool enableAll = true, json sellMenu = json::object()) {
+  void LoadLevel(int money, bool enableAll = true, json sellMenu = json::object(), json sellChildren = json::array()) {
     json entities = LevelEntities({1000});
     for (json& entity : entities) {
       if (entity["name"] == "TileLeft" || entity["name"] == "TileRight") entity["behaviours"][2]["_pairedGrid"] = {"TilePartner"};
@@ -78,6 +79,7 @@ class GridMenusTest : public LevelPlayTest {
         if (panel["name"] == "SellPanel") {
           panel["behaviours"] = {{{"type", "UIRect"}}, panel["behaviours"][0]};
           panel["behaviours"][1].update(sellMenu);
+          panel["children"] = sellChildren;
         }
       }
     }
@@ -202,6 +204,38 @@ TEST_F(GridMenusTest, AnUpgradedTowerSellsForTheSameRefund) {
   EXPECT_EQ(FieldOf<DeleteMenu>("UI/SellPanel", "_sellPrice"), 60);
   BehaviourOf<DeleteMenu>("UI/SellPanel")->DeleteTower();
   EXPECT_EQ(BarPanel::Money(), 820);
+}
+
+// Laser and tesla share a price slot and a price, so only the name tells them apart.
+TEST_F(GridMenusTest, TheSellMenuShowsTheKindsNameRefundAndUpgradePrice) {
+  auto labelled = [](const char* name) {
+    return json{{"name", name},
+                {"behaviours", {{{"type", "UIRect"}}, {{"type", "UIImage"}}}},
+                {"children", {{{"name", "Text"}, {"behaviours", {{{"type", "UIRect"}}, {{"type", "UILabel"}, {"_font", "sans"}}}}}}}};
+  };
+  LoadLevel(1000, true,
+            {{"_towerText", "UI/SellPanel/Name"},
+             {"_sellImage", "UI/SellPanel/Sell"},
+             {"_upgradeImage", "UI/SellPanel/Upgrade"},
+             {"_sellSprite", {"ui/pause", "ui/play", "ui/speed1"}}},
+            {labelled("Name"), labelled("Sell"), labelled("Upgrade")});
+  auto text = [&](const char* path) { return BehaviourOf<UILabel>(path)->GetText(); };
+
+  TapAt({3, 0});
+  Menu()->BuildTeslaTower();
+  TapAt({3, 0});
+  EXPECT_EQ(text("UI/SellPanel/Name/Text"), "Tesla tower");
+  EXPECT_EQ(text("UI/SellPanel/Sell/Text"), "+60");
+  EXPECT_EQ(text("UI/SellPanel/Upgrade/Text"), "120");
+  EXPECT_EQ(BehaviourOf<UIImage>("UI/SellPanel/Sell")->GetSprite()->id, "ui/speed1");
+  BehaviourOf<DeleteMenu>("UI/SellPanel")->DeleteTower();
+
+  TapAt({-2, 0});
+  Menu()->BuildLaserTower();
+  TapAt({5, 0});
+  TapAt({5, 0});
+  EXPECT_EQ(text("UI/SellPanel/Name/Text"), "Laser pair");
+  EXPECT_EQ(text("UI/SellPanel/Sell/Text"), "+60");
 }
 
 TEST_F(GridMenusTest, TheEmphasisEndsAtTheFirstTapForTheRestOfTheRun) {

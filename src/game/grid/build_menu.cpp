@@ -7,6 +7,7 @@
 #include "game/audio/music_controller.h"
 #include "game/grid/grid.h"
 #include "game/grid/tower_kind.h"
+#include "game/grid/tower_price_book.h"
 #include "game/level/grid_ui.h"
 #include "game/level/purse.h"
 
@@ -84,20 +85,22 @@ void BuildMenu::Open(Grid* tile) {
   Log::Info(tile->OnLeft() ? "Menu open on left." : "Menu open on right.");
   tile->StartAnim();
 
-  Offer(_harpoonTowerButton.Get(), HarpoonSlot, _harpoonPrefab && Purse::CanAfford(HarpoonPrice));
-  Offer(_hatchTowerButton.Get(), HatchSlot, Has(_enableHatchTowers, _hatchPrefab) && Purse::CanAfford(HatchPrice));
-  Offer(_teslaTowerButton.Get(), TeslaSlot, Has(_enableTeslaTowers, _teslaPrefab) && Purse::CanAfford(TeslaPrice));
-  Offer(_laserTowerButton.Get(), LaserSlot,
-        tile->IsPaired() && Has(_enableLaserTowers, _laserPrefab) && Purse::CanAfford(LaserPairPrice));
+  Offer(_harpoonTowerButton.Get(), TowerTypes::HarpoonTower, static_cast<bool>(_harpoonPrefab));
+  Offer(_hatchTowerButton.Get(), TowerTypes::HatchTower, Has(_enableHatchTowers, _hatchPrefab));
+  Offer(_teslaTowerButton.Get(), TowerTypes::TeslaTower, Has(_enableTeslaTowers, _teslaPrefab));
+  Offer(_laserTowerButton.Get(), TowerTypes::LaserTower, tile->IsPaired() && Has(_enableLaserTowers, _laserPrefab));
   _gridTemp = tile;
 }
 
-void BuildMenu::Offer(UIButton* button, int slot, bool offered) {
+// `available`: the level has the kind here; it is offered when the money covers its price too.
+void BuildMenu::Offer(UIButton* button, TowerTypes kind, bool available) {
+  const TowerPrice& price = TowerPriceBook::Of(kind);
+  const bool offered = available && Purse::CanAfford(price.buildPrice);
   if (button) button->SetInteractable(offered);
   if (offered) {
-    EnabledVisuals(slot);
+    EnabledVisuals(price.buildSlot);
   } else {
-    DisabledVisuals(slot);
+    DisabledVisuals(price.buildSlot);
   }
 }
 
@@ -137,27 +140,20 @@ Entity* BuildMenu::Place(const TemplateRef& source, const Grid& tile, float rais
   return copy;
 }
 
-void BuildMenu::BasicTowerBuild(const TemplateRef& source) {
+void BuildMenu::BasicTowerBuild(const TemplateRef& source, TowerTypes kind) {
   Grid* tile = _gridTemp.Get();
-  if (!tile) return;
-  if (Entity* copy = Place(source, *tile, 0)) tile->SetTower(copy->Handle());
+  Entity* copy = tile ? Place(source, *tile, 0) : nullptr;
+  if (copy) tile->SetTower(copy->Handle());
   CleanUp();
+  // Nothing placed, nothing charged (a button pressed before any tile was chosen).
+  if (copy) Purse::Spend(TowerPriceBook::Of(kind).buildPrice);
 }
 
-void BuildMenu::BuildHarpoonTower() {
-  BasicTowerBuild(_harpoonPrefab);
-  Purse::Spend(HarpoonPrice);
-}
+void BuildMenu::BuildHarpoonTower() { BasicTowerBuild(_harpoonPrefab, TowerTypes::HarpoonTower); }
 
-void BuildMenu::BuildHatchTower() {
-  BasicTowerBuild(_hatchPrefab);
-  Purse::Spend(HatchPrice);
-}
+void BuildMenu::BuildHatchTower() { BasicTowerBuild(_hatchPrefab, TowerTypes::HatchTower); }
 
-void BuildMenu::BuildTeslaTower() {
-  BasicTowerBuild(_teslaPrefab);
-  Purse::Spend(TeslaPrice);
-}
+void BuildMenu::BuildTeslaTower() { BasicTowerBuild(_teslaPrefab, TowerTypes::TeslaTower); }
 
 void BuildMenu::BuildLaserTower() {
   Grid* tile = _gridTemp.Get();
@@ -191,7 +187,7 @@ void BuildMenu::CompletePair(Grid* tile) {
   }
   firstGrid->DeAnimatePairs();
   if (GridUI* controller = Controller()) controller->ActivateGrid();
-  Purse::Spend(LaserPairPrice);
+  Purse::Spend(TowerPriceBook::Of(TowerTypes::LaserTower).buildPrice);
 }
 
 void BuildMenu::AbortPair() {

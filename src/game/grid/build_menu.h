@@ -10,6 +10,7 @@
 #include "engine/render/sprite.h"
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_image.h"
+#include "game/grid/tower_types.h"
 
 namespace tw::game {
 
@@ -24,17 +25,7 @@ class BuildMenu : public Behaviour {
   TW_BEHAVIOUR(BuildMenu)
 
  public:
-  // Fixed slots of the picture arrays.
-  static constexpr int HarpoonSlot = 0;
-  static constexpr int HatchSlot = 1;
-  static constexpr int LaserSlot = 2;
-  static constexpr int TeslaSlot = 3;
-  static constexpr int Slots = 4;
-  // Prices, each also the least money with which the kind is offered.
-  static constexpr int HarpoonPrice = 60;
-  static constexpr int HatchPrice = 80;
-  static constexpr int LaserPairPrice = 120;
-  static constexpr int TeslaPrice = 120;
+  // The kinds' prices and their slots in the picture arrays are the price book's (tower_price_book.h).
   static constexpr float LaserRaise = 0.125f;  // both laser towers stand this far above their tiles
   static constexpr float PanelInset = 80;
   static constexpr float PanelWidth = 650;
@@ -72,8 +63,8 @@ class BuildMenu : public Behaviour {
   void EnabledVisuals(int tower);
   void DisabledVisuals(int tower);
   void ShowVisuals(int tower, const std::vector<SpriteRef>& icons, const std::vector<SpriteRef>& prices);
-  void Offer(UIButton* button, int slot, bool offered);
-  void BasicTowerBuild(const TemplateRef& source);
+  void Offer(UIButton* button, TowerTypes kind, bool offered);
+  void BasicTowerBuild(const TemplateRef& source, TowerTypes kind);
   Entity* Place(const TemplateRef& source, const Grid& tile, float raise);
   GridUI* Controller();
   // A kind is offered only when the level has it and its tower exists in the data.

@@ -20,12 +20,6 @@ constexpr int CloseSound = 1;
 constexpr int SellSound = 6;
 constexpr int UpgradeSound = 7;
 
-// The refund is half the building price, upgraded or not; an upgrade's price is not returned.
-constexpr DeleteMenu::KindPrices Harpoon{DeleteMenu::HarpoonSlot, 60, 30};
-constexpr DeleteMenu::KindPrices Hatch{DeleteMenu::HatchSlot, 80, 40};
-constexpr DeleteMenu::KindPrices LaserPair{DeleteMenu::LaserAndTeslaSlot, 120, 60};
-constexpr DeleteMenu::KindPrices Tesla{DeleteMenu::LaserAndTeslaSlot, 120, 60};
-
 Tower* HarpoonOn(const Grid* tile) {
   if (!tile || tile->CurrenTowerType() != TowerTypes::HarpoonTower) return nullptr;
   return tile->GetTower().Get()->GetBehaviour<Tower>();
@@ -36,18 +30,6 @@ template <class Kind> Kind* KindOn(const Grid& tile) {
   return tower ? tower->GetBehaviour<Kind>() : nullptr;
 }
 }  // namespace
-
-const DeleteMenu::KindPrices* DeleteMenu::PricesOf(TowerTypes kind) {
-  switch (kind) {
-    case TowerTypes::HarpoonTower: return &Harpoon;
-    case TowerTypes::HatchTower: return &Hatch;
-    case TowerTypes::LaserTower: return &LaserPair;
-    case TowerTypes::TeslaTower: return &Tesla;
-    case TowerTypes::Empty:
-    case TowerTypes::Unknown: break;
-  }
-  return nullptr;
-}
 
 void DeleteMenu::Describe(TypeBuilder<DeleteMenu>& type) {
   type.Field("_gridTemp", &DeleteMenu::_gridTemp);
@@ -103,12 +85,12 @@ void DeleteMenu::Open(Grid* tile) {
   }
   Log::Info(tile->OnLeft() ? "Menu open on left." : "Menu open on right.");
   _gridTemp = tile;
-  const TowerTypes kind = tile->CurrenTowerType();
   // Empty and Unknown leave the pictures and the refund as they were.
-  if (const KindPrices* prices = PricesOf(kind)) ShowKind(*tile, kind, *prices);
+  if (const TowerPrice* prices = TowerPriceBook::Find(tile->CurrenTowerType())) ShowKind(*tile, *prices);
 }
 
-void DeleteMenu::ShowKind(const Grid& tile, TowerTypes kind, const KindPrices& prices) {
+void DeleteMenu::ShowKind(const Grid& tile, const TowerPrice& prices) {
+  const TowerTypes kind = prices.kind;
   const SpriteRef* icon = &_harpoonIcon;
   const SpriteRef* text = &_harpoonText;
   if (kind == TowerTypes::HatchTower) icon = &_hatchIcon, text = &_hatchText;
@@ -116,32 +98,34 @@ void DeleteMenu::ShowKind(const Grid& tile, TowerTypes kind, const KindPrices& p
   if (kind == TowerTypes::TeslaTower) icon = &_teslaIcon, text = &_teslaText;
   Show(_towerImage, icon->Get());
   Show(_towerText, text->Get());
-  Show(_sellImage, At(_sellSprite, prices.slot));
+  // A label over the name picture, where the data has one, gives the name in words.
+  ShowLabels(_towerText, prices.displayName, true);
+  Show(_sellImage, At(_sellSprite, prices.sellSlot));
 
   if (tile.IsUpgraded()) {
     Show(_upgradeImage, _alreadyUpgraded.Get());
     if (UIButton* button = _upgradeButton.Get()) button->SetInteractable(false);
   } else {
     const bool affordable = Purse::CanAfford(prices.upgradePrice);
-    Show(_upgradeImage, At(affordable ? _upgradeEnabled : _upgradeDisabled, prices.slot));
+    Show(_upgradeImage, At(affordable ? _upgradeEnabled : _upgradeDisabled, prices.sellSlot));
     if (UIButton* button = _upgradeButton.Get()) button->SetInteractable(affordable);
   }
   // The buttons' pictures are shared by every price; a label on each says the amount, and the
   // upgraded badge needs none.
-  ShowAmount(_sellImage, "+" + std::to_string(prices.refund), true);
-  ShowAmount(_upgradeImage, std::to_string(prices.upgradePrice), !tile.IsUpgraded());
+  ShowLabels(_sellImage, "+" + std::to_string(prices.refund), true);
+  ShowLabels(_upgradeImage, std::to_string(prices.upgradePrice), !tile.IsUpgraded());
   if (Tower* harpoon = HarpoonOn(&tile)) harpoon->ShowRange(true);
   _sellPrice = prices.refund;
 }
 
-void DeleteMenu::ShowAmount(const Ref<UIImage>& image, const std::string& amount, bool shown) {
+void DeleteMenu::ShowLabels(const Ref<UIImage>& image, std::string_view text, bool shown) {
   UIImage* picture = image.Get();
   if (!picture) return;
   for (Entity* child : picture->GetEntity()->Children()) {
     UILabel* label = child->GetBehaviour<UILabel>();
     if (!label) continue;
     child->SetActive(shown);
-    label->SetText(amount);
+    label->SetText(std::string(text));
   }
 }
 
@@ -193,7 +177,7 @@ void DeleteMenu::UpgradeTower() {
       case TowerTypes::Empty:
       case TowerTypes::Unknown: upgraded = false; break;
     }
-    if (upgraded) Purse::Spend(PricesOf(kind)->upgradePrice);
+    if (upgraded) Purse::Spend(TowerPriceBook::Of(kind).upgradePrice);
   }
   CleanUp();
 }

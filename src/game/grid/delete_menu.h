@@ -7,6 +7,7 @@
 #include "engine/render/sprite.h"
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_image.h"
+#include "game/grid/tower_price_book.h"
 #include "game/grid/tower_types.h"
 
 namespace tw::game {
@@ -21,22 +22,9 @@ class DeleteMenu : public Behaviour {
   TW_BEHAVIOUR(DeleteMenu)
 
  public:
-  // Price slots of the picture arrays; the laser and tesla kinds share the last.
-  static constexpr int HarpoonSlot = 0;
-  static constexpr int HatchSlot = 1;
-  static constexpr int LaserAndTeslaSlot = 2;
-  static constexpr int Slots = 3;
+  // The refunds, upgrade prices and price slots are the price book's (tower_price_book.h).
   static constexpr float PanelInset = 120;
   static constexpr float PanelWidth = 650;
-
-  // What the menu shows and charges for one kind.
-  struct KindPrices {
-    int slot;
-    int upgradePrice;
-    int refund;
-  };
-  // Null for Empty and Unknown, which the menu neither prices nor upgrades.
-  static const KindPrices* PricesOf(TowerTypes kind);
 
   static void Describe(TypeBuilder<DeleteMenu>& type);
 
@@ -55,9 +43,9 @@ class DeleteMenu : public Behaviour {
 
  private:
   GridUI* Controller();
-  void ShowKind(const Grid& tile, TowerTypes kind, const KindPrices& prices);
-  // Puts the amount on the labels over a button's picture, or hides them.
-  static void ShowAmount(const Ref<UIImage>& image, const std::string& amount, bool shown);
+  void ShowKind(const Grid& tile, const TowerPrice& prices);
+  // Puts the text (an amount, the tower's name) on the labels over a picture, or hides them.
+  static void ShowLabels(const Ref<UIImage>& image, std::string_view text, bool shown);
   static void Show(const Ref<UIImage>& image, const Sprite* sprite);
   static const Sprite* At(const std::vector<SpriteRef>& sprites, int slot);
 

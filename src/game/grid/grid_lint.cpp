@@ -9,21 +9,40 @@
 #include "game/grid/delete_menu.h"
 #include "game/grid/grid.h"
 #include "game/grid/tower_kind.h"
+#include "game/grid/tower_price_book.h"
 #include "game/towers/tower.h"
 
 namespace tw::game {
 
 namespace {
 
+// What a menu's slot stands for, as the price book names its kinds: "0 Harpoon tower".
+std::string SlotNames(int TowerPrice::*slot) {
+  std::string names;
+  int named = -1;
+  for (const TowerPrice& price : TowerPriceBook::All()) {
+    const int at = price.*slot;
+    if (at == named) {
+      names += " and " + std::string(price.displayName);
+      continue;
+    }
+    names += (names.empty() ? "" : ", ") + std::to_string(at) + " " + std::string(price.displayName);
+    named = at;
+  }
+  return names;
+}
+
 // An array the menu indexes by slot: one set entry for each.
-void RequireSlots(const LintContext& lint, const Behaviour& menu, const char* field, std::size_t slots) {
+void RequireSlots(const LintContext& lint, const Behaviour& menu, const char* field, int slots, int TowerPrice::*slot) {
   const nlohmann::json value = LintContext::FieldValue(menu, field);
   const std::size_t entries = value.is_array() ? value.size() : 0;
-  if (entries < slots) {
+  const auto wanted = static_cast<std::size_t>(slots);
+  if (entries < wanted) {
     lint.Error(menu, field,
-               "expected " + std::to_string(slots) + " entries, one for each slot, got " + std::to_string(entries));
+               "expected " + std::to_string(slots) + " entries, one for each slot (" + SlotNames(slot) + "), got " +
+                   std::to_string(entries));
   }
-  for (std::size_t i = 0; i < entries && i < slots; ++i) {
+  for (std::size_t i = 0; i < entries && i < wanted; ++i) {
     if (value[i].is_null()) lint.Error(menu, field, "entry " + std::to_string(i) + " must be set");
   }
 }
@@ -70,7 +89,7 @@ void LintTileMenus(const Template& prototype, bool isScene, DataErrors& errors) 
     for (const BuildMenu* menu : entity.GetBehaviours<BuildMenu>()) {
       for (const char* field : {"_priceTags", "_towerIcons", "_enabledTowerSprites", "_disabledTowerSprites",
                                 "_enabledPriceSprites", "_disabledPriceSprites"}) {
-        RequireSlots(lint, *menu, field, BuildMenu::Slots);
+        RequireSlots(lint, *menu, field, TowerPriceBook::BuildSlots(), &TowerPrice::buildSlot);
       }
       menu->ForEachTowerTemplate([&](const char* field, const TemplateRef& source) {
         const std::string name = field;
@@ -82,7 +101,7 @@ void LintTileMenus(const Template& prototype, bool isScene, DataErrors& errors) 
     }
     for (const DeleteMenu* menu : entity.GetBehaviours<DeleteMenu>()) {
       for (const char* field : {"_sellSprite", "_upgradeEnabled", "_upgradeDisabled"}) {
-        RequireSlots(lint, *menu, field, DeleteMenu::Slots);
+        RequireSlots(lint, *menu, field, TowerPriceBook::SellSlots(), &TowerPrice::sellSlot);
       }
     }
   });

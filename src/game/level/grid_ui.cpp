@@ -20,6 +20,7 @@
 #include "game/grid/build_menu.h"
 #include "game/grid/delete_menu.h"
 #include "game/grid/grid.h"
+#include "game/grid/tower_price_book.h"
 #include "game/level/purse.h"
 
 namespace tw::game {
@@ -122,7 +123,7 @@ void GridUI::OnStart() {
 
 void GridUI::OnTick() {
   // Once the money cannot buy even the cheapest tower, waiting for the player is pointless.
-  if (!_hasStarted && !Purse::CanAfford(CheapestTower)) PauseButton();
+  if (!_hasStarted && !Purse::CanAfford(TowerPriceBook::CheapestBuildPrice())) PauseButton();
 
   // A phone call or a switched app must not cost the player fish: hold a running level.
   if (Input::FocusLost() && _hasStarted && !_isPaused && !_gameOver) PauseButton();

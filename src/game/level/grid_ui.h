@@ -23,7 +23,6 @@ class GridUI : public Behaviour {
   TW_BEHAVIOUR(GridUI)
 
  public:
-  static constexpr int CheapestTower = 60;    // below this the player can build nothing more
   static constexpr float EndingSeconds = 3;   // game time between the end and its panel
 
   static void Describe(TypeBuilder<GridUI>& type);
