@@ -10,8 +10,8 @@
 #include "game/enemies/endless_mix.h"
 #include "game/enemies/enemy.h"
 #include "game/enemies/wave.h"
-#include "game/level/bar_panel.h"
 #include "game/level/grid_ui.h"
+#include "game/level/purse.h"
 
 namespace tw::game {
 
@@ -166,7 +166,7 @@ Routine WaveCounter::SpawnEndless() {
   // this one still waits after its last fish, and belongs to the routine that composes it.
   const std::size_t entries = _endlessWave.size();
   _enemyCount = static_cast<int>(entries);
-  BarPanel::SetMoney(BarPanel::Money() + EndlessWaveReward);
+  Purse::Earn(EndlessWaveReward);
   for (std::size_t i = 0; i < entries && i < _endlessWave.size(); ++i) {
     const TemplateRef entry = _endlessWave[i];
     const bool boss = entry == _boss;
