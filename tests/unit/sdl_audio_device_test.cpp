@@ -18,6 +18,7 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/core/log.h"
 #include "engine/core/static_state.h"
+#include "synth/ogg_file.h"
 
 namespace tw {
 namespace {
@@ -145,6 +146,30 @@ TEST_F(SdlAudioDeviceTest, MoreVoicesThanChannelsGetMoreChannelsAndStopOneByOne)
   // Looping, so none has finished.
   _device->Update(0.016);
   EXPECT_EQ(_events.back(), "stop music/hum #4 stopped");
+}
+
+TEST_F(SdlAudioDeviceTest, AnOggVorbisClipAsTheBuildEncodesItPlaysForItsLength) {
+  synth::Rendering tone;
+  tone.channels = 2;
+  for (int i = 0; i < synth::SampleRate / 20; ++i) {
+    const float s = 0.3f * static_cast<float>(i % 100) / 100.0f;
+    tone.samples.insert(tone.samples.end(), {s, -s});
+  }
+  AudioClip clip;
+  clip.id = "sfx/tone";
+  clip.file = _dir / "tone.ogg";
+  clip.seconds = 0.05;
+  std::string error;
+  ASSERT_TRUE(synth::WriteOgg(clip.file, tone, synth::DefaultOggQuality, error)) << error;
+  const auto info = synth::ReadOggInfo(clip.file, error);
+  ASSERT_TRUE(info) << error;
+  EXPECT_EQ(info->frames, tone.Frames());  // the catalog's lengths are exact
+
+  const VoiceId voice = _device->Play(clip, false, 1);
+  ASSERT_NE(voice, 0u);
+  EXPECT_TRUE(_device->IsPlaying(voice));
+  EXPECT_TRUE(_log.empty()) << _log[0];
+  WaitUntilSilent(voice);
 }
 
 TEST_F(SdlAudioDeviceTest, AClipThatWillNotLoadIsLoggedOnceAndPlaysNothing) {

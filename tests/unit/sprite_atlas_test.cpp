@@ -90,6 +90,55 @@ TEST_F(SpriteAtlasTest, GoodAtlasFillsBothLibraries) {
   EXPECT_EQ(AssetLibrary<SpriteSheet>::Find("s"), nullptr);
 }
 
+// Two pages: 64 x 32 and 16 x 16; `flag` replaces the body of the sprite on the second.
+std::string PagedAtlas(const std::string& flag = R"({"page": 1, "x": 0, "y": 0, "w": 16, "h": 16, "pivot": [0.5, 0.5], "pixelsPerUnit": 1})") {
+  return R"({"pages": [{"image": "s.png", "width": 64, "height": 32}, {"image": "s.1.png", "width": 16, "height": 16}],
+    "sprites": {
+    "fish": {"page": 0, "x": 2, "y": 2, "w": 60, "h": 28, "pivot": [0.5, 0.5], "pixelsPerUnit": 100},
+    "flag": )" + flag + "}}";
+}
+
+TEST_F(SpriteAtlasTest, ASheetOnSeveralPagesGivesEachSpriteItsPage) {
+  Write("sprites/s.1.png", "png");
+  std::vector<std::string> errors;
+  ASSERT_TRUE(LoadSpriteAtlas(WriteSheet("s", PagedAtlas()), errors)) << Joined(errors);
+  const SpriteSheet* first = AssetLibrary<SpriteSheet>::Find("s");
+  const SpriteSheet* second = AssetLibrary<SpriteSheet>::Find("s.1");
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->image, _dir / "sprites" / "s.1.png");
+  EXPECT_EQ(second->width, 16);
+  EXPECT_EQ(AssetLibrary<Sprite>::Find("s/fish")->sheet, first);
+  EXPECT_EQ(AssetLibrary<Sprite>::Find("s/flag")->sheet, second);
+
+  struct Case {
+    const char* title;
+    std::string json;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"past its own page", PagedAtlas(R"({"page": 1, "x": 2, "y": 0, "w": 16, "h": 16, "pivot": [0.5, 0.5], "pixelsPerUnit": 1})"),
+       "sprites.flag: the rectangle x 2, y 0, 16 x 16 is outside the sheet of 16 x 16"},
+      {"no such page", PagedAtlas(R"({"page": 2, "x": 0, "y": 0, "w": 16, "h": 16, "pivot": [0.5, 0.5], "pixelsPerUnit": 1})"),
+       "sprites.flag.page: expected the index of one of the 2 page(s), got 2"},
+      {"no pages", R"({"pages": [], "sprites": {}})", "pages: expected a list of one or more"},
+      {"page without its PNG", R"({"pages": [{"image": "s.png", "width": 4, "height": 4}, {"image": "s.9.png", "width": 4, "height": 4}], "sprites": {}})",
+       "pages[1].image: the sheet's PNG"},
+      {"both forms", R"({"pages": [{"image": "s.png", "width": 4, "height": 4}], "image": "s.png", "sprites": {}})",
+       "unknown key 'image'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    StaticState::ResetAll();
+    errors.clear();
+    EXPECT_FALSE(LoadSpriteAtlas(WriteSheet("s", c.json), errors));
+    ASSERT_EQ(errors.size(), 1u) << Joined(errors);
+    EXPECT_NE(errors[0].find(c.expected), std::string::npos) << errors[0];
+    EXPECT_EQ(AssetLibrary<SpriteSheet>::Find("s"), nullptr);
+    EXPECT_EQ(AssetLibrary<SpriteSheet>::Find("s.1"), nullptr);
+  }
+}
+
 TEST_F(SpriteAtlasTest, BrokenAtlasIsRefusedWholeWithAMessageThatSaysWhy) {
   struct Case {
     const char* title;
@@ -288,6 +337,9 @@ TEST_F(SpriteAtlasTest, TheBuiltSheetsAndFontsLoad) {
     SCOPED_TRACE(sheetId);
     const SpriteSheet* sheet = AssetLibrary<SpriteSheet>::Find(sheetId);
     EXPECT_EQ(PngSize(sheet->image), (std::array<std::uint32_t, 2>{std::uint32_t(sheet->width), std::uint32_t(sheet->height)}));
+    // The largest texture every phone GPU takes.
+    EXPECT_LE(sheet->width, 2048);
+    EXPECT_LE(sheet->height, 2048);
   }
   // Packed sprites never share a pixel, padding included: filtering at one's edge must not reach another.
   const std::vector<std::string> ids = AssetLibrary<Sprite>::Ids();

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include <vorbis/vorbisfile.h>
+
+#include "synth/ogg_file.h"
 #include "synth/renderer.h"
 #include "synth/score.h"
 #include "synth/wav_file.h"
@@ -184,6 +187,58 @@ TEST(SynthWavTest, WrittenFileReadsBackWithItsFormatAndLength) {
   EXPECT_FALSE(ReadWavInfo(dir / "text.wav", error));
   EXPECT_NE(error.find("not a WAV file"), std::string::npos) << error;
   EXPECT_FALSE(ReadWavInfo(dir / "missing.wav", error));
+  EXPECT_NE(error.find("cannot read"), std::string::npos) << error;
+  fs::remove_all(dir);
+}
+
+TEST(SynthOggTest, EncodedStereoDecodesToTheSameSoundOnTheSameSideWithItsExactLength) {
+  const fs::path dir = fs::temp_directory_path() / ("tidewatch-synth-ogg-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  // An odd length, so a lost or padded last block shows; a tone on the left only, so swapped
+  // channels show.
+  Rendering rendering;
+  rendering.channels = 2;
+  const std::size_t frames = SampleRate / 2 + 123;
+  for (std::size_t i = 0; i < frames; ++i) {
+    rendering.samples.push_back(0.5f * static_cast<float>(std::sin(2 * M_PI * 440.0 * static_cast<double>(i) / SampleRate)));
+    rendering.samples.push_back(0.0f);
+  }
+  std::string error;
+  ASSERT_TRUE(WriteOgg(dir / "sub" / "tone.ogg", rendering, DefaultOggQuality, error)) << error;
+  EXPECT_FALSE(fs::exists(dir / "sub" / "tone.ogg.tmp"));
+  EXPECT_LT(fs::file_size(dir / "sub" / "tone.ogg"), rendering.samples.size() * 2 / 5);  // far below 16-bit PCM
+  EXPECT_EQ(EncodeOgg(rendering, DefaultOggQuality, error), EncodeOgg(rendering, DefaultOggQuality, error));
+
+  const auto info = ReadOggInfo(dir / "sub" / "tone.ogg", error);
+  ASSERT_TRUE(info) << error;
+  EXPECT_EQ(info->channels, 2);
+  EXPECT_EQ(info->sampleRate, SampleRate);
+  EXPECT_EQ(info->frames, frames);
+
+  OggVorbis_File vf;
+  ASSERT_EQ(ov_fopen((dir / "sub" / "tone.ogg").c_str(), &vf), 0);
+  double left = 0, right = 0;
+  std::size_t decoded = 0;
+  for (;;) {
+    float** pcm = nullptr;
+    int section = 0;
+    const long n = ov_read_float(&vf, &pcm, 1024, &section);
+    if (n <= 0) break;
+    for (long i = 0; i < n; ++i) {
+      left += static_cast<double>(pcm[0][i]) * pcm[0][i];
+      right += static_cast<double>(pcm[1][i]) * pcm[1][i];
+    }
+    decoded += static_cast<std::size_t>(n);
+  }
+  ov_clear(&vf);
+  EXPECT_EQ(decoded, frames);
+  EXPECT_NEAR(std::sqrt(left / static_cast<double>(frames)), 0.5 / std::sqrt(2.0), 0.02);
+  EXPECT_LT(std::sqrt(right / static_cast<double>(frames)), 0.01);
+
+  std::ofstream(dir / "text.ogg") << "not a sound at all";
+  EXPECT_FALSE(ReadOggInfo(dir / "text.ogg", error));
+  EXPECT_NE(error.find("not an Ogg Vorbis file"), std::string::npos) << error;
+  EXPECT_FALSE(ReadOggInfo(dir / "missing.ogg", error));
   EXPECT_NE(error.find("cannot read"), std::string::npos) << error;
   fs::remove_all(dir);
 }

@@ -29,42 +29,68 @@ bool WriteAtlas(const AtlasPlan& plan, const std::filesystem::path& outDir, std:
     return false;
   }
 
-  SpriteImage sheet(plan.width, plan.height);
+  std::vector<SpriteImage> pages;
+  for (const PageSize& size : plan.pages) pages.emplace_back(size.width, size.height);
   nlohmann::ordered_json sprites = nlohmann::ordered_json::object();
   for (const PlacedSprite& sprite : plan.sprites) {
-    CopyExtruded(sprite.image, sheet, sprite.x - plan.padding, sprite.y - plan.padding, plan.padding);
+    CopyExtruded(sprite.image, pages[static_cast<std::size_t>(sprite.page)], sprite.x - plan.padding,
+                 sprite.y - plan.padding, plan.padding);
     std::pair<double, double> pivot{0.5, 0.5};
     if (auto it = plan.config.pivots.find(sprite.name); it != plan.config.pivots.end()) pivot = it->second;
-    sprites[sprite.name] = {{"x", sprite.x},
+    sprites[sprite.name] = {{"page", sprite.page},
+                            {"x", sprite.x},
                             {"y", sprite.y},
                             {"w", sprite.image.width},
                             {"h", sprite.image.height},
                             {"pivot", {pivot.first, pivot.second}},
                             {"pixelsPerUnit", plan.config.pixelsPerUnit}};
   }
+  const auto pageFile = [&](std::size_t page) {
+    return plan.sheet + (page == 0 ? "" : "." + std::to_string(page)) + ".png";
+  };
+  nlohmann::ordered_json pageList = nlohmann::ordered_json::array();
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    pageList.push_back({{"image", pageFile(i)}, {"width", pages[i].width}, {"height", pages[i].height}});
+  }
   // In reading order (the sprites come by name), so a person can follow a diff of it.
-  const nlohmann::ordered_json atlas = {{"image", plan.sheet + ".png"},
-                                {"width", plan.width},
-                                {"height", plan.height},
-                                {"sprites", sprites}};
+  const nlohmann::ordered_json atlas = {{"pages", pageList}, {"sprites", sprites}};
 
-  const auto png = outDir / (plan.sheet + ".png");
   const auto json = outDir / (plan.sheet + ".json");
-  const auto pngTemporary = outDir / (plan.sheet + ".png.part");
   const auto jsonTemporary = outDir / (plan.sheet + ".json.part");
-  if (!SavePng(sheet, pngTemporary, error)) return false;
+  std::vector<std::filesystem::path> written;
+  const auto removeWritten = [&] {
+    for (const auto& file : written) std::filesystem::remove(file, ec);
+  };
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    written.push_back(outDir / (pageFile(i) + ".part"));
+    if (!SavePng(pages[i], written.back(), error)) {
+      removeWritten();
+      return false;
+    }
+  }
   {
     std::ofstream out(jsonTemporary, std::ios::binary | std::ios::trunc);
     out << atlas.dump(2) << '\n';
     out.flush();
     if (!out) {
       error = jsonTemporary.string() + ": cannot write the file";
-      std::filesystem::remove(pngTemporary, ec);
+      removeWritten();
+      std::filesystem::remove(jsonTemporary, ec);
       return false;
     }
   }
-  // The image first: a reader that finds the new JSON always finds the image it describes.
-  return Replace(pngTemporary, png, error) && Replace(jsonTemporary, json, error);
+  // The images first: a reader that finds the new JSON always finds the pages it describes.
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    if (!Replace(written[i], outDir / pageFile(i), error)) return false;
+  }
+  if (!Replace(jsonTemporary, json, error)) return false;
+  // Pages of an earlier, larger packing of this sheet are nobody's now.
+  for (std::size_t i = pages.size();; ++i) {
+    const auto stale = outDir / pageFile(i);
+    if (!std::filesystem::exists(stale, ec)) break;
+    std::filesystem::remove(stale, ec);
+  }
+  return true;
 }
 
 }  // namespace tw::packer

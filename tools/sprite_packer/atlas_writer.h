@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "sheet_config.h"
+#include "shelf_packer.h"
 #include "sprite_image.h"
 
 namespace tw::packer {
@@ -12,18 +13,20 @@ namespace tw::packer {
 struct PlacedSprite {
   std::string name;
   SpriteImage image;
-  int x = 0, y = 0;  // top-left corner of the sprite itself (inside its padding) in the sheet
+  int page = 0;
+  int x = 0, y = 0;  // top-left corner of the sprite itself (inside its padding) on its page
 };
 
 struct AtlasPlan {
   std::string sheet;
-  int width = 0, height = 0;
+  std::vector<PageSize> pages;
   int padding = 0;
   SheetConfig config;
   std::vector<PlacedSprite> sprites;
 };
 
-// Writes <outDir>/<sheet>.png and <sheet>.json. Each file is written beside its place and then
+// Writes <outDir>/<sheet>.json and a PNG a page: <sheet>.png, then <sheet>.1.png, <sheet>.2.png ...
+// (a sheet's name has no '.', so a page never takes another sheet's file). Each file is written beside its place and then
 // renamed over it, so a failed run never leaves half a sheet for the game to load.
 bool WriteAtlas(const AtlasPlan& plan, const std::filesystem::path& outDir, std::string& error);
 

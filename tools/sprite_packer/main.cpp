@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr int MaxSheetSide = 4096;  // what every phone GPU takes as one texture
-
 int Fail(const std::string& message) {
   std::fprintf(stderr, "sprite_packer: %s\n", message.c_str());
   return 1;
@@ -60,10 +58,10 @@ int main(int argc, char** argv) {
     plan.sprites.push_back({name, std::move(*image)});
   }
   PackResult packed;
-  if (!PackShelves(items, MaxSheetSide, packed, error)) return Fail("sheet '" + plan.sheet + "': " + error);
-  plan.width = packed.width;
-  plan.height = packed.height;
+  if (!PackShelves(items, options->maxSide, packed, error)) return Fail("sheet '" + plan.sheet + "': " + error);
+  plan.pages = packed.pages;
   for (std::size_t i = 0; i < items.size(); ++i) {
+    plan.sprites[i].page = items[i].page;
     plan.sprites[i].x = items[i].x + plan.padding;
     plan.sprites[i].y = items[i].y + plan.padding;
   }

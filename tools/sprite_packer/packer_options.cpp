@@ -5,8 +5,9 @@
 namespace tw::packer {
 
 std::string PackerUsage() {
-  return "usage: sprite_packer --sheet NAME --config SHEET.json --out DIR [--padding N] SPRITE.png...\n"
-         "  Packs the PNGs into DIR/NAME.png and DIR/NAME.json; each sprite is named after its file.\n";
+  return "usage: sprite_packer --sheet NAME --config SHEET.json --out DIR [--padding N] [--max-side N] SPRITE.png...\n"
+         "  Packs the PNGs into DIR/NAME.json and pages of at most N x N pixels (default 2048): DIR/NAME.png,\n"
+         "  DIR/NAME.1.png ...; each sprite is named after its file.\n";
 }
 
 bool IsAssetName(const std::string& name) {
@@ -26,8 +27,8 @@ std::optional<PackerOptions> ParsePackerOptions(int argc, char** argv, std::stri
       options.pngs.emplace_back(arg);
       continue;
     }
-    if (arg != "--sheet" && arg != "--config" && arg != "--out" && arg != "--padding") {
-      error = "unknown option '" + arg + "' (expected --sheet, --config, --out, --padding)";
+    if (arg != "--sheet" && arg != "--config" && arg != "--out" && arg != "--padding" && arg != "--max-side") {
+      error = "unknown option '" + arg + "' (expected --sheet, --config, --out, --padding, --max-side)";
       return std::nullopt;
     }
     if (i + 1 >= argc) {
@@ -41,6 +42,12 @@ std::optional<PackerOptions> ParsePackerOptions(int argc, char** argv, std::stri
       options.config = value;
     } else if (arg == "--out") {
       options.outDir = value;
+    } else if (arg == "--max-side") {
+      const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), options.maxSide);
+      if (ec != std::errc() || end != value.data() + value.size() || options.maxSide < 16 || options.maxSide > 16384) {
+        error = "--max-side expects a whole number of pixels from 16 to 16384, got '" + value + "'";
+        return std::nullopt;
+      }
     } else {
       const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), options.padding);
       if (ec != std::errc() || end != value.data() + value.size() || options.padding < 0 || options.padding > 16) {

@@ -12,6 +12,7 @@ struct PackerOptions {
   std::filesystem::path config;         // sheet.json
   std::filesystem::path outDir;         // gets <sheet>.png and <sheet>.json
   int padding = 2;                      // pixels of extruded edge around each sprite
+  int maxSide = 2048;                   // a page's largest side: what every phone GPU takes as one texture
   std::vector<std::filesystem::path> pngs;  // one sprite each, named after the file
 };
 

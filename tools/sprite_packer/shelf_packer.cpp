@@ -20,6 +20,12 @@ bool PackShelves(std::vector<PackItem>& items, int maxSide, PackResult& result, 
   long long area = 0;
   int widest = 1;
   for (PackItem& item : items) {
+    if (item.width > maxSide || item.height > maxSide) {
+      error = "the sprite '" + item.name + "' needs " + std::to_string(item.width) + " x " +
+              std::to_string(item.height) + " px with its padding, more than a page of " + std::to_string(maxSide) +
+              " x " + std::to_string(maxSide);
+      return false;
+    }
     order.push_back(&item);
     area += static_cast<long long>(item.width) * item.height;
     widest = std::max(widest, item.width);
@@ -30,13 +36,9 @@ bool PackShelves(std::vector<PackItem>& items, int maxSide, PackResult& result, 
   });
 
   const long long side = static_cast<long long>(std::ceil(std::sqrt(static_cast<double>(area))));
-  const int width = NextPowerOfTwo(std::max<long long>(widest, side));
-  if (width > maxSide) {
-    error = "the sprites need a sheet " + std::to_string(width) + " px wide, more than the limit of " +
-            std::to_string(maxSide);
-    return false;
-  }
+  const int width = std::min(maxSide, NextPowerOfTwo(std::max<long long>(widest, side)));
 
+  result.pages.assign(1, PageSize{});
   int x = 0, y = 0, shelfHeight = 0;
   for (PackItem* item : order) {
     if (x + item->width > width) {
@@ -44,18 +46,21 @@ bool PackShelves(std::vector<PackItem>& items, int maxSide, PackResult& result, 
       x = 0;
       shelfHeight = 0;
     }
+    if (y + item->height > maxSide) {
+      result.pages.push_back(PageSize{});
+      x = y = shelfHeight = 0;
+    }
+    item->page = static_cast<int>(result.pages.size()) - 1;
     item->x = x;
     item->y = y;
     x += item->width;
     shelfHeight = std::max(shelfHeight, item->height);
+    PageSize& page = result.pages.back();
+    page.width = std::max(page.width, item->x + item->width);
+    page.height = std::max(page.height, item->y + item->height);
   }
-  result.width = width;
-  result.height = std::max(1, y + shelfHeight);
-  if (result.height > maxSide) {
-    error = "the sprites need a sheet " + std::to_string(result.height) + " px tall, more than the limit of " +
-            std::to_string(maxSide);
-    return false;
-  }
+  for (PageSize& page : result.pages) page.width = std::max(1, NextPowerOfTwo(page.width));
+  result.pages.back().height = std::max(1, result.pages.back().height);
   return true;
 }
 

@@ -1,5 +1,5 @@
-// The build's synthesizer: turns the scores under assets/audio into WAV files, and lists the
-// rendered clips with their lengths for the game.
+// The build's synthesizer: turns the scores under assets/audio into Ogg Vorbis files (or WAV, for
+// listening by hand), and lists the rendered clips with their lengths for the game.
 
 #include <cmath>
 #include <cstdio>
@@ -10,6 +10,7 @@
 #include <system_error>
 #include <vector>
 
+#include "synth/ogg_file.h"
 #include "synth/renderer.h"
 #include "synth/score.h"
 #include "synth/wav_file.h"
@@ -19,8 +20,8 @@ namespace {
 using namespace tw::synth;
 
 constexpr const char* Usage =
-    "usage: tidewatch_synth render SCORE OUT.wav [--info]\n"
-    "       tidewatch_synth catalog OUT.json ID...   (each ID's sound is OUT.json's folder/ID.wav)\n";
+    "usage: tidewatch_synth render SCORE OUT.ogg|OUT.wav [--info]\n"
+    "       tidewatch_synth catalog OUT.json ID...   (each ID's sound is OUT.json's folder/ID.ogg)\n";
 
 double Decibels(double level) { return level > 0 ? 20.0 * std::log10(level) : -200.0; }
 
@@ -44,7 +45,8 @@ int Render(const std::string& scoreFile, const std::string& outFile, bool info) 
     return 1;
   }
   std::string error;
-  if (!WriteWav(outFile, rendering, error)) {
+  const bool ogg = std::filesystem::path(outFile).extension() == ".ogg";
+  if (!(ogg ? WriteOgg(outFile, rendering, DefaultOggQuality, error) : WriteWav(outFile, rendering, error))) {
     std::fprintf(stderr, "tidewatch_synth: %s\n", error.c_str());
     return 1;
   }
@@ -63,13 +65,13 @@ int Catalog(const std::filesystem::path& outFile, const std::vector<std::string>
   int failures = 0;
   for (const std::string& id : ids) {
     std::string error;
-    const auto info = ReadWavInfo(outFile.parent_path() / (id + ".wav"), error);
+    const auto info = ReadOggInfo(outFile.parent_path() / (id + ".ogg"), error);
     if (!info) {
       std::fprintf(stderr, "tidewatch_synth: clip '%s': %s\n", id.c_str(), error.c_str());
       ++failures;
       continue;
     }
-    catalog[id] = {{"file", id + ".wav"}, {"seconds", std::round(info->Seconds() * 1e6) / 1e6}};
+    catalog[id] = {{"file", id + ".ogg"}, {"seconds", std::round(info->Seconds() * 1e6) / 1e6}};
   }
   if (failures > 0) return 1;
   const std::filesystem::path temporary = outFile.string() + ".tmp";

@@ -12,7 +12,7 @@ namespace tw {
 struct AudioClip {
   static constexpr std::string_view AssetKind = "sound clip";
   std::string id;              // "sfx/click", "music/level"
-  std::filesystem::path file;  // the WAV (or OGG) the build wrote
+  std::filesystem::path file;  // the Ogg Vorbis file the build wrote (or any file SDL_mixer reads)
   double seconds = 0;          // length
 
   const std::string& Id() const { return id; }

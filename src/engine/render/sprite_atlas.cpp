@@ -62,17 +62,29 @@ class AtlasReader {
   std::vector<std::string> _errors;
 };
 
-void ReadSprite(AtlasReader& reader, const std::string& name, const json& value, const SpriteSheet& sheet,
-                std::vector<std::unique_ptr<Sprite>>& sprites) {
+void ReadSprite(AtlasReader& reader, const std::string& atlasId, const std::string& name, const json& value,
+                const std::vector<std::unique_ptr<SpriteSheet>>& pages, std::vector<std::unique_ptr<Sprite>>& sprites) {
   const std::string where = "sprites." + name;
   if (!value.is_object()) {
     reader.Fail(where, "expected an object {\"x\", \"y\", \"w\", \"h\", \"pivot\", \"pixelsPerUnit\"}, got " +
                            value.dump());
     return;
   }
-  reader.RejectUnknownKeys(value, where, {"x", "y", "w", "h", "pivot", "pixelsPerUnit"});
+  reader.RejectUnknownKeys(value, where, {"page", "x", "y", "w", "h", "pivot", "pixelsPerUnit"});
+  int page = 0;
+  if (value.contains("page")) {
+    const json& number = value["page"];
+    if (!number.is_number_integer() || number.get<long long>() < 0 ||
+        number.get<long long>() >= static_cast<long long>(pages.size())) {
+      reader.Fail(where + ".page", "expected the index of one of the " + std::to_string(pages.size()) +
+                                       " page(s), got " + number.dump());
+      return;
+    }
+    page = number.get<int>();
+  }
+  const SpriteSheet& sheet = *pages[static_cast<std::size_t>(page)];
   auto sprite = std::make_unique<Sprite>();
-  sprite->id = sheet.id + "/" + name;
+  sprite->id = atlasId + "/" + name;
   sprite->sheet = &sheet;
   bool ok = reader.ReadInt(value, "x", where, 0, sprite->x);
   ok = reader.ReadInt(value, "y", where, 0, sprite->y) && ok;
@@ -137,26 +149,55 @@ bool LoadSpriteAtlas(const std::filesystem::path& atlasFile, std::vector<std::st
                      ": expected an object {\"image\", \"width\", \"height\", \"sprites\"}, got " + root.dump());
     return false;
   }
+  if (id.find('.') != std::string::npos) {  // "<sheet>.<n>" names the pages of a sheet
+    errors.push_back(atlasFile.string() + ": a sprite sheet's name has no '.'");
+    return false;
+  }
   if (AssetLibrary<SpriteSheet>::Find(id)) {
     errors.push_back(atlasFile.string() + ": a sprite sheet named '" + id + "' is loaded already");
     return false;
   }
 
-  reader.RejectUnknownKeys(root, "", {"image", "width", "height", "sprites"});
-  auto sheet = std::make_unique<SpriteSheet>();
-  sheet->id = id;
-  bool sized = reader.ReadInt(root, "width", "", 1, sheet->width);
-  sized = reader.ReadInt(root, "height", "", 1, sheet->height) && sized;
-
-  auto image = root.find("image");
-  if (image == root.end() || !image->is_string() || image->get<std::string>().empty()) {
-    reader.Fail("image", "expected the file name of the sheet's PNG, got " +
-                             (image == root.end() ? std::string("nothing") : image->dump()));
+  // One page as {"image", "width", "height"} at the top, or several as "pages": [{...}, ...].
+  std::vector<std::unique_ptr<SpriteSheet>> pages;
+  const bool paged = root.contains("pages");
+  reader.RejectUnknownKeys(root, "", paged ? std::initializer_list<const char*>{"pages", "sprites"}
+                                           : std::initializer_list<const char*>{"image", "width", "height", "sprites"});
+  bool sized = true;
+  const auto readPage = [&](const json& object, const std::string& where) {
+    auto sheet = std::make_unique<SpriteSheet>();
+    sheet->id = pages.empty() ? id : id + "." + std::to_string(pages.size());
+    sized = reader.ReadInt(object, "width", where, 1, sheet->width) && sized;
+    sized = reader.ReadInt(object, "height", where, 1, sheet->height) && sized;
+    const std::string at = where.empty() ? "image" : where + ".image";
+    auto image = object.find("image");
+    if (image == object.end() || !image->is_string() || image->get<std::string>().empty()) {
+      reader.Fail(at, "expected the file name of the sheet's PNG, got " +
+                          (image == object.end() ? std::string("nothing") : image->dump()));
+    } else {
+      sheet->image = atlasFile.parent_path() / image->get<std::string>();
+      std::error_code ec;
+      if (!std::filesystem::is_regular_file(sheet->image, ec)) {
+        reader.Fail(at, "the sheet's PNG '" + sheet->image.string() + "' does not exist");
+      }
+    }
+    pages.push_back(std::move(sheet));
+  };
+  if (!paged) {
+    readPage(root, "");
+  } else if (const json& list = root["pages"]; !list.is_array() || list.empty()) {
+    reader.Fail("pages", "expected a list of one or more {\"image\", \"width\", \"height\"}, got " + list.dump());
+    sized = false;
   } else {
-    sheet->image = atlasFile.parent_path() / image->get<std::string>();
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(sheet->image, ec)) {
-      reader.Fail("image", "the sheet's PNG '" + sheet->image.string() + "' does not exist");
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      const std::string where = "pages[" + std::to_string(i) + "]";
+      if (!list[i].is_object()) {
+        reader.Fail(where, "expected {\"image\", \"width\", \"height\"}, got " + list[i].dump());
+        sized = false;
+        continue;
+      }
+      reader.RejectUnknownKeys(list[i], where, {"image", "width", "height"});
+      readPage(list[i], where);
     }
   }
 
@@ -166,14 +207,17 @@ bool LoadSpriteAtlas(const std::filesystem::path& atlasFile, std::vector<std::st
     reader.Fail("sprites", "expected an object of sprite name -> {x, y, w, h, pivot, pixelsPerUnit}, got " +
                                (list == root.end() ? std::string("nothing") : list->dump()));
   } else if (sized) {
-    for (const auto& [name, value] : list->items()) ReadSprite(reader, name, value, *sheet, sprites);
+    for (const auto& [name, value] : list->items()) ReadSprite(reader, id, name, value, pages, sprites);
   }
 
   if (reader.Failed()) {
     errors.insert(errors.end(), reader.Errors().begin(), reader.Errors().end());
     return false;
   }
-  AssetLibrary<SpriteSheet>::Add(id, std::move(sheet));
+  for (auto& page : pages) {
+    std::string pageId = page->id;
+    AssetLibrary<SpriteSheet>::Add(std::move(pageId), std::move(page));
+  }
   for (auto& sprite : sprites) {
     std::string spriteId = sprite->id;
     AssetLibrary<Sprite>::Add(std::move(spriteId), std::move(sprite));

@@ -6,7 +6,8 @@
 
 namespace tw {
 
-// Sprite sheets as the build writes them: <assetDir>/sprites/<sheet>.json beside <sheet>.png.
+// Sprite sheets as the build writes them: <assetDir>/sprites/<sheet>.json beside its pages,
+// <sheet>.png, <sheet>.1.png ...; each page is a SpriteSheet of its own ("<sheet>", "<sheet>.1").
 // Loading reads the metadata only, into AssetLibrary<SpriteSheet> and AssetLibrary<Sprite> (ids
 // "<sheet>/<name>"); the pixels are the renderer's business, so a headless run never decodes a
 // PNG. A sheet with any problem adds nothing. Each problem is one message in `errors` that names

@@ -10,7 +10,7 @@ file(WRITE ${WORK}/bad_pivot.json "{\"pixelsPerUnit\": 100, \"pivots\": {\"dot\"
 file(WRITE ${WORK}/short_pivot.json "{\"pixelsPerUnit\": 100, \"pivots\": {\"dot\": [0.5]}}")
 file(WRITE ${WORK}/orphan_pivot.json "{\"pixelsPerUnit\": 100, \"pivots\": {\"ghost\": [0.5, 0.5]}}")
 file(WRITE ${WORK}/text.png "not a picture")
-file(MAKE_DIRECTORY ${WORK}/other)
+file(MAKE_DIRECTORY ${WORK}/other ${WORK}/many)
 file(COPY ${CASES}/dot.png DESTINATION ${WORK}/other)
 
 set(cases
@@ -18,6 +18,8 @@ set(cases
   "missing option|are all required|--sheet,s,${CASES}/dot.png"
   "unknown option|unknown option '--size'|--size,4,--sheet,s,--config,${WORK}/good.json,--out,${WORK}/out,${CASES}/dot.png"
   "bad sheet name|--sheet expects a name|--sheet,Big Sheet,--config,${WORK}/good.json,--out,${WORK}/out,${CASES}/dot.png"
+  "bad page side|--max-side expects|--max-side,8,--sheet,s,--config,${WORK}/good.json,--out,${WORK}/out,${CASES}/dot.png"
+  "sprite larger than a page|the sprite 'dot' needs 20 x 19 px with its padding, more than a page of 16 x 16|--padding,8,--max-side,16,--sheet,s,--config,${WORK}/good.json,--out,${WORK}/out,${CASES}/dot.png"
   "bad padding|--padding expects|--padding,-1,--sheet,s,--config,${WORK}/good.json,--out,${WORK}/out,${CASES}/dot.png"
   "missing config|cannot read the file|--sheet,s,--config,${WORK}/none.json,--out,${WORK}/out,${CASES}/dot.png"
   "config not JSON|not valid JSON|--sheet,s,--config,${WORK}/not_json.json,--out,${WORK}/out,${CASES}/dot.png"
@@ -65,6 +67,35 @@ string(JSON w GET "${atlas}" sprites dot w)
 string(JSON ppu GET "${atlas}" sprites dot pixelsPerUnit)
 if(NOT x EQUAL 2 OR NOT w EQUAL 4 OR NOT ppu EQUAL 100)
   message(SEND_ERROR "expected dot at x 2 (after the padding), 4 px wide, 100 px a unit; got x ${x}, w ${w}, ${ppu}")
+endif()
+# A sheet larger than a page goes on several: 8 sprites of 8 x 7 px padded, 4 to a 16 x 16 page.
+set(many)
+foreach(i RANGE 1 8)
+  file(COPY_FILE ${CASES}/dot.png ${WORK}/many/dot${i}.png)
+  list(APPEND many ${WORK}/many/dot${i}.png)
+endforeach()
+execute_process(COMMAND ${PACKER} --max-side 16 --sheet m --config ${WORK}/good.json --out ${WORK}/paged ${many}
+                RESULT_VARIABLE rc ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "packing 8 sprites onto 16 x 16 pages failed (${rc}):\n${err}")
+endif()
+file(READ ${WORK}/paged/m.json atlas)
+string(JSON pages LENGTH "${atlas}" pages)
+string(JSON second GET "${atlas}" pages 1 image)
+string(JSON height GET "${atlas}" pages 0 height)
+string(JSON last GET "${atlas}" sprites dot8 page)
+if(NOT pages EQUAL 2 OR NOT second STREQUAL "m.1.png" OR NOT height EQUAL 14 OR NOT last EQUAL 1
+   OR NOT EXISTS ${WORK}/paged/m.1.png)
+  message(SEND_ERROR "expected 2 pages (m.png 14 px tall, m.1.png) with dot8 on the second; got ${pages} pages, "
+                     "'${second}', ${height} px, dot8 on page ${last}")
+  math(EXPR failures "${failures} + 1")
+endif()
+# Packed again smaller, the sheet's second page is gone with it.
+execute_process(COMMAND ${PACKER} --max-side 16 --sheet m --config ${WORK}/good.json --out ${WORK}/paged ${CASES}/dot.png
+                RESULT_VARIABLE rc ERROR_VARIABLE err)
+if(NOT rc EQUAL 0 OR EXISTS ${WORK}/paged/m.1.png)
+  message(SEND_ERROR "repacking onto one page: exit ${rc}, and m.1.png should be gone\n${err}")
+  math(EXPR failures "${failures} + 1")
 endif()
 if(failures GREATER 0)
   message(FATAL_ERROR "${failures} packer case(s) failed")

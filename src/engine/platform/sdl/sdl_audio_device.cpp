@@ -26,6 +26,10 @@ std::unique_ptr<SdlAudioDevice> SdlAudioDevice::Open(std::string& error) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return nullptr;
   }
+  // The build ships its clips as Ogg Vorbis; without the decoder every clip would stay silent.
+  if ((Mix_Init(MIX_INIT_OGG) & MIX_INIT_OGG) == 0) {
+    Log::Error(std::string("SDL_mixer cannot decode Ogg Vorbis (") + Mix_GetError() + "); the sounds stay silent");
+  }
   std::unique_ptr<SdlAudioDevice> device(new SdlAudioDevice());
   device->_channels = Mix_AllocateChannels(FirstChannels);
   device->_channelVoice.assign(static_cast<std::size_t>(device->_channels), 0);
@@ -38,6 +42,7 @@ SdlAudioDevice::~SdlAudioDevice() {
     if (chunk) Mix_FreeChunk(chunk);
   }
   Mix_CloseAudio();
+  Mix_Quit();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 

@@ -1,0 +1,161 @@
+#include "synth/ogg_file.h"
+
+#include <vorbis/codec.h>
+#include <vorbis/vorbisenc.h>
+#include <vorbis/vorbisfile.h>
+
+#include <algorithm>
+#include <fstream>
+#include <system_error>
+
+namespace tw::synth {
+
+namespace {
+
+constexpr int FixedSerial = 0x54574f47;  // a constant, so that a build is byte for byte repeatable
+constexpr std::size_t BlockFrames = 4096;
+
+// libvorbis' state, torn down in reverse order however the encoding ends.
+struct Encoder {
+  vorbis_info info;
+  vorbis_comment comment;
+  vorbis_dsp_state dsp;
+  vorbis_block block;
+  ogg_stream_state stream;
+  bool analysing = false;
+
+  Encoder() {
+    vorbis_info_init(&info);
+    vorbis_comment_init(&comment);
+  }
+  ~Encoder() {
+    if (analysing) {
+      ogg_stream_clear(&stream);
+      vorbis_block_clear(&block);
+      vorbis_dsp_clear(&dsp);
+    }
+    vorbis_comment_clear(&comment);
+    vorbis_info_clear(&info);
+  }
+  Encoder(const Encoder&) = delete;
+  Encoder& operator=(const Encoder&) = delete;
+};
+
+void Append(std::string& out, const ogg_page& page) {
+  out.append(reinterpret_cast<const char*>(page.header), static_cast<std::size_t>(page.header_len));
+  out.append(reinterpret_cast<const char*>(page.body), static_cast<std::size_t>(page.body_len));
+}
+
+// Moves whatever the analysis has finished into pages.
+void Drain(Encoder& e, std::string& out) {
+  ogg_packet packet;
+  ogg_page page;
+  while (vorbis_analysis_blockout(&e.dsp, &e.block) == 1) {
+    vorbis_analysis(&e.block, nullptr);
+    vorbis_bitrate_addblock(&e.block);
+    while (vorbis_bitrate_flushpacket(&e.dsp, &packet) == 1) {
+      ogg_stream_packetin(&e.stream, &packet);
+      while (ogg_stream_pageout(&e.stream, &page) != 0) Append(out, page);
+    }
+  }
+}
+
+}  // namespace
+
+std::string EncodeOgg(const Rendering& rendering, float quality, std::string& error) {
+  Encoder e;
+  if (vorbis_encode_init_vbr(&e.info, rendering.channels, SampleRate, quality) != 0) {
+    error = "the Vorbis encoder refuses " + std::to_string(rendering.channels) + " channel(s) at quality " +
+            std::to_string(quality);
+    return {};
+  }
+  vorbis_comment_add_tag(&e.comment, "ENCODER", "tidewatch_synth");
+  vorbis_analysis_init(&e.dsp, &e.info);
+  vorbis_block_init(&e.dsp, &e.block);
+  ogg_stream_init(&e.stream, FixedSerial);
+  e.analysing = true;
+
+  std::string out;
+  ogg_packet header, comments, codebooks;
+  vorbis_analysis_headerout(&e.dsp, &e.comment, &header, &comments, &codebooks);
+  ogg_stream_packetin(&e.stream, &header);
+  ogg_stream_packetin(&e.stream, &comments);
+  ogg_stream_packetin(&e.stream, &codebooks);
+  ogg_page page;
+  // The audio starts on a page of its own, as the Ogg Vorbis mapping asks.
+  while (ogg_stream_flush(&e.stream, &page) != 0) Append(out, page);
+
+  const auto channels = static_cast<std::size_t>(rendering.channels);
+  const std::size_t frames = rendering.Frames();
+  for (std::size_t start = 0; start < frames; start += BlockFrames) {
+    const std::size_t count = std::min(BlockFrames, frames - start);
+    float** buffer = vorbis_analysis_buffer(&e.dsp, static_cast<int>(count));
+    for (std::size_t f = 0; f < count; ++f) {
+      for (std::size_t c = 0; c < channels; ++c) {
+        buffer[c][f] = std::clamp(rendering.samples[(start + f) * channels + c], -1.0f, 1.0f);
+      }
+    }
+    vorbis_analysis_wrote(&e.dsp, static_cast<int>(count));
+    Drain(e, out);
+  }
+  vorbis_analysis_wrote(&e.dsp, 0);  // the end of the stream
+  Drain(e, out);
+  while (ogg_stream_flush(&e.stream, &page) != 0) Append(out, page);
+  return out;
+}
+
+bool WriteOgg(const std::filesystem::path& file, const Rendering& rendering, float quality, std::string& error) {
+  const std::string bytes = EncodeOgg(rendering, quality, error);
+  if (bytes.empty()) return false;
+  std::error_code ec;
+  if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+  const std::filesystem::path temporary = file.string() + ".tmp";
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.flush();
+    if (!out) {
+      error = "cannot write '" + temporary.string() + "'";
+      std::filesystem::remove(temporary, ec);
+      return false;
+    }
+  }
+  std::filesystem::rename(temporary, file, ec);
+  if (ec) {
+    error = "cannot rename '" + temporary.string() + "' to '" + file.string() + "': " + ec.message();
+    std::filesystem::remove(temporary, ec);
+    return false;
+  }
+  return true;
+}
+
+std::optional<OggInfo> ReadOggInfo(const std::filesystem::path& file, std::string& error) {
+  {
+    std::ifstream probe(file, std::ios::binary);
+    if (!probe) {
+      error = "cannot read '" + file.string() + "'";
+      return std::nullopt;
+    }
+  }
+  OggVorbis_File vf;
+  if (ov_fopen(file.c_str(), &vf) != 0) {
+    error = "'" + file.string() + "' is not an Ogg Vorbis file";
+    return std::nullopt;
+  }
+  OggInfo info;
+  const vorbis_info* vi = ov_info(&vf, -1);
+  const ogg_int64_t total = ov_pcm_total(&vf, -1);
+  if (vi) {
+    info.channels = vi->channels;
+    info.sampleRate = static_cast<int>(vi->rate);
+  }
+  ov_clear(&vf);
+  if (!vi || total < 0) {
+    error = "'" + file.string() + "' has no readable length";
+    return std::nullopt;
+  }
+  info.frames = static_cast<std::uint64_t>(total);
+  return info;
+}
+
+}  // namespace tw::synth
