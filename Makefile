@@ -18,8 +18,9 @@ run: build
 test: build
 	ctest --preset default -j $(JOBS)
 
+# Runs the benchmarks and the whole-process measurements and writes docs/performance.md's figures.
 bench: build
-	./build/bench/tidewatch_bench
+	python3 tools/bench-report.py --build build --doc docs/performance.md
 
 clean:
 	rm -rf build build-debug
