@@ -1,11 +1,9 @@
 #include "engine/data/level_data.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -19,55 +17,19 @@
 #include "engine/core/entity_pool.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
-#include "engine/core/static_state.h"
 #include "engine/core/type_builder.h"
 #include "engine/core/type_info.h"
 #include "engine/engine_types.h"
+#include "support/engine_fixture.h"
+#include "support/probe_behaviour.h"
+#include "support/stub_assets.h"
 
 namespace tw {
 namespace {
 
 namespace fs = std::filesystem;
-
-// The fields are public so the tests can read what the loader put there.
-class LevelMarker : public Behaviour {
-  TW_BEHAVIOUR(LevelMarker)
-
- public:
-  static void Describe(TypeBuilder<LevelMarker>& t) { t.Field("_id", &LevelMarker::_id); }
-  int _id = 0;
-};
-
-// One field of each kind the level data can hold.
-class LevelProbe : public Behaviour {
-  TW_BEHAVIOUR(LevelProbe)
-
- public:
-  static void Describe(TypeBuilder<LevelProbe>& t) {
-    t.Field("_count", &LevelProbe::_count)
-        .Field("_speed", &LevelProbe::_speed)
-        .Field("_alive", &LevelProbe::_alive)
-        .Field("_label", &LevelProbe::_label)
-        .Field("_offset", &LevelProbe::_offset)
-        .Field("_home", &LevelProbe::_home)
-        .Field("_target", &LevelProbe::_target)
-        .Field("_partner", &LevelProbe::_partner)
-        .Field("_spawn", &LevelProbe::_spawn)
-        .Field("_waves", &LevelProbe::_waves)
-        .Field("_route", &LevelProbe::_route);
-  }
-  int _count = 1;
-  float _speed = 0.5f;
-  bool _alive = true;
-  std::string _label = "probe";
-  Vec2 _offset{9, 9};
-  Vec3 _home{9, 9, 9};
-  EntityHandle _target;
-  Ref<LevelMarker> _partner;
-  TemplateRef _spawn;
-  std::vector<int> _waves{1};
-  std::vector<EntityHandle> _route;
-};
+using testing::Marker;
+using testing::Probe;
 
 // Counts its frees, to see when an entity's memory goes back to the pool.
 class LevelFreeWatch : public Behaviour {
@@ -96,40 +58,27 @@ std::string ReefWith(const std::string& behaviour) {
 // A template "Pod" whose root aims at its own child, which carries two markers.
 constexpr const char* PodTemplate = R"({
   "name": "Pod", "position": [0, 0, 5],
-  "behaviours": [{"type": "LevelProbe", "_count": 3, "_speed": 2, "_label": "pod", "_target": "Pod/Eye", "_partner": "Pod/Eye"}],
+  "behaviours": [{"type": "Probe", "_count": 3, "_speed": 2, "_label": "pod", "_target": "Pod/Eye", "_partner": "Pod/Eye"}],
   "children": [{"name": "Eye", "position": [0, 1],
-                "behaviours": [{"type": "LevelMarker", "_id": 1}, {"type": "LevelMarker", "_id": 2}]}]
+                "behaviours": [{"type": "Marker", "_id": 1}, {"type": "Marker", "_id": 2}]}]
 })";
 
-class LevelDataTest : public ::testing::Test {
+class LevelDataTest : public testing::EngineTest {
  protected:
   void SetUp() override {
-    StaticState::ResetAll();
-    TypeRegistry::Add<LevelMarker>();
-    TypeRegistry::Add<LevelProbe>();
+    EngineTest::SetUp();
+    TypeRegistry::Add<Marker>();
+    TypeRegistry::Add<Probe>();
     TypeRegistry::Add<LevelFreeWatch>();
-    RegisterEngineTypes();
-    Log::SetEchoToStderr(false);
     LevelFreeWatch::freed = 0;
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    _dir = fs::temp_directory_path() / ("tidewatch-level-data-" + std::to_string(::getpid()) + "-" + test->name());
-    fs::remove_all(_dir);
     fs::create_directories(Base());
-  }
-  void TearDown() override {
-    _scene.reset();
-    _data.reset();
-    StaticState::ResetAll();
-    fs::remove_all(_dir);
   }
 
   fs::path Base() const { return _dir / "base"; }
   fs::path Mod() const { return _dir / "mod"; }
 
-  void Write(const fs::path& root, const std::string& relative, const std::string& text) {
-    const fs::path file = root / relative;
-    fs::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << text;
+  static void Write(const fs::path& root, const std::string& relative, const std::string& text) {
+    testing::WriteFile(root / relative, text);
   }
   void Write(const std::string& relative, const std::string& text) { Write(Base(), relative, text); }
   void WriteAll(const std::map<std::string, std::string>& files) {
@@ -182,10 +131,6 @@ class LevelDataTest : public ::testing::Test {
     if (static_cast<int>(all.size()) < ordinal) throw std::runtime_error(entity->Name() + " lacks the behaviour");
     return *all[ordinal - 1];
   }
-
-  fs::path _dir;
-  std::unique_ptr<LevelData> _data;
-  std::unique_ptr<Scene> _scene;
 };
 
 struct ExpectedError {
@@ -196,12 +141,12 @@ struct ExpectedError {
   std::string message;  // a part of the message
 };
 
-enum class Load { Scene, Template, BuildOrder };
+enum class Loading { Scene, Template, BuildOrder };
 
 struct ErrorCase {
   std::string title;
   std::map<std::string, std::string> files;
-  Load load;
+  Loading load;
   std::string name;  // the scene or template asked for
   std::vector<ExpectedError> expected;
 };
@@ -211,146 +156,146 @@ TEST_F(LevelDataTest, EachKindOfMistakeIsReportedWithWhereItIsAndWhatWasExpected
   const std::string badInt = "expected a whole number from -2147483648 to 2147483647, got ";
   const std::vector<ErrorCase> cases = {
       // The file and the entity.
-      {"unknown key on an entity", {{level, SceneOf(R"({"name": "Reef", "colour": "red"})")}}, Load::Scene, "Level",
+      {"unknown key on an entity", {{level, SceneOf(R"({"name": "Reef", "colour": "red"})")}}, Loading::Scene, "Level",
        {{level, "Reef", "", "colour", "unknown key (an entity has name, tag, active, position, rotation, scale, behaviours, children)"}}},
       {"unknown key on a template instance",
-       {{level, SceneOf(R"({"template": "Pod", "colour": 1})")}, {"templates/Pod.json", R"({"name": "Pod"})"}}, Load::Scene, "Level",
+       {{level, SceneOf(R"({"template": "Pod", "colour": 1})")}, {"templates/Pod.json", R"({"name": "Pod"})"}}, Loading::Scene, "Level",
        {{level, "Pod", "", "colour", "unknown key (a template instance has template, name, tag, active, position, rotation, scale, overrides"}}},
-      {"unknown key in a scene file", {{level, R"({"entities": [], "entity": []})"}}, Load::Scene, "Level",
+      {"unknown key in a scene file", {{level, R"({"entities": [], "entity": []})"}}, Loading::Scene, "Level",
        {{level, "", "", "entity", "unknown key (a scene file has only \"entities\")"}}},
-      {"scene file that is not an object", {{level, "[]"}}, Load::Scene, "Level",
+      {"scene file that is not an object", {{level, "[]"}}, Loading::Scene, "Level",
        {{level, "", "", "", "expected an object with \"entities\", got []"}}},
-      {"invalid JSON", {{level, "{\n  \"entities\": [\n    {\"name\": \"Reef\",}\n  ]\n}"}}, Load::Scene, "Level",
+      {"invalid JSON", {{level, "{\n  \"entities\": [\n    {\"name\": \"Reef\",}\n  ]\n}"}}, Loading::Scene, "Level",
        {{level, "", "", "", "line 3, column 21: invalid JSON"}}},
-      {"empty file", {{level, ""}}, Load::Scene, "Level", {{level, "", "", "", "line 1, column 1: invalid JSON"}}},
-      {"missing name", {{level, SceneOf(R"({"name": "Reef"}, {"tag": "Rock"})")}}, Load::Scene, "Level",
+      {"empty file", {{level, ""}}, Loading::Scene, "Level", {{level, "", "", "", "line 1, column 1: invalid JSON"}}},
+      {"missing name", {{level, SceneOf(R"({"name": "Reef"}, {"tag": "Rock"})")}}, Loading::Scene, "Level",
        {{level, "", "", "entities[1]", "expected \"name\" with a non-empty string"}}},
-      {"empty name of a child", {{level, SceneOf(R"({"name": "Reef", "children": [{"name": ""}]})")}}, Load::Scene, "Level",
+      {"empty name of a child", {{level, SceneOf(R"({"name": "Reef", "children": [{"name": ""}]})")}}, Loading::Scene, "Level",
        {{level, "Reef", "", "children[0]", "expected \"name\" with a non-empty string"}}},
-      {"name with a slash", {{level, SceneOf(R"({"name": "Reef/Rock"})")}}, Load::Scene, "Level",
+      {"name with a slash", {{level, SceneOf(R"({"name": "Reef/Rock"})")}}, Loading::Scene, "Level",
        {{level, "Reef/Rock", "", "name", "a name may not contain '/'"}}},
       {"instance name with a slash",
        {{level, SceneOf(R"({"template": "Pod", "name": "Left/Pod"})")}, {"templates/Pod.json", R"({"name": "Pod"})"}},
-       Load::Scene, "Level", {{level, "Left/Pod", "", "name", "a name may not contain '/'"}}},
-      {"tag", {{level, SceneOf(R"({"name": "Reef", "tag": 3})")}}, Load::Scene, "Level",
+       Loading::Scene, "Level", {{level, "Left/Pod", "", "name", "a name may not contain '/'"}}},
+      {"tag", {{level, SceneOf(R"({"name": "Reef", "tag": 3})")}}, Loading::Scene, "Level",
        {{level, "Reef", "", "tag", "expected a string, got 3"}}},
-      {"active flag", {{level, SceneOf(R"({"name": "Reef", "active": "yes"})")}}, Load::Scene, "Level",
+      {"active flag", {{level, SceneOf(R"({"name": "Reef", "active": "yes"})")}}, Loading::Scene, "Level",
        {{level, "Reef", "", "active", "expected true or false, got \"yes\""}}},
-      {"position", {{level, SceneOf(R"({"name": "Reef", "position": [1]})")}}, Load::Scene, "Level",
+      {"position", {{level, SceneOf(R"({"name": "Reef", "position": [1]})")}}, Loading::Scene, "Level",
        {{level, "Reef", "", "position", "expected [x, y] or [x, y, z], got [1]"}}},
-      {"rotation", {{level, SceneOf(R"({"name": "Reef", "rotation": [90]})")}}, Load::Scene, "Level",
+      {"rotation", {{level, SceneOf(R"({"name": "Reef", "rotation": [90]})")}}, Loading::Scene, "Level",
        {{level, "Reef", "", "rotation", "expected degrees about z as a number, got [90]"}}},
-      {"scale", {{level, SceneOf(R"({"name": "Reef", "scale": "big"})")}}, Load::Scene, "Level",
+      {"scale", {{level, SceneOf(R"({"name": "Reef", "scale": "big"})")}}, Loading::Scene, "Level",
        {{level, "Reef", "", "scale", "expected a number, [x, y] or [x, y, z], got \"big\""}}},
-      {"children", {{level, SceneOf(R"({"name": "Reef", "children": {}})")}}, Load::Scene, "Level",
+      {"children", {{level, SceneOf(R"({"name": "Reef", "children": {}})")}}, Loading::Scene, "Level",
        {{level, "Reef", "", "children", "expected an array of entities, got {}"}}},
       // Behaviours and their fields.
-      {"unknown behaviour type", {{level, ReefWith(R"({"type": "LevelMarker"}, {"type": "Nope"})")}}, Load::Scene, "Level",
+      {"unknown behaviour type", {{level, ReefWith(R"({"type": "Marker"}, {"type": "Nope"})")}}, Loading::Scene, "Level",
        {{level, "Reef", "", "behaviours[1]", "unknown behaviour type 'Nope'"}}},
-      {"behaviour without a type", {{level, ReefWith(R"({"_id": 1})")}}, Load::Scene, "Level",
+      {"behaviour without a type", {{level, ReefWith(R"({"_id": 1})")}}, Loading::Scene, "Level",
        {{level, "Reef", "", "behaviours[0]", "expected \"type\" with the behaviour's type name"}}},
       {"unknown field, deep in the tree",
-       {{level, SceneOf(R"({"name": "Reef", "children": [{"name": "Rock", "behaviours": [{"type": "LevelProbe", "_cuont": 3}]}]})")}},
-       Load::Scene, "Level",
-       {{level, "Reef/Rock", "LevelProbe", "_cuont",
-         "unknown field (LevelProbe has _count, _speed, _alive, _label, _offset, _home, _target, _partner, _spawn, _waves, _route)"}}},
-      {"enabled flag", {{level, ReefWith(R"({"type": "LevelMarker", "enabled": "no"})")}}, Load::Scene, "Level",
-       {{level, "Reef", "LevelMarker", "enabled", "expected true or false, got \"no\""}}},
-      {"int given a string", {{level, ReefWith(R"({"type": "LevelProbe", "_count": "three"})")}}, Load::Scene, "Level",
-       {{level, "Reef", "LevelProbe", "_count", badInt + "\"three\""}}},
-      {"int above 32 bits", {{level, ReefWith(R"({"type": "LevelProbe", "_count": 2147483648})")}}, Load::Scene, "Level",
-       {{level, "Reef", "LevelProbe", "_count", badInt + "2147483648"}}},
-      {"int below 32 bits", {{level, ReefWith(R"({"type": "LevelProbe", "_count": -2147483649})")}}, Load::Scene, "Level",
-       {{level, "Reef", "LevelProbe", "_count", badInt + "-2147483649"}}},
-      {"int given a fraction", {{level, ReefWith(R"({"type": "LevelProbe", "_count": 2.5})")}}, Load::Scene, "Level",
-       {{level, "Reef", "LevelProbe", "_count", badInt + "2.5"}}},
-      {"float", {{level, ReefWith(R"({"type": "LevelProbe", "_speed": "fast"})")}}, Load::Scene, "Level",
-       {{level, "Reef", "LevelProbe", "_speed", "expected a number, got \"fast\""}}},
-      {"bool", {{level, ReefWith(R"({"type": "LevelProbe", "_alive": 1})")}}, Load::Scene, "Level",
-       {{level, "Reef", "LevelProbe", "_alive", "expected true or false, got 1"}}},
-      {"string", {{level, ReefWith(R"({"type": "LevelProbe", "_label": 5})")}}, Load::Scene, "Level",
-       {{level, "Reef", "LevelProbe", "_label", "expected a string, got 5"}}},
-      {"vec2", {{level, ReefWith(R"({"type": "LevelProbe", "_offset": [1]})")}}, Load::Scene, "Level",
-       {{level, "Reef", "LevelProbe", "_offset", "expected [x, y] with two numbers, got [1]"}}},
-      {"vec3", {{level, ReefWith(R"({"type": "LevelProbe", "_home": [1, "a", 2]})")}}, Load::Scene, "Level",
-       {{level, "Reef", "LevelProbe", "_home", "expected [x, y] or [x, y, z] with numbers, got [1,\"a\",2]"}}},
-      {"array that is not one", {{level, ReefWith(R"({"type": "LevelProbe", "_waves": 3})")}}, Load::Scene, "Level",
-       {{level, "Reef", "LevelProbe", "_waves", "expected an array of int, got 3"}}},
-      {"array element", {{level, ReefWith(R"({"type": "LevelProbe", "_waves": [1, 2, "x"]})")}}, Load::Scene, "Level",
-       {{level, "Reef", "LevelProbe", "_waves", "element 2: " + badInt + "\"x\""}}},
+       {{level, SceneOf(R"({"name": "Reef", "children": [{"name": "Rock", "behaviours": [{"type": "Probe", "_cuont": 3}]}]})")}},
+       Loading::Scene, "Level",
+       {{level, "Reef/Rock", "Probe", "_cuont",
+         "unknown field (Probe has _count, _speed, _alive, _label, _offset, _home, _tint, _anchor, _picture, _target, _partner, _spawn, _waves, _route)"}}},
+      {"enabled flag", {{level, ReefWith(R"({"type": "Marker", "enabled": "no"})")}}, Loading::Scene, "Level",
+       {{level, "Reef", "Marker", "enabled", "expected true or false, got \"no\""}}},
+      {"int given a string", {{level, ReefWith(R"({"type": "Probe", "_count": "three"})")}}, Loading::Scene, "Level",
+       {{level, "Reef", "Probe", "_count", badInt + "\"three\""}}},
+      {"int above 32 bits", {{level, ReefWith(R"({"type": "Probe", "_count": 2147483648})")}}, Loading::Scene, "Level",
+       {{level, "Reef", "Probe", "_count", badInt + "2147483648"}}},
+      {"int below 32 bits", {{level, ReefWith(R"({"type": "Probe", "_count": -2147483649})")}}, Loading::Scene, "Level",
+       {{level, "Reef", "Probe", "_count", badInt + "-2147483649"}}},
+      {"int given a fraction", {{level, ReefWith(R"({"type": "Probe", "_count": 2.5})")}}, Loading::Scene, "Level",
+       {{level, "Reef", "Probe", "_count", badInt + "2.5"}}},
+      {"float", {{level, ReefWith(R"({"type": "Probe", "_speed": "fast"})")}}, Loading::Scene, "Level",
+       {{level, "Reef", "Probe", "_speed", "expected a number, got \"fast\""}}},
+      {"bool", {{level, ReefWith(R"({"type": "Probe", "_alive": 1})")}}, Loading::Scene, "Level",
+       {{level, "Reef", "Probe", "_alive", "expected true or false, got 1"}}},
+      {"string", {{level, ReefWith(R"({"type": "Probe", "_label": 5})")}}, Loading::Scene, "Level",
+       {{level, "Reef", "Probe", "_label", "expected a string, got 5"}}},
+      {"vec2", {{level, ReefWith(R"({"type": "Probe", "_offset": [1]})")}}, Loading::Scene, "Level",
+       {{level, "Reef", "Probe", "_offset", "expected [x, y] with two numbers, got [1]"}}},
+      {"vec3", {{level, ReefWith(R"({"type": "Probe", "_home": [1, "a", 2]})")}}, Loading::Scene, "Level",
+       {{level, "Reef", "Probe", "_home", "expected [x, y] or [x, y, z] with numbers, got [1,\"a\",2]"}}},
+      {"array that is not one", {{level, ReefWith(R"({"type": "Probe", "_waves": 3})")}}, Loading::Scene, "Level",
+       {{level, "Reef", "Probe", "_waves", "expected an array of int, got 3"}}},
+      {"array element", {{level, ReefWith(R"({"type": "Probe", "_waves": [1, 2, "x"]})")}}, Loading::Scene, "Level",
+       {{level, "Reef", "Probe", "_waves", "element 2: " + badInt + "\"x\""}}},
       // References.
-      {"entity path that does not resolve", {{level, ReefWith(R"({"type": "LevelProbe", "_target": "Reef/Nowhere"})")}},
-       Load::Scene, "Level", {{level, "Reef", "LevelProbe", "_target", "no entity 'Reef/Nowhere' in this file"}}},
-      {"entity path in an array", {{level, ReefWith(R"({"type": "LevelProbe", "_route": ["Reef", "Kelp"]})")}},
-       Load::Scene, "Level", {{level, "Reef", "LevelProbe", "_route", "element 1: no entity 'Kelp' in this file"}}},
-      {"entity path given a number", {{level, ReefWith(R"({"type": "LevelProbe", "_target": 4})")}}, Load::Scene, "Level",
-       {{level, "Reef", "LevelProbe", "_target", "expected an entity path or null, got 4"}}},
+      {"entity path that does not resolve", {{level, ReefWith(R"({"type": "Probe", "_target": "Reef/Nowhere"})")}},
+       Loading::Scene, "Level", {{level, "Reef", "Probe", "_target", "no entity 'Reef/Nowhere' in this file"}}},
+      {"entity path in an array", {{level, ReefWith(R"({"type": "Probe", "_route": ["Reef", "Kelp"]})")}},
+       Loading::Scene, "Level", {{level, "Reef", "Probe", "_route", "element 1: no entity 'Kelp' in this file"}}},
+      {"entity path given a number", {{level, ReefWith(R"({"type": "Probe", "_target": 4})")}}, Loading::Scene, "Level",
+       {{level, "Reef", "Probe", "_target", "expected an entity path or null, got 4"}}},
       {"ambiguous path",
-       {{level, SceneOf(R"({"name": "Reef", "behaviours": [{"type": "LevelProbe", "_target": "Reef/Rock"}],
+       {{level, SceneOf(R"({"name": "Reef", "behaviours": [{"type": "Probe", "_target": "Reef/Rock"}],
                              "children": [{"name": "Rock"}, {"name": "Rock"}]})")}},
-       Load::Scene, "Level",
-       {{level, "Reef", "LevelProbe", "_target", "the path 'Reef/Rock' is ambiguous: 2 entities are named 'Rock' there"}}},
-      {"ref to an entity without that behaviour", {{level, ReefWith(R"({"type": "LevelProbe", "_partner": "Reef"})")}},
-       Load::Scene, "Level", {{level, "Reef", "LevelProbe", "_partner", "expected an entity with a LevelMarker, but 'Reef' has none"}}},
+       Loading::Scene, "Level",
+       {{level, "Reef", "Probe", "_target", "the path 'Reef/Rock' is ambiguous: 2 entities are named 'Rock' there"}}},
+      {"ref to an entity without that behaviour", {{level, ReefWith(R"({"type": "Probe", "_partner": "Reef"})")}},
+       Loading::Scene, "Level", {{level, "Reef", "Probe", "_partner", "expected an entity with a Marker, but 'Reef' has none"}}},
       {"template path that does not start at the root",
-       {{"templates/Pod.json", R"({"name": "Pod", "behaviours": [{"type": "LevelProbe", "_target": "Eye"}], "children": [{"name": "Eye"}]})"}},
-       Load::Template, "Pod",
-       {{"templates/Pod.json", "Pod", "LevelProbe", "_target", "no entity 'Eye' in this file (paths start with the root's name 'Pod')"}}},
+       {{"templates/Pod.json", R"({"name": "Pod", "behaviours": [{"type": "Probe", "_target": "Eye"}], "children": [{"name": "Eye"}]})"}},
+       Loading::Template, "Pod",
+       {{"templates/Pod.json", "Pod", "Probe", "_target", "no entity 'Eye' in this file (paths start with the root's name 'Pod')"}}},
       // Templates.
-      {"missing template placed", {{level, SceneOf(R"({"template": "Ghost"})")}}, Load::Scene, "Level",
+      {"missing template placed", {{level, SceneOf(R"({"template": "Ghost"})")}}, Loading::Scene, "Level",
        {{"templates/Ghost.json", "", "", "", "no template named 'Ghost': no data folder has templates/Ghost.json"},
         {level, "Ghost", "", "template", "template 'Ghost'"}}},
-      {"missing template referenced", {{level, ReefWith(R"({"type": "LevelProbe", "_spawn": "Ghost"})")}}, Load::Scene, "Level",
-       {{"templates/Ghost.json", "", "", "", "no template named 'Ghost'"}, {level, "Reef", "LevelProbe", "_spawn", "template 'Ghost'"}}},
+      {"missing template referenced", {{level, ReefWith(R"({"type": "Probe", "_spawn": "Ghost"})")}}, Loading::Scene, "Level",
+       {{"templates/Ghost.json", "", "", "", "no template named 'Ghost'"}, {level, "Reef", "Probe", "_spawn", "template 'Ghost'"}}},
       {"template that places itself", {{"templates/Loop.json", R"({"name": "Loop", "children": [{"template": "Loop"}]})"}},
-       Load::Template, "Loop",
+       Loading::Template, "Loop",
        {{"templates/Loop.json", "", "", "", "the template places a copy of itself"},
         {"templates/Loop.json", "Loop/Loop", "", "template", "template 'Loop' has errors"}}},
       {"templates that place each other",
        {{"templates/A.json", R"({"name": "A", "children": [{"template": "B"}]})"},
         {"templates/B.json", R"({"name": "B", "children": [{"template": "A"}]})"}},
-       Load::Template, "A",
+       Loading::Template, "A",
        {{"templates/A.json", "", "", "", "the template places a copy of itself"},
         {"templates/B.json", "B/A", "", "template", "template 'A' has errors"},
         {"templates/A.json", "A/B", "", "template", "template 'B' has errors"}}},
       {"mistake inside a placed template",
        {{level, SceneOf(R"({"template": "Pod", "name": "Left"})")},
-        {"templates/Pod.json", R"({"name": "Pod", "children": [{"name": "Eye", "behaviours": [{"type": "LevelMarker", "_id": "one"}]}]})"}},
-       Load::Scene, "Level",
-       {{"templates/Pod.json", "Pod/Eye", "LevelMarker", "_id", badInt + "\"one\""},
+        {"templates/Pod.json", R"({"name": "Pod", "children": [{"name": "Eye", "behaviours": [{"type": "Marker", "_id": "one"}]}]})"}},
+       Loading::Scene, "Level",
+       {{"templates/Pod.json", "Pod/Eye", "Marker", "_id", badInt + "\"one\""},
         {level, "Left", "", "template", "template 'Pod' has errors"}}},
       // Overrides.
       {"override value",
-       {{level, SceneOf(R"({"template": "Pod", "name": "Left", "overrides": {"Eye": {"LevelMarker": {"_id": "seven"}}}})")},
+       {{level, SceneOf(R"({"template": "Pod", "name": "Left", "overrides": {"Eye": {"Marker": {"_id": "seven"}}}})")},
         {"templates/Pod.json", PodTemplate}},
-       Load::Scene, "Level", {{level, "Left/Eye", "LevelMarker", "_id", badInt + "\"seven\""}}},
+       Loading::Scene, "Level", {{level, "Left/Eye", "Marker", "_id", badInt + "\"seven\""}}},
       {"override of an unknown field",
-       {{level, SceneOf(R"({"template": "Pod", "overrides": {"": {"LevelProbe": {"_cuont": 1}}}})")}, {"templates/Pod.json", PodTemplate}},
-       Load::Scene, "Level", {{level, "Pod", "LevelProbe", "_cuont", "unknown field (LevelProbe has _count,"}}},
+       {{level, SceneOf(R"({"template": "Pod", "overrides": {"": {"Probe": {"_cuont": 1}}}})")}, {"templates/Pod.json", PodTemplate}},
+       Loading::Scene, "Level", {{level, "Pod", "Probe", "_cuont", "unknown field (Probe has _count,"}}},
       {"override of a missing entity",
        {{level, SceneOf(R"({"template": "Pod", "name": "Left", "overrides": {"Fin": {}}})")}, {"templates/Pod.json", PodTemplate}},
-       Load::Scene, "Level", {{level, "Left", "", "overrides", "no entity 'Fin' inside the template"}}},
+       Loading::Scene, "Level", {{level, "Left", "", "overrides", "no entity 'Fin' inside the template"}}},
       {"override of a missing behaviour",
-       {{level, SceneOf(R"({"template": "Pod", "name": "Left", "overrides": {"Eye": {"LevelMarker#3": {"_id": 1}}}})")},
+       {{level, SceneOf(R"({"template": "Pod", "name": "Left", "overrides": {"Eye": {"Marker#3": {"_id": 1}}}})")},
         {"templates/Pod.json", PodTemplate}},
-       Load::Scene, "Level", {{level, "Left/Eye", "LevelMarker", "overrides", "the template has no behaviour 'LevelMarker#3' on this entity"}}},
+       Loading::Scene, "Level", {{level, "Left/Eye", "Marker", "overrides", "the template has no behaviour 'Marker#3' on this entity"}}},
       {"override of an ambiguous entity",
-       {{level, SceneOf(R"({"template": "Fins", "overrides": {"Fin": {"LevelMarker": {"_id": 1}}}})")},
-        {"templates/Fins.json", R"({"name": "Fins", "children": [{"name": "Fin", "behaviours": [{"type": "LevelMarker"}]},
-                                                                 {"name": "Fin", "behaviours": [{"type": "LevelMarker"}]}]})"}},
-       Load::Scene, "Level", {{level, "Fins", "", "overrides", "ambiguous: 2 entities are named 'Fin'"}}},
+       {{level, SceneOf(R"({"template": "Fins", "overrides": {"Fin": {"Marker": {"_id": 1}}}})")},
+        {"templates/Fins.json", R"({"name": "Fins", "children": [{"name": "Fin", "behaviours": [{"type": "Marker"}]},
+                                                                 {"name": "Fin", "behaviours": [{"type": "Marker"}]}]})"}},
+       Loading::Scene, "Level", {{level, "Fins", "", "overrides", "ambiguous: 2 entities are named 'Fin'"}}},
       // The build order.
-      {"missing build.json", {}, Load::BuildOrder, "",
+      {"missing build.json", {}, Loading::BuildOrder, "",
        {{"build.json", "", "", "scenes", "missing: no data folder has it (expected {\"scenes\": [\"FirstScene\", ...]})"}}},
-      {"build.json of the wrong shape", {{"build.json", R"({"scene": ["Menu"]})"}}, Load::BuildOrder, "",
+      {"build.json of the wrong shape", {{"build.json", R"({"scene": ["Menu"]})"}}, Loading::BuildOrder, "",
        {{"build.json", "", "", "scenes", "expected {\"scenes\": [\"FirstScene\", ...]} with at least one scene name"}}},
-      {"build.json with no scenes", {{"build.json", R"({"scenes": []})"}}, Load::BuildOrder, "",
+      {"build.json with no scenes", {{"build.json", R"({"scenes": []})"}}, Loading::BuildOrder, "",
        {{"build.json", "", "", "scenes", "with at least one scene name"}}},
-      {"build.json with a number for a name", {{"build.json", R"({"scenes": ["Menu", 3]})"}}, Load::BuildOrder, "",
+      {"build.json with a number for a name", {{"build.json", R"({"scenes": ["Menu", 3]})"}}, Loading::BuildOrder, "",
        {{"build.json", "", "", "scenes", "expected scene names as strings, got 3"}}},
-      {"build.json with an unknown key", {{"build.json", R"({"scenes": ["Menu"], "first": "Menu"})"}}, Load::BuildOrder, "",
+      {"build.json with an unknown key", {{"build.json", R"({"scenes": ["Menu"], "first": "Menu"})"}}, Loading::BuildOrder, "",
        {{"build.json", "", "", "first", "unknown key (build.json has only \"scenes\")"}}},
-      {"build.json that is not JSON", {{"build.json", R"({"scenes": ["Menu")"}}, Load::BuildOrder, "",
+      {"build.json that is not JSON", {{"build.json", R"({"scenes": ["Menu")"}}, Loading::BuildOrder, "",
        {{"build.json", "", "", "", "line 1, column 19: invalid JSON"}}},
   };
 
@@ -361,9 +306,9 @@ TEST_F(LevelDataTest, EachKindOfMistakeIsReportedWithWhereItIsAndWhatWasExpected
     _data.reset();
     DataErrors errors;
     switch (c.load) {
-      case Load::Scene: EXPECT_EQ(Data().FindScene(c.name, errors), nullptr); break;
-      case Load::Template: EXPECT_EQ(Data().FindTemplate(c.name, errors), nullptr); break;
-      case Load::BuildOrder: EXPECT_TRUE(Data().BuildOrder(errors).empty()); break;
+      case Loading::Scene: EXPECT_EQ(Data().FindScene(c.name, errors), nullptr); break;
+      case Loading::Template: EXPECT_EQ(Data().FindTemplate(c.name, errors), nullptr); break;
+      case Loading::BuildOrder: EXPECT_TRUE(Data().BuildOrder(errors).empty()); break;
     }
     ASSERT_EQ(errors.size(), c.expected.size()) << Listed(errors);
     for (std::size_t i = 0; i < errors.size(); ++i) {
@@ -389,15 +334,17 @@ TEST_F(LevelDataTest, EachKindOfMistakeIsReportedWithWhereItIsAndWhatWasExpected
 }
 
 TEST_F(LevelDataTest, EveryPropertyAndFieldKindIsRead) {
+  testing::AddSprite("reef/eye");
   Write("templates/Pod.json", PodTemplate);
   Write("scenes/Level.json", SceneOf(R"(
     {"name": "Reef", "tag": "Coral", "active": false, "position": [1, 2], "rotation": 45, "scale": 2,
-     "behaviours": [{"type": "LevelProbe", "enabled": false, "_count": -2147483648, "_speed": 1.5, "_alive": false,
-                     "_label": "kelp", "_offset": [3, 4], "_home": [5, 6, 7], "_target": "Reef/Rock",
+     "behaviours": [{"type": "Probe", "enabled": false, "_count": -2147483648, "_speed": 1.5, "_alive": false,
+                     "_label": "kelp", "_offset": [3, 4], "_home": [5, 6, 7], "_tint": [0, 1, 0, 0.5],
+                     "_anchor": "left", "_picture": "reef/eye", "_target": "Reef/Rock",
                      "_partner": "Reef/Rock", "_spawn": "Pod", "_waves": [2147483647, 0], "_route": ["Reef", "Reef/Rock", null]}],
      "children": [{"name": "Rock", "position": [0, 1, 3], "scale": [2, 3],
-                   "behaviours": [{"type": "LevelMarker", "_id": 4}]}]},
-    {"name": "Plain", "behaviours": [{"type": "LevelProbe", "_target": null}]})"));
+                   "behaviours": [{"type": "Marker", "_id": 4}]}]},
+    {"name": "Plain", "behaviours": [{"type": "Probe", "_target": null}]})"));
 
   const Template& level = GoodScene("Level");
   Entity* reef = level.Root()->FindChild("Reef");
@@ -412,7 +359,7 @@ TEST_F(LevelDataTest, EveryPropertyAndFieldKindIsRead) {
   EXPECT_EQ(rock->LocalPosition(), (Vec3{0, 1, 3}));
   EXPECT_EQ(rock->LocalScale(), (Vec3{2, 3, 1}));
 
-  const auto& probe = Get<LevelProbe>(reef);
+  const auto& probe = Get<Probe>(reef);
   EXPECT_FALSE(probe.Enabled());
   EXPECT_EQ(probe._count, -2147483648);
   EXPECT_EQ(probe._speed, 1.5f);
@@ -420,20 +367,23 @@ TEST_F(LevelDataTest, EveryPropertyAndFieldKindIsRead) {
   EXPECT_EQ(probe._label, "kelp");
   EXPECT_EQ(probe._offset, (Vec2{3, 4}));
   EXPECT_EQ(probe._home, (Vec3{5, 6, 7}));
+  EXPECT_EQ(probe._tint, (Color{0, 1, 0, 0.5f}));
+  EXPECT_EQ(probe._anchor, HorizontalAnchor::Left);
+  EXPECT_EQ(probe._picture.Get(), AssetLibrary<Sprite>::Find("reef/eye"));
   EXPECT_EQ(probe._target.Get(), rock);
-  EXPECT_EQ(probe._partner.Get(), &Get<LevelMarker>(rock));
+  EXPECT_EQ(probe._partner.Get(), &Get<Marker>(rock));
   EXPECT_EQ(probe._spawn.Get(), &GoodTemplate("Pod"));
   EXPECT_EQ(probe._waves, (std::vector<int>{2147483647, 0}));
   EXPECT_EQ(probe._route, (std::vector<EntityHandle>{reef->Handle(), rock->Handle(), EntityHandle()}));
-  EXPECT_EQ(Get<LevelMarker>(rock)._id, 4);
+  EXPECT_EQ(Get<Marker>(rock)._id, 4);
 
   // What the file leaves out keeps the type's defaults.
-  const auto& plain = Get<LevelProbe>(level.Root()->FindChild("Plain"));
+  const auto& plain = Get<Probe>(level.Root()->FindChild("Plain"));
   EXPECT_TRUE(plain.Enabled());
-  EXPECT_EQ(plain._count, 1);
-  EXPECT_EQ(plain._label, "probe");
-  EXPECT_EQ(plain._home, (Vec3{9, 9, 9}));
-  EXPECT_EQ(plain._waves, std::vector<int>{1});
+  EXPECT_EQ(plain._count, 7);
+  EXPECT_EQ(plain._label, "reef");
+  EXPECT_EQ(plain._home, (Vec3{1, 2, 3}));
+  EXPECT_EQ(plain._waves, (std::vector<int>{4, 8}));
   EXPECT_TRUE(plain._target.IsNull());
 }
 
@@ -444,40 +394,40 @@ TEST_F(LevelDataTest, AFileWithAnyMistakeLeavesNoEntitiesBehind) {
   struct Case {
     const char* title;
     std::map<std::string, std::string> files;
-    Load load;
+    Loading load;
     const char* name;
   };
   // Each mistake sits last, deep in the tree, after plenty has been built.
-  const std::string before = R"({"name": "A", "children": [{"name": "B", "behaviours": [{"type": "LevelMarker"}]}]},
+  const std::string before = R"({"name": "A", "children": [{"name": "B", "behaviours": [{"type": "Marker"}]}]},
                                 {"template": "Pod", "name": "Left"}, {"template": "Pod", "name": "Right"},)";
   const Case cases[] = {
       {"unknown key", {{"scenes/Bad.json", SceneOf(before + R"({"name": "C", "children": [{"name": "D", "size": 1}]})")}},
-       Load::Scene, "Bad"},
+       Loading::Scene, "Bad"},
       {"reference that does not resolve",
-       {{"scenes/Bad.json", SceneOf(before + R"({"name": "C", "children": [{"name": "D", "behaviours": [{"type": "LevelProbe", "_target": "C/E"}]}]})")}},
-       Load::Scene, "Bad"},
+       {{"scenes/Bad.json", SceneOf(before + R"({"name": "C", "children": [{"name": "D", "behaviours": [{"type": "Probe", "_target": "C/E"}]}]})")}},
+       Loading::Scene, "Bad"},
       {"bad override",
-       {{"scenes/Bad.json", SceneOf(before + R"({"template": "Pod", "overrides": {"Eye": {"LevelMarker": {"_id": true}}}})")}},
-       Load::Scene, "Bad"},
+       {{"scenes/Bad.json", SceneOf(before + R"({"template": "Pod", "overrides": {"Eye": {"Marker": {"_id": true}}}})")}},
+       Loading::Scene, "Bad"},
       {"placed template with a mistake",
        {{"scenes/Bad.json", SceneOf(before + R"({"template": "Broken"})")},
         {"templates/Broken.json", R"({"name": "Broken", "children": [{"template": "Pod"}, {"name": "X", "behaviours": [{"type": "Nope"}]}]})"}},
-       Load::Scene, "Bad"},
+       Loading::Scene, "Bad"},
       {"template placing itself", {{"templates/Loop.json", R"({"name": "Loop", "children": [{"template": "Pod"}, {"template": "Loop"}]})"}},
-       Load::Template, "Loop"},
+       Loading::Template, "Loop"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
     WriteAll(c.files);
     const std::size_t live = EntityPool::LiveCount();
     DataErrors errors;
-    const Template* made = c.load == Load::Scene ? Data().FindScene(c.name, errors) : Data().FindTemplate(c.name, errors);
+    const Template* made = c.load == Loading::Scene ? Data().FindScene(c.name, errors) : Data().FindTemplate(c.name, errors);
     EXPECT_EQ(made, nullptr);
     EXPECT_FALSE(errors.empty());
     EXPECT_EQ(EntityPool::LiveCount(), live);
     // Asked again, it stays refused without reading the file again.
     DataErrors again;
-    EXPECT_EQ(c.load == Load::Scene ? Data().FindScene(c.name, again) : Data().FindTemplate(c.name, again), nullptr);
+    EXPECT_EQ(c.load == Loading::Scene ? Data().FindScene(c.name, again) : Data().FindTemplate(c.name, again), nullptr);
     EXPECT_TRUE(again.empty()) << Listed(again);
     EXPECT_EQ(EntityPool::LiveCount(), live);
     _data.reset();
@@ -488,9 +438,9 @@ TEST_F(LevelDataTest, AFileWithAnyMistakeLeavesNoEntitiesBehind) {
 TEST_F(LevelDataTest, EveryMistakeOfAFileIsReportedNotOnlyTheFirst) {
   Write("scenes/Level.json", SceneOf(R"(
     {"name": "A", "colour": "red"},
-    {"name": "B", "children": [{"name": "C", "behaviours": [{"type": "LevelProbe", "_count": "x", "_label": 1}]}]},
+    {"name": "B", "children": [{"name": "C", "behaviours": [{"type": "Probe", "_count": "x", "_label": 1}]}]},
     {"name": "D", "behaviours": [{"type": "Nope"}]},
-    {"name": "E", "behaviours": [{"type": "LevelProbe", "_target": "Z"}]},
+    {"name": "E", "behaviours": [{"type": "Probe", "_target": "Z"}]},
     {"tag": "nameless"})"));
   DataErrors errors;
   EXPECT_EQ(Data().FindScene("Level", errors), nullptr);
@@ -500,48 +450,48 @@ TEST_F(LevelDataTest, EveryMistakeOfAFileIsReportedNotOnlyTheFirst) {
   using Where = std::tuple<std::string, std::string, std::string>;
   EXPECT_EQ(found, (std::vector<Where>{{"", "", "entities[4]"},
                                        {"A", "", "colour"},
-                                       {"B/C", "LevelProbe", "_count"},
-                                       {"B/C", "LevelProbe", "_label"},
+                                       {"B/C", "Probe", "_count"},
+                                       {"B/C", "Probe", "_label"},
                                        {"D", "", "behaviours[0]"},
-                                       {"E", "LevelProbe", "_target"}}))
+                                       {"E", "Probe", "_target"}}))
       << Listed(errors);
 }
 
 TEST_F(LevelDataTest, ReferencesReachEntitiesDefinedLaterInTheFile) {
-  Write("templates/Fish.json", R"({"name": "Fish", "behaviours": [{"type": "LevelProbe", "_target": "Fish/Tail", "_partner": "Fish/Tail"}],
-                                   "children": [{"name": "Tail", "behaviours": [{"type": "LevelMarker", "_id": 2}]}]})");
+  Write("templates/Fish.json", R"({"name": "Fish", "behaviours": [{"type": "Probe", "_target": "Fish/Tail", "_partner": "Fish/Tail"}],
+                                   "children": [{"name": "Tail", "behaviours": [{"type": "Marker", "_id": 2}]}]})");
   Write("scenes/Level.json", SceneOf(R"(
-    {"name": "Early", "behaviours": [{"type": "LevelProbe", "_target": "Late/Eye", "_partner": "Late/Eye", "_route": ["Late", "Early"]}]},
-    {"name": "Late", "children": [{"name": "Eye", "behaviours": [{"type": "LevelMarker", "_id": 7}]}]})"));
+    {"name": "Early", "behaviours": [{"type": "Probe", "_target": "Late/Eye", "_partner": "Late/Eye", "_route": ["Late", "Early"]}]},
+    {"name": "Late", "children": [{"name": "Eye", "behaviours": [{"type": "Marker", "_id": 7}]}]})"));
 
   const Template& level = GoodScene("Level");
   Entity* eye = level.Root()->FindChild("Late/Eye");
-  const auto& early = Get<LevelProbe>(level.Root()->FindChild("Early"));
+  const auto& early = Get<Probe>(level.Root()->FindChild("Early"));
   EXPECT_EQ(early._target.Get(), eye);
-  EXPECT_EQ(early._partner.Get(), &Get<LevelMarker>(eye));
+  EXPECT_EQ(early._partner.Get(), &Get<Marker>(eye));
   EXPECT_EQ(early._route.front().Get(), level.Root()->FindChild("Late"));
   const Template& fish = GoodTemplate("Fish");
-  EXPECT_EQ(Get<LevelProbe>(fish.Root())._target.Get(), fish.Root()->FindChild("Tail"));
+  EXPECT_EQ(Get<Probe>(fish.Root())._target.Get(), fish.Root()->FindChild("Tail"));
 
   // Live, the references point at the live entities, across roots too.
   Scene& scene = Play("Level");
   Entity* liveEye = scene.Find("Late/Eye");
   ASSERT_NE(liveEye, nullptr);
-  const auto& liveEarly = Get<LevelProbe>(scene.Find("Early"));
+  const auto& liveEarly = Get<Probe>(scene.Find("Early"));
   EXPECT_EQ(liveEarly._target.Get(), liveEye);
-  EXPECT_EQ(liveEarly._partner.Get(), &Get<LevelMarker>(liveEye));
+  EXPECT_EQ(liveEarly._partner.Get(), &Get<Marker>(liveEye));
   EXPECT_EQ(liveEarly._route, (std::vector<EntityHandle>{scene.Find("Late")->Handle(), scene.Find("Early")->Handle()}));
 }
 
 TEST_F(LevelDataTest, TemplateInstancesTakeOverridesAndKeepTheRestOfTheTemplate) {
   Write("templates/Pod.json", PodTemplate);
   Write("scenes/Level.json", SceneOf(R"(
-    {"name": "Base", "behaviours": [{"type": "LevelMarker", "_id": 9}]},
+    {"name": "Base", "behaviours": [{"type": "Marker", "_id": 9}]},
     {"template": "Pod", "name": "Left", "position": [-2, 0],
-     "overrides": {"": {"LevelProbe": {"_count": 5}}, "Eye": {"LevelMarker#2": {"_id": 8}}}},
+     "overrides": {"": {"Probe": {"_count": 5}}, "Eye": {"Marker#2": {"_id": 8}}}},
     {"template": "Pod", "name": "Right",
-     "overrides": {"": {"LevelProbe": {"_target": "Base", "enabled": false}}},
-     "behaviours": [{"type": "LevelMarker", "_id": 3}]})"));
+     "overrides": {"": {"Probe": {"_target": "Base", "enabled": false}}},
+     "behaviours": [{"type": "Marker", "_id": 3}]})"));
 
   Scene& scene = Play("Level");
   Entity* base = scene.Find("Base");
@@ -550,69 +500,69 @@ TEST_F(LevelDataTest, TemplateInstancesTakeOverridesAndKeepTheRestOfTheTemplate)
   ASSERT_TRUE(base && left && right);
   ASSERT_EQ(scene.Roots().size(), 3u);
 
-  const auto& leftProbe = Get<LevelProbe>(left);
+  const auto& leftProbe = Get<Probe>(left);
   EXPECT_EQ(leftProbe._count, 5);
   EXPECT_EQ(leftProbe._speed, 2.0f);
   EXPECT_EQ(leftProbe._label, "pod");
   EXPECT_EQ(left->LocalPosition(), (Vec3{-2, 0, 5}));  // a 2D position keeps the template's z
-  EXPECT_EQ(Get<LevelMarker>(scene.Find("Left/Eye"), 1)._id, 1);
-  EXPECT_EQ(Get<LevelMarker>(scene.Find("Left/Eye"), 2)._id, 8);
+  EXPECT_EQ(Get<Marker>(scene.Find("Left/Eye"), 1)._id, 1);
+  EXPECT_EQ(Get<Marker>(scene.Find("Left/Eye"), 2)._id, 8);
   // The template's reference to its own child points into each copy.
   EXPECT_EQ(leftProbe._target.Get(), scene.Find("Left/Eye"));
-  EXPECT_EQ(leftProbe._partner.Get(), &Get<LevelMarker>(scene.Find("Left/Eye")));
+  EXPECT_EQ(leftProbe._partner.Get(), &Get<Marker>(scene.Find("Left/Eye")));
 
-  const auto& rightProbe = Get<LevelProbe>(right);
+  const auto& rightProbe = Get<Probe>(right);
   EXPECT_EQ(rightProbe._count, 3);
   EXPECT_FALSE(rightProbe.Enabled());
   EXPECT_EQ(rightProbe._target.Get(), base);  // an override may point outside the template
-  EXPECT_EQ(rightProbe._partner.Get(), &Get<LevelMarker>(scene.Find("Right/Eye")));
-  EXPECT_EQ(Get<LevelMarker>(scene.Find("Right/Eye"), 2)._id, 2);
-  EXPECT_EQ(Get<LevelMarker>(right)._id, 3);
+  EXPECT_EQ(rightProbe._partner.Get(), &Get<Marker>(scene.Find("Right/Eye")));
+  EXPECT_EQ(Get<Marker>(scene.Find("Right/Eye"), 2)._id, 2);
+  EXPECT_EQ(Get<Marker>(right)._id, 3);
 
   // The template itself is untouched by what its instances changed.
   const Template& pod = GoodTemplate("Pod");
-  EXPECT_EQ(Get<LevelProbe>(pod.Root())._count, 3);
-  EXPECT_TRUE(Get<LevelProbe>(pod.Root()).Enabled());
-  EXPECT_EQ(Get<LevelMarker>(pod.Root()->FindChild("Eye"), 2)._id, 2);
-  EXPECT_EQ(pod.Root()->GetBehaviour<LevelMarker>(), nullptr);
+  EXPECT_EQ(Get<Probe>(pod.Root())._count, 3);
+  EXPECT_TRUE(Get<Probe>(pod.Root()).Enabled());
+  EXPECT_EQ(Get<Marker>(pod.Root()->FindChild("Eye"), 2)._id, 2);
+  EXPECT_EQ(pod.Root()->GetBehaviour<Marker>(), nullptr);
 }
 
 TEST_F(LevelDataTest, ATemplateMayNameItselfOrATemplateThatNamesItBack) {
-  Write("templates/Fish.json", R"({"name": "Fish", "behaviours": [{"type": "LevelProbe", "_spawn": "Fish"}]})");
-  Write("templates/eggs/Egg.json", R"({"name": "Egg", "behaviours": [{"type": "LevelProbe", "_spawn": "Fry"}]})");
-  Write("templates/Fry.json", R"({"name": "Fry", "behaviours": [{"type": "LevelProbe", "_spawn": "eggs/Egg"}]})");
+  Write("templates/Fish.json", R"({"name": "Fish", "behaviours": [{"type": "Probe", "_spawn": "Fish"}]})");
+  Write("templates/eggs/Egg.json", R"({"name": "Egg", "behaviours": [{"type": "Probe", "_spawn": "Fry"}]})");
+  Write("templates/Fry.json", R"({"name": "Fry", "behaviours": [{"type": "Probe", "_spawn": "eggs/Egg"}]})");
   Write("scenes/Level.json", SceneOf(R"({"template": "Fish"})"));
 
   const Template& fish = GoodTemplate("Fish");
-  EXPECT_EQ(Get<LevelProbe>(fish.Root())._spawn.Get(), &fish);
+  EXPECT_EQ(Get<Probe>(fish.Root())._spawn.Get(), &fish);
   const Template& egg = GoodTemplate("eggs/Egg");
   const Template& fry = GoodTemplate("Fry");
-  EXPECT_EQ(Get<LevelProbe>(egg.Root())._spawn.Get(), &fry);
-  EXPECT_EQ(Get<LevelProbe>(fry.Root())._spawn.Get(), &egg);
+  EXPECT_EQ(Get<Probe>(egg.Root())._spawn.Get(), &fry);
+  EXPECT_EQ(Get<Probe>(fry.Root())._spawn.Get(), &egg);
 
   // A fish in a scene spawns more of its own kind.
   Scene& scene = Play("Level");
-  const TemplateRef spawn = Get<LevelProbe>(scene.Find("Fish"))._spawn;
+  const TemplateRef spawn = Get<Probe>(scene.Find("Fish"))._spawn;
   ASSERT_EQ(spawn.Get(), &fish);
   Entity* young = scene.Instantiate(*spawn.Get());
   ASSERT_NE(young, nullptr);
-  EXPECT_EQ(Get<LevelProbe>(young)._spawn.Get(), &fish);
+  EXPECT_EQ(Get<Probe>(young)._spawn.Get(), &fish);
 }
 
 TEST_F(LevelDataTest, ALaterDataFolderReplacesFilesAndAddsNewOnes) {
   Write("build.json", R"({"scenes": ["Menu", "Level"]})");
-  Write("scenes/Menu.json", ReefWith(R"({"type": "LevelMarker", "_id": 1})"));
-  Write("scenes/Level.json", ReefWith(R"({"type": "LevelMarker", "_id": 1})"));
+  Write("scenes/Menu.json", ReefWith(R"({"type": "Marker", "_id": 1})"));
+  Write("scenes/Level.json", ReefWith(R"({"type": "Marker", "_id": 1})"));
   Write("templates/Pod.json", PodTemplate);
   Write(Mod(), "build.json", R"({"scenes": ["Menu", "Level", "Bonus"]})");
-  Write(Mod(), "scenes/Level.json", ReefWith(R"({"type": "LevelMarker", "_id": 2})"));
+  Write(Mod(), "scenes/Level.json", ReefWith(R"({"type": "Marker", "_id": 2})"));
   Write(Mod(), "scenes/Bonus.json", SceneOf(R"({"template": "Pod"})"));
-  Write(Mod(), "scenes/Bad.json", ReefWith(R"({"type": "LevelMarker", "_id": "two"})"));
+  Write(Mod(), "scenes/Bad.json", ReefWith(R"({"type": "Marker", "_id": "two"})"));
 
   DataErrors errors;
   EXPECT_EQ(Data().BuildOrder(errors), (std::vector<std::string>{"Menu", "Level", "Bonus"}));
-  EXPECT_EQ(Get<LevelMarker>(GoodScene("Menu").Root()->FindChild("Reef"))._id, 1);
-  EXPECT_EQ(Get<LevelMarker>(GoodScene("Level").Root()->FindChild("Reef"))._id, 2);
+  EXPECT_EQ(Get<Marker>(GoodScene("Menu").Root()->FindChild("Reef"))._id, 1);
+  EXPECT_EQ(Get<Marker>(GoodScene("Level").Root()->FindChild("Reef"))._id, 2);
   EXPECT_EQ(GoodScene("Level").File(), (Mod() / "scenes/Level.json").string());
   EXPECT_NE(GoodScene("Bonus").Root()->FindChild("Pod"), nullptr);  // a new scene placing a template of the base
 
@@ -626,7 +576,7 @@ TEST_F(LevelDataTest, LintReportsEveryProblemOnceAcrossAllFiles) {
   Write("build.json", R"({"scenes": ["Menu", "Level", "Lost"]})");
   Write("scenes/Menu.json", SceneOf(R"({"template": "Pod"}, {"template": "Pod", "name": "Pod2"})"));
   Write("scenes/Level.json", SceneOf(R"({"template": "enemies/Bad"},
-                                        {"name": "Reef", "behaviours": [{"type": "LevelProbe", "_count": 1.5}]})"));
+                                        {"name": "Reef", "behaviours": [{"type": "Probe", "_count": 1.5}]})"));
   Write("scenes/Unlisted.json", "{\"entities\": [}");
   Write("templates/Pod.json", PodTemplate);
   Write("templates/enemies/Bad.json", R"({"name": "Bad", "speed": 3})");
@@ -656,25 +606,25 @@ TEST_F(LevelDataTest, LintFindsNothingInGoodData) {
   Write("build.json", R"({"scenes": ["Menu", "Level"]})");
   Write("scenes/Menu.json", SceneOf(R"({"name": "Camera", "behaviours": [{"type": "Camera"}]})"));
   Write("scenes/Level.json", SceneOf(R"(
-    {"name": "Spawner", "behaviours": [{"type": "LevelProbe", "_spawn": "enemies/Shark", "_target": "Base"}]},
-    {"template": "Pod", "overrides": {"Eye": {"LevelMarker": {"_id": 4}}}},
+    {"name": "Spawner", "behaviours": [{"type": "Probe", "_spawn": "enemies/Shark", "_target": "Base"}]},
+    {"template": "Pod", "overrides": {"Eye": {"Marker": {"_id": 4}}}},
     {"name": "Base", "behaviours": [{"type": "CircleTrigger"}]})"));
   Write("templates/Pod.json", PodTemplate);
-  Write("templates/enemies/Fish.json", R"({"name": "Fish", "behaviours": [{"type": "LevelProbe", "_spawn": "enemies/Fish"}]})");
+  Write("templates/enemies/Fish.json", R"({"name": "Fish", "behaviours": [{"type": "Probe", "_spawn": "enemies/Fish"}]})");
   // A variant: a template whose root is another template with changes.
-  Write("templates/enemies/Shark.json", R"({"template": "enemies/Fish", "name": "Shark", "overrides": {"": {"LevelProbe": {"_count": 9}}}})");
+  Write("templates/enemies/Shark.json", R"({"template": "enemies/Fish", "name": "Shark", "overrides": {"": {"Probe": {"_count": 9}}}})");
 
   const DataErrors errors = Data().LintAll();
   EXPECT_TRUE(errors.empty()) << Listed(errors);
   const Template& shark = GoodTemplate("enemies/Shark");
   EXPECT_EQ(shark.Root()->Name(), "Shark");
-  EXPECT_EQ(Get<LevelProbe>(shark.Root())._count, 9);
-  EXPECT_EQ(Get<LevelProbe>(shark.Root())._spawn.Get(), &GoodTemplate("enemies/Fish"));
+  EXPECT_EQ(Get<Probe>(shark.Root())._count, 9);
+  EXPECT_EQ(Get<Probe>(shark.Root())._spawn.Get(), &GoodTemplate("enemies/Fish"));
 }
 
 TEST_F(LevelDataTest, ASceneSourceReportsProblemsAsLinesAndRefusesBadScenesEveryTime) {
   Write("build.json", R"({"scenes": ["Menu", 2]})");
-  Write("scenes/Bad.json", ReefWith(R"({"type": "LevelMarker", "_id": "x"})"));
+  Write("scenes/Bad.json", ReefWith(R"({"type": "Marker", "_id": "x"})"));
   std::vector<std::string> lines;
   Log::SetSink([&](LogLevel, std::string_view line) { lines.emplace_back(line); });
 
@@ -686,7 +636,7 @@ TEST_F(LevelDataTest, ASceneSourceReportsProblemsAsLinesAndRefusesBadScenesEvery
   std::vector<std::string> errors;
   EXPECT_EQ(Data().SceneTemplate("Bad", errors), nullptr);
   ASSERT_EQ(errors.size(), 1u);
-  EXPECT_EQ(errors[0], FileName("scenes/Bad.json") + ": entity 'Reef': LevelMarker._id: " +
+  EXPECT_EQ(errors[0], FileName("scenes/Bad.json") + ": entity 'Reef': Marker._id: " +
                            "expected a whole number from -2147483648 to 2147483647, got \"x\"");
   errors.clear();
   EXPECT_EQ(Data().SceneTemplate("Bad", errors), nullptr);

@@ -15,64 +15,20 @@
 #include "engine/core/field_resolver.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
-#include "engine/core/static_state.h"
 #include "engine/core/template.h"
 #include "engine/core/type_builder.h"
+#include "support/engine_fixture.h"
+#include "support/probe_behaviour.h"
 
 namespace tw {
 namespace {
 
+using testing::Marker;
+using testing::Probe;
+
 using nlohmann::json;
 
-// One field of every kind, with defaults that differ from a zeroed object, and one operation of
-// every argument kind. Each operation writes what it was called with into _lastCall.
-class RegistryProbe : public Behaviour {
-  TW_BEHAVIOUR(RegistryProbe)
-
- public:
-  static void Describe(TypeBuilder<RegistryProbe>& t) {
-    t.Field("_count", &RegistryProbe::_count)
-        .Field("_speed", &RegistryProbe::_speed)
-        .Field("_alive", &RegistryProbe::_alive)
-        .Field("_label", &RegistryProbe::_label)
-        .Field("_offset", &RegistryProbe::_offset)
-        .Field("_home", &RegistryProbe::_home)
-        .Field("_target", &RegistryProbe::_target)
-        .Field("_partner", &RegistryProbe::_partner)
-        .Field("_waves", &RegistryProbe::_waves)
-        .Field("_spawn", &RegistryProbe::_spawn);
-    t.Operation("Bump", &RegistryProbe::Bump)
-        .Operation("AddCoins", &RegistryProbe::AddCoins)
-        .Operation("SetSpeed", &RegistryProbe::SetSpeed)
-        .Operation("SetAlive", &RegistryProbe::SetAlive)
-        .Operation("Rename", &RegistryProbe::Rename)
-        .Operation("Append", &RegistryProbe::Append);
-  }
-
-  const std::string& LastCall() const { return _lastCall; }
-
-  void Bump() { _lastCall = "Bump"; }
-  void AddCoins(int coins) { _lastCall = "AddCoins " + std::to_string(coins); }
-  void SetSpeed(float speed) { _lastCall = "SetSpeed " + std::to_string(speed); }
-  void SetAlive(bool alive) { _lastCall = alive ? "SetAlive true" : "SetAlive false"; }
-  void Rename(std::string label) { _lastCall = "Rename " + label; }
-  void Append(const std::string& text) { _lastCall = "Append " + text; }
-
- private:
-  int _count = 7;
-  float _speed = 2.5f;
-  bool _alive = true;
-  std::string _label = "reef";
-  Vec2 _offset{0.5f, -1};
-  Vec3 _home{1, 2, 3};
-  EntityHandle _target;
-  Ref<RegistryProbe> _partner;
-  std::vector<int> _waves{4, 8};
-  TemplateRef _spawn;
-  std::string _lastCall;
-};
-
-// Shares one operation name with RegistryProbe, to see a message reach both.
+// Shares one operation name with Probe, to see a message reach both.
 class BumpCounter : public Behaviour {
   TW_BEHAVIOUR(BumpCounter)
 
@@ -114,53 +70,48 @@ class StubResolver : public FieldResolver {
   std::map<std::string, const Template*> _templates;
 };
 
-class TypeRegistryTest : public ::testing::Test {
+class TypeRegistryTest : public testing::EngineTest {
  protected:
   void SetUp() override {
-    StaticState::ResetAll();
-    TypeRegistry::Add<RegistryProbe>();
+    EngineTest::SetUp();
+    TypeRegistry::Add<Probe>();
+    TypeRegistry::Add<Marker>();
     TypeRegistry::Add<BumpCounter>();
     TypeRegistry::Add<Deaf>();
-    _scene = std::make_unique<Scene>();
+    LiveScene();
   }
-  void TearDown() override {
-    _scene.reset();
-    StaticState::ResetAll();
-  }
-
-  std::unique_ptr<Scene> _scene;
 };
 
 TEST_F(TypeRegistryTest, RegisteringIsIdempotentAndTypesAreFoundByName) {
-  const TypeInfo& first = TypeRegistry::Add<RegistryProbe>();
-  EXPECT_EQ(&TypeRegistry::Add<RegistryProbe>(), &first);
-  EXPECT_EQ(&TypeRegistry::Of<RegistryProbe>(), &first);
-  EXPECT_EQ(TypeRegistry::Find("RegistryProbe"), &first);
+  const TypeInfo& first = TypeRegistry::Add<Probe>();
+  EXPECT_EQ(&TypeRegistry::Add<Probe>(), &first);
+  EXPECT_EQ(&TypeRegistry::Of<Probe>(), &first);
+  EXPECT_EQ(TypeRegistry::Find("Probe"), &first);
   EXPECT_EQ(TypeRegistry::Find("registryprobe"), nullptr);
-  EXPECT_EQ(first.Name(), "RegistryProbe");
+  EXPECT_EQ(first.Name(), "Probe");
 
   std::vector<std::string> names;
   for (const TypeInfo* type : TypeRegistry::All()) names.push_back(type->Name());
   EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
-  EXPECT_EQ(std::count(names.begin(), names.end(), "RegistryProbe"), 1);
+  EXPECT_EQ(std::count(names.begin(), names.end(), "Probe"), 1);
 
   std::unique_ptr<Behaviour> made = first.Create();
-  EXPECT_NE(dynamic_cast<RegistryProbe*>(made.get()), nullptr);
+  EXPECT_NE(dynamic_cast<Probe*>(made.get()), nullptr);
   EXPECT_EQ(&made->Type(), &first);
 }
 
 namespace clash {
 // Another class under a name that is taken: a programming error caught at registration.
-class RegistryProbe : public Behaviour {
-  TW_BEHAVIOUR(RegistryProbe)
+class Probe : public Behaviour {
+  TW_BEHAVIOUR(Probe)
 
  public:
-  static void Describe(TypeBuilder<RegistryProbe>&) {}
+  static void Describe(TypeBuilder<Probe>&) {}
 };
 }  // namespace clash
 
 TEST_F(TypeRegistryTest, TwoClassesUnderOneNameAreRefused) {
-  EXPECT_DEATH(TypeRegistry::Add<clash::RegistryProbe>(), "two behaviour types are named RegistryProbe");
+  EXPECT_DEATH(TypeRegistry::Add<clash::Probe>(), "two behaviour types are named Probe");
 }
 
 TEST_F(TypeRegistryTest, FieldsKeepTheirOrderTypeAndTheDefaultOfAFreshInstance) {
@@ -176,12 +127,16 @@ TEST_F(TypeRegistryTest, FieldsKeepTheirOrderTypeAndTheDefaultOfAFreshInstance) 
       {"_label", "string", "reef"},
       {"_offset", "vec2", json::array({0.5, -1})},
       {"_home", "vec3", json::array({1, 2, 3})},
+      {"_tint", "color", json::array({1, 0.5, 0.25, 1})},
+      {"_anchor", "one of \"left\", \"right\", \"centre\"", "right"},
+      {"_picture", "sprite", nullptr},
       {"_target", "entity", nullptr},
-      {"_partner", "ref<RegistryProbe>", nullptr},
-      {"_waves", "array<int>", json::array({4, 8})},
+      {"_partner", "ref<Marker>", nullptr},
       {"_spawn", "template", nullptr},
+      {"_waves", "array<int>", json::array({4, 8})},
+      {"_route", "array<entity>", json::array()},
   };
-  const std::vector<FieldInfo>& fields = TypeRegistry::Of<RegistryProbe>().Fields();
+  const std::vector<FieldInfo>& fields = TypeRegistry::Of<Probe>().Fields();
   ASSERT_EQ(fields.size(), std::size(expected));
   for (std::size_t i = 0; i < fields.size(); ++i) {
     SCOPED_TRACE(expected[i].name);
@@ -189,8 +144,8 @@ TEST_F(TypeRegistryTest, FieldsKeepTheirOrderTypeAndTheDefaultOfAFreshInstance) 
     EXPECT_EQ(fields[i].typeName, expected[i].typeName);
     EXPECT_EQ(fields[i].defaultValue, expected[i].defaultValue);
   }
-  EXPECT_EQ(TypeRegistry::Of<RegistryProbe>().FindField("_waves"), &fields[8]);
-  EXPECT_EQ(TypeRegistry::Of<RegistryProbe>().FindField("_nope"), nullptr);
+  EXPECT_EQ(TypeRegistry::Of<Probe>().FindField("_waves"), &fields[12]);
+  EXPECT_EQ(TypeRegistry::Of<Probe>().FindField("_nope"), nullptr);
 }
 
 TEST_F(TypeRegistryTest, OperationsAreCalledByNameWithTheirArgumentKind) {
@@ -208,15 +163,15 @@ TEST_F(TypeRegistryTest, OperationsAreCalledByNameWithTheirArgumentKind) {
       {"SetAlive", false, "SetAlive false", ""},
       {"Rename", std::string("shoal"), "Rename shoal", ""},
       {"Append", std::string("!"), "Append !", ""},
-      {"AddCoins", 2.5f, nullptr, "RegistryProbe.AddCoins takes an int, given a float"},
-      {"AddCoins", {}, nullptr, "RegistryProbe.AddCoins takes an int, given no argument"},
-      {"Bump", 1, nullptr, "RegistryProbe.Bump takes no argument, given an int"},
-      {"SetAlive", 1, nullptr, "RegistryProbe.SetAlive takes a bool, given an int"},
-      {"Rename", true, nullptr, "RegistryProbe.Rename takes a string, given a bool"},
-      {"Explode", {}, nullptr, "RegistryProbe has no operation 'Explode'"},
+      {"AddCoins", 2.5f, nullptr, "Probe.AddCoins takes an int, given a float"},
+      {"AddCoins", {}, nullptr, "Probe.AddCoins takes an int, given no argument"},
+      {"Bump", 1, nullptr, "Probe.Bump takes no argument, given an int"},
+      {"SetAlive", 1, nullptr, "Probe.SetAlive takes a bool, given an int"},
+      {"Rename", true, nullptr, "Probe.Rename takes a string, given a bool"},
+      {"Explode", {}, nullptr, "Probe has no operation 'Explode'"},
   };
-  RegistryProbe* probe = _scene->CreateEntity("P")->AddBehaviour<RegistryProbe>();
-  const TypeInfo& type = TypeRegistry::Of<RegistryProbe>();
+  Probe* probe = _scene->CreateEntity("P")->AddBehaviour<Probe>();
+  const TypeInfo& type = TypeRegistry::Of<Probe>();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.operation);
     probe->Bump();  // a known last call, to see that a refused call changes nothing
@@ -230,13 +185,9 @@ TEST_F(TypeRegistryTest, OperationsAreCalledByNameWithTheirArgumentKind) {
 }
 
 TEST_F(TypeRegistryTest, SendMessageReachesEveryBehaviourThatHasTheOperation) {
-  std::vector<std::string> errors;
-  Log::SetEchoToStderr(false);
-  Log::SetSink([&](LogLevel level, std::string_view line) {
-    if (level == LogLevel::Error) errors.emplace_back(line);
-  });
+  const std::vector<std::string>& errors = _errors;
   Entity* entity = _scene->CreateEntity("Reef");
-  RegistryProbe* probe = entity->AddBehaviour<RegistryProbe>();
+  Probe* probe = entity->AddBehaviour<Probe>();
   entity->AddBehaviour<Deaf>();
   BumpCounter* counter = entity->AddBehaviour<BumpCounter>();
   BumpCounter* second = entity->AddBehaviour<BumpCounter>();
@@ -253,13 +204,13 @@ TEST_F(TypeRegistryTest, SendMessageReachesEveryBehaviourThatHasTheOperation) {
   // A receiver that cannot take the argument is an error worth a log line, not a silent miss.
   EXPECT_EQ(entity->SendMessage("AddCoins", std::string("lots")), 0);
   EXPECT_EQ(probe->LastCall(), "AddCoins 4");
-  EXPECT_EQ(errors, (std::vector<std::string>{"Reef: RegistryProbe.AddCoins takes an int, given a string"}));
+  EXPECT_EQ(errors, (std::vector<std::string>{"Reef: Probe.AddCoins takes an int, given a string"}));
 }
 
 TEST_F(TypeRegistryTest, ReadingLevelDataChecksEachFieldKind) {
   Entity* reef = _scene->CreateEntity("Reef");
   Entity* rock = _scene->CreateEntity("Rock", reef);
-  rock->AddBehaviour<RegistryProbe>();
+  rock->AddBehaviour<Marker>();
   _scene->CreateEntity("Sand", reef);
   const Template shark("enemies/Shark", "enemies/shark.json", nullptr);
   StubResolver resolver(*_scene, {{"enemies/Shark", &shark}});
@@ -289,17 +240,17 @@ TEST_F(TypeRegistryTest, ReadingLevelDataChecksEachFieldKind) {
       {"_target", "Reef/Kelp", nullptr, "no entity at 'Reef/Kelp'"},
       {"_target", 3, nullptr, "expected an entity path or null, got 3"},
       {"_partner", "Reef/Rock", "Reef/Rock", ""},
-      {"_partner", "Reef/Sand", nullptr, "expected an entity with a RegistryProbe, but 'Reef/Sand' has none"},
+      {"_partner", "Reef/Sand", nullptr, "expected an entity with a Marker, but 'Reef/Sand' has none"},
       {"_waves", json::array({1, 2, 3}), json::array({1, 2, 3}), ""},
       {"_waves", json::array({1, 2, "x"}), nullptr,
        "element 2: expected a whole number from -2147483648 to 2147483647, got \"x\""},
       {"_spawn", "enemies/Shark", "enemies/Shark", ""},
       {"_spawn", "enemies/Whale", nullptr, "no template named 'enemies/Whale'"},
   };
-  const TypeInfo& type = TypeRegistry::Of<RegistryProbe>();
+  const TypeInfo& type = TypeRegistry::Of<Probe>();
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.field << " from " << c.value.dump());
-    RegistryProbe probe;
+    SCOPED_TRACE(::testing::Message() << c.field << " from " << c.value.dump());
+    Probe probe;
     const FieldInfo& field = *type.FindField(c.field);
     std::string error;
     const bool read = field.read(probe, c.value, resolver, error);
