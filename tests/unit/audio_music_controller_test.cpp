@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -345,6 +348,57 @@ TEST_F(MusicControllerTest, ASecondSceneWithItsOwnControllerKeepsTheFirstAndTheM
 
   MusicController::ChangeMusic(0);
   EXPECT_EQ(PlayingTracks(), Playing{0});
+}
+
+}  // namespace
+}  // namespace tw::game
+
+namespace tw::game {
+namespace {
+
+// The named ids and the shipped data must agree on what each index plays: a track or sound put in
+// the wrong place in the data would play at the wrong moment with no error anywhere.
+TEST(MusicControllerIds, TheShippedControllerHoldsWhatEachIdStandsFor) {
+  const nlohmann::json audio = nlohmann::json::parse(std::ifstream(std::string(TIDEWATCH_SHIPPED_DATA_DIR) + "/templates/Audio.json"));
+  const nlohmann::json& controller = audio["behaviours"][0];
+  // "Audio/Sounds/Sell" -> the clip of that entity's AudioSource.
+  auto clipAt = [&](const std::string& path) {
+    const nlohmann::json* entity = &audio;
+    std::istringstream names(path);
+    std::string name;
+    std::getline(names, name, '/');  // the template's own root
+    while (std::getline(names, name, '/')) {
+      for (const nlohmann::json& child : (*entity)["children"]) {
+        if (child["name"] == name) entity = &child;
+      }
+    }
+    return (*entity)["behaviours"][0]["_clip"].get<std::string>();
+  };
+  auto track = [&](MusicTrack id) { return clipAt(controller["_music"][static_cast<int>(id)]); };
+  auto sound = [&](InterfaceSound id) { return clipAt(controller["_sounds"][static_cast<int>(id)]); };
+  auto effect = [&](OneShotEffect id) { return controller["_effects"][static_cast<int>(id)].get<std::string>(); };
+
+  EXPECT_EQ(track(MusicTrack::Level), "music/level");
+  EXPECT_EQ(track(MusicTrack::Menu), "music/menu");
+  EXPECT_EQ(track(MusicTrack::LevelPassed), "music/victory");
+  EXPECT_EQ(track(MusicTrack::LevelLost), "music/defeat");
+  EXPECT_EQ(track(MusicTrack::Boss), "music/boss");
+  EXPECT_EQ(track(MusicTrack::Story), "music/story");
+  EXPECT_EQ(sound(InterfaceSound::Open), "sfx/open");
+  EXPECT_EQ(sound(InterfaceSound::Close), "sfx/close");
+  EXPECT_EQ(sound(InterfaceSound::TowerPlacedOrRemoved), "sfx/place");
+  EXPECT_EQ(sound(InterfaceSound::BaseHit), "sfx/hit");
+  EXPECT_EQ(sound(InterfaceSound::BaseLastPoint), "sfx/last_hit");
+  EXPECT_EQ(sound(InterfaceSound::TripleSpeedOn), "sfx/speed_up");
+  EXPECT_EQ(sound(InterfaceSound::TowerSold), "sfx/sell");
+  EXPECT_EQ(sound(InterfaceSound::TowerUpgraded), "sfx/upgrade");
+  EXPECT_EQ(effect(OneShotEffect::HarpoonLaunched), "sfx/harpoon");
+  EXPECT_EQ(effect(OneShotEffect::FishKilled), "sfx/fish_death");
+  EXPECT_EQ(effect(OneShotEffect::HatchStarts), "sfx/hatch_start");
+  EXPECT_EQ(effect(OneShotEffect::HatchLands), "sfx/hatch_land");
+  EXPECT_EQ(controller["_music"].size(), static_cast<std::size_t>(CountOf<MusicTrack>()));
+  EXPECT_EQ(controller["_sounds"].size(), static_cast<std::size_t>(CountOf<InterfaceSound>()));
+  EXPECT_EQ(controller["_effects"].size(), static_cast<std::size_t>(CountOf<OneShotEffect>()));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "game/audio/audio_lint.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -62,39 +63,42 @@ class AudioLinter {
     }
   }
 
-  void CheckList(const Entity& entity, const std::string& field, const std::vector<Ref<AudioSource>>& sources,
-                 std::size_t least, const std::vector<const char*>& names) {
+  template <class Id>
+  void CheckList(const Entity& entity, const std::string& field, const std::vector<Ref<AudioSource>>& sources) {
+    const auto least = static_cast<std::size_t>(CountOf<Id>());
     if (sources.size() < least) {
       Error(entity, "MusicController", field,
-            "expected at least " + std::to_string(least) + " entries (" + Listed(names) + "), got " + std::to_string(sources.size()));
+            "expected at least " + std::to_string(least) + " entries (" + Listed<Id>() + "), got " + std::to_string(sources.size()));
     }
     for (std::size_t i = 0; i < sources.size(); ++i) {
-      CheckSource(entity, field, sources[i], "entry " + std::to_string(i) + ": ", i < names.size() ? names[i] : "an extra entry", false);
+      CheckSource(entity, field, sources[i], "entry " + std::to_string(i) + ": ", What<Id>(i), false);
     }
   }
 
-  static std::string Listed(const std::vector<const char*>& names) {
+  // What entry i plays; an index past the named ones is an extra entry.
+  template <class Id> static const char* What(std::size_t i) {
+    return WhatPlays(static_cast<Id>(std::min(i, static_cast<std::size_t>(CountOf<Id>()))));
+  }
+
+  template <class Id> static std::string Listed() {
     std::string text;
-    for (std::size_t i = 0; i < names.size(); ++i) text += (i ? ", " : "") + std::to_string(i) + " " + names[i];
+    for (int i = 0; i < CountOf<Id>(); ++i) text += (i ? ", " : "") + std::to_string(i) + " " + WhatPlays(static_cast<Id>(i));
     return text;
   }
 
   void Check(const Entity& entity, const MusicController& controller) {
-    CheckList(entity, "_music", controller.Music(), MusicController::MinMusic,
-              {"level", "menu", "level passed", "level lost", "boss", "story"});
-    CheckList(entity, "_sounds", controller.Sounds(), MusicController::MinSounds,
-              {"open", "close", "tower placed or removed", "base hit", "base left with 1", "triple speed on", "tower sold",
-               "tower upgraded"});
-    const std::vector<const char*> effects = {"harpoon launched", "fish killed", "hatch starts", "hatch lands"};
-    if (controller.Effects().size() < static_cast<std::size_t>(MusicController::MinEffects)) {
+    CheckList<MusicTrack>(entity, "_music", controller.Music());
+    CheckList<InterfaceSound>(entity, "_sounds", controller.Sounds());
+    const auto effects = static_cast<std::size_t>(CountOf<OneShotEffect>());
+    if (controller.Effects().size() < effects) {
       Error(entity, "MusicController", "_effects",
-            "expected at least " + std::to_string(MusicController::MinEffects) + " clips (" + Listed(effects) + "), got " +
+            "expected at least " + std::to_string(effects) + " clips (" + Listed<OneShotEffect>() + "), got " +
                 std::to_string(controller.Effects().size()));
     }
     for (std::size_t i = 0; i < controller.Effects().size(); ++i) {
       if (!controller.Effects()[i]) {
         Error(entity, "MusicController", "_effects",
-              "entry " + std::to_string(i) + ": expected a sound clip id (" + (i < effects.size() ? effects[i] : "an extra entry") + "), got none");
+              "entry " + std::to_string(i) + ": expected a sound clip id (" + What<OneShotEffect>(i) + "), got none");
       }
     }
     CheckSource(entity, "_electricNoise", controller.ElectricNoise(), "", "the tesla towers' noise", true);

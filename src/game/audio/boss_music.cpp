@@ -27,8 +27,8 @@ void BossMusic::OnDestroy() {
 
 void BossMusic::SetBossCount(int value) {
   _bossCount = value > 0 ? value : 0;
-  if (value > 0) MusicController::OverlayMusic(BossTrack);
-  if (_bossCount == 0) MusicController::EndOverlayMusic(BossTrack);
+  if (value > 0) MusicController::OverlayMusic(MusicTrack::Boss);
+  if (_bossCount == 0) MusicController::EndOverlayMusic(MusicTrack::Boss);
 }
 
 }  // namespace tw::game

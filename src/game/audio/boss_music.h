@@ -12,8 +12,6 @@ class BossMusic final : public Behaviour {
   TW_BEHAVIOUR(BossMusic)
 
  public:
-  static constexpr int BossTrack = 4;
-
   static void Describe(TypeBuilder<BossMusic>& type);
   static void Reset();
 

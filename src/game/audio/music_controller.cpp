@@ -28,6 +28,45 @@ void StopSource(AudioSource* source) {
 }
 }  // namespace
 
+const char* WhatPlays(MusicTrack track) {
+  switch (track) {
+    case MusicTrack::Level: return "level";
+    case MusicTrack::Menu: return "menu";
+    case MusicTrack::LevelPassed: return "level passed";
+    case MusicTrack::LevelLost: return "level lost";
+    case MusicTrack::Boss: return "boss";
+    case MusicTrack::Story: return "story";
+    case MusicTrack::Count: break;
+  }
+  return "an extra entry";
+}
+
+const char* WhatPlays(InterfaceSound sound) {
+  switch (sound) {
+    case InterfaceSound::Open: return "open";
+    case InterfaceSound::Close: return "close";
+    case InterfaceSound::TowerPlacedOrRemoved: return "tower placed or removed";
+    case InterfaceSound::BaseHit: return "base hit";
+    case InterfaceSound::BaseLastPoint: return "base left with 1";
+    case InterfaceSound::TripleSpeedOn: return "triple speed on";
+    case InterfaceSound::TowerSold: return "tower sold";
+    case InterfaceSound::TowerUpgraded: return "tower upgraded";
+    case InterfaceSound::Count: break;
+  }
+  return "an extra entry";
+}
+
+const char* WhatPlays(OneShotEffect effect) {
+  switch (effect) {
+    case OneShotEffect::HarpoonLaunched: return "harpoon launched";
+    case OneShotEffect::FishKilled: return "fish killed";
+    case OneShotEffect::HatchStarts: return "hatch starts";
+    case OneShotEffect::HatchLands: return "hatch lands";
+    case OneShotEffect::Count: break;
+  }
+  return "an extra entry";
+}
+
 void MusicController::Describe(TypeBuilder<MusicController>& type) {
   type.Field("_music", &MusicController::_music);
   type.Field("_sounds", &MusicController::_sounds);

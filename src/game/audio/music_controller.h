@@ -9,31 +9,49 @@
 
 namespace tw::game {
 
+// The music controller's entries by the index the level data gives them at: `_music`, `_sounds`
+// and `_effects` hold one entry each, in this order. Count is how many the game plays.
+enum class MusicTrack { Level, Menu, LevelPassed, LevelLost, Boss, Story, Count };
+enum class InterfaceSound {
+  Open,           // opening or confirming in menus
+  Close,          // closing or resuming
+  TowerPlacedOrRemoved,
+  BaseHit,        // the base keeps more than 1 health
+  BaseLastPoint,  // the base is left with exactly 1
+  TripleSpeedOn,
+  TowerSold,
+  TowerUpgraded,
+  Count
+};
+enum class OneShotEffect { HarpoonLaunched, FishKilled, HatchStarts, HatchLands, Count };
+
+// What each entry is for, in a few words, as the lint lists them.
+const char* WhatPlays(MusicTrack track);
+const char* WhatPlays(InterfaceSound sound);
+const char* WhatPlays(OneShotEffect effect);
+template <class Id> constexpr int CountOf() { return static_cast<int>(Id::Count); }
+
 // The one program-wide player of everything the game hears: the current music track (with an
 // overlay that hands back to the track before it), interface sounds, one-shot effects and the
-// two looping noises many towers share. Callers go through the static operations with a plain
-// index, so none of them holds a reference. The first controller survives scene loads; a later
-// one destroys its own entity.
-//
-// Tracks: 0 level, 1 menu, 2 level passed, 3 level lost, 4 boss (overlay), 5 story (overlay).
-// Sounds: 0 open/confirm, 1 close/resume, 2 tower placed or removed, 3 base hit, 4 base left
-// with 1, 5 triple speed on, 6 tower sold, 7 tower upgraded.
-// Effects: 0 harpoon launched, 1 fish killed, 2 hatch starts, 3 hatch lands.
+// two looping noises many towers share. Callers go through the static operations with a named id
+// (or its plain index), so none of them holds a reference. The first controller survives scene
+// loads; a later one destroys its own entity.
 class MusicController final : public Behaviour {
   TW_BEHAVIOUR(MusicController)
 
  public:
-  static constexpr int MinMusic = 6;
-  static constexpr int MinSounds = 8;
-  static constexpr int MinEffects = 4;
-
   static void Describe(TypeBuilder<MusicController>& type);
 
   static void PlaySound(int sound);
+  static void PlaySound(InterfaceSound sound) { PlaySound(static_cast<int>(sound)); }
   static void PlayEffect(int effect);
+  static void PlayEffect(OneShotEffect effect) { PlayEffect(static_cast<int>(effect)); }
   static void ChangeMusic(int _nextMusic);
+  static void ChangeMusic(MusicTrack track) { ChangeMusic(static_cast<int>(track)); }
   static void OverlayMusic(int music);
+  static void OverlayMusic(MusicTrack track) { OverlayMusic(static_cast<int>(track)); }
   static void EndOverlayMusic(int music);
+  static void EndOverlayMusic(MusicTrack track) { EndOverlayMusic(static_cast<int>(track)); }
   static void StartElectric();
   static void StopElectric();
   static void StartSolar();

@@ -156,7 +156,7 @@ void Enemy::takeDamage(int damage) {
 }
 
 void Enemy::Die() {
-  MusicController::PlayEffect(DeathEffect);
+  MusicController::PlayEffect(OneShotEffect::FishKilled);
   ReportEnded();
   Purse::Earn(_reward);
   _speed = 0;

@@ -27,7 +27,6 @@ class Enemy final : public Behaviour {
  public:
   static constexpr float DeathSeconds = 0.625f;  // game time between the killing hit and removal
   static constexpr float TurnRate = 3;           // fraction of the turn made per second
-  static constexpr int DeathEffect = 1;          // MusicController effect: fish killed
 
   static void Describe(TypeBuilder<Enemy>& type);
 

@@ -13,10 +13,6 @@
 
 namespace tw::game {
 
-namespace {
-constexpr int CloseSound = 1;
-}  // namespace
-
 void BuildMenu::Describe(TypeBuilder<BuildMenu>& type) {
   type.Field("_harpoonPrefab", &BuildMenu::_harpoonPrefab);
   type.Field("_hatchPrefab", &BuildMenu::_hatchPrefab);
@@ -127,7 +123,7 @@ void BuildMenu::CleanUp() {
 }
 
 void BuildMenu::Exit() {
-  MusicController::PlaySound(CloseSound);
+  MusicController::PlaySound(InterfaceSound::Close);
   CleanUp();
 }
 

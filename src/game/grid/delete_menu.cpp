@@ -16,10 +16,6 @@
 namespace tw::game {
 
 namespace {
-constexpr int CloseSound = 1;
-constexpr int SellSound = 6;
-constexpr int UpgradeSound = 7;
-
 Tower* HarpoonOn(const Grid* tile) {
   if (!tile || tile->CurrenTowerType() != TowerTypes::HarpoonTower) return nullptr;
   return tile->GetTower().Get()->GetBehaviour<Tower>();
@@ -137,12 +133,12 @@ void DeleteMenu::CleanUp() {
 }
 
 void DeleteMenu::Exit() {
-  MusicController::PlaySound(CloseSound);
+  MusicController::PlaySound(InterfaceSound::Close);
   CleanUp();
 }
 
 void DeleteMenu::DeleteTower() {
-  MusicController::PlaySound(SellSound);
+  MusicController::PlaySound(InterfaceSound::TowerSold);
   if (Grid* tile = _gridTemp.Get()) {
     if (PairedTowerKind* laser = KindOn<PairedTowerKind>(*tile)) {
       if (Grid* partner = laser->PairedTile()) partner->SetUpgrade(false);
@@ -155,7 +151,7 @@ void DeleteMenu::DeleteTower() {
 }
 
 void DeleteMenu::UpgradeTower() {
-  MusicController::PlaySound(UpgradeSound);
+  MusicController::PlaySound(InterfaceSound::TowerUpgraded);
   Grid* tile = _gridTemp.Get();
   if (tile) {
     tile->SetUpgrade(true);

@@ -14,7 +14,6 @@
 namespace tw::game {
 
 namespace {
-constexpr int PlaceOrRemoveSound = 2;
 // The emphasis pulse: alpha |t - 1| falls from 1 to 0.2, skips the gap, rises to 0.95 and wraps.
 constexpr float PulseWrap = 1.95f;
 constexpr float PulseGapStart = 0.8f;
@@ -135,7 +134,7 @@ void Grid::SetTower(EntityHandle tower) {
   if (HatchTowerKind* hatch = entity ? entity->GetBehaviour<HatchTowerKind>() : nullptr) {
     hatch->SetRoadBools(_roadNorth, _roadEast, _roadSouth, _roadWest);
   }
-  MusicController::PlaySound(PlaceOrRemoveSound);
+  MusicController::PlaySound(InterfaceSound::TowerPlacedOrRemoved);
   currentTower = tower;
   StopAnim();
 }
@@ -146,7 +145,7 @@ void Grid::RemoveTower(bool getPair) {
     PairedTowerKind* paired = tower ? tower->GetBehaviour<PairedTowerKind>() : nullptr;
     Grid* partner = paired ? paired->PairedTile() : nullptr;
     if (partner && partner != this) partner->RemoveTower(true);
-    MusicController::PlaySound(PlaceOrRemoveSound);
+    MusicController::PlaySound(InterfaceSound::TowerPlacedOrRemoved);
   }
   if (tower) tower->Destroy();
   currentTower = EntityHandle();

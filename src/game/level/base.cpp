@@ -9,11 +9,6 @@
 
 namespace tw::game {
 
-namespace {
-constexpr int BaseHitSound = 3;
-constexpr int LastPointSound = 4;
-}  // namespace
-
 void Base::Describe(TypeBuilder<Base>& type) {
   type.Field("_health", &Base::_health);
   type.Field("_animator", &Base::_animator);
@@ -32,7 +27,7 @@ void Base::takeDamage(int damage) {
 
   if (_health >= 1) {
     BarPanel::SetHealth(_health);
-    MusicController::PlaySound(_health > 1 ? BaseHitSound : LastPointSound);
+    MusicController::PlaySound(_health > 1 ? InterfaceSound::BaseHit : InterfaceSound::BaseLastPoint);
     return;
   }
 

@@ -27,15 +27,6 @@ namespace tw::game {
 
 namespace {
 
-// Music tracks and interface sounds of the music controller.
-constexpr int LevelMusic = 0;
-constexpr int MenuMusic = 1;
-constexpr int PassedMusic = 2;
-constexpr int LostMusic = 3;
-constexpr int OpenSound = 0;
-constexpr int CloseSound = 1;
-constexpr int TripleSpeedSound = 5;
-
 constexpr int PopCapIncrease = 20;
 
 void Show(EntityHandle handle, bool shown) {
@@ -118,7 +109,7 @@ void GridUI::OnStart() {
   _isPaused = true;
   SetSpeed();
   Show(_transition, true);
-  MusicController::ChangeMusic(LevelMusic);
+  MusicController::ChangeMusic(MusicTrack::Level);
 }
 
 void GridUI::OnTick() {
@@ -152,7 +143,7 @@ void GridUI::SetSpeed() {
 void GridUI::PauseButton() {
   if (_gameOver) return;
   if (_isPaused) {
-    MusicController::PlaySound(CloseSound);
+    MusicController::PlaySound(InterfaceSound::Close);
     if (!_hasStarted) {
       HelpBanners::ShowWavesBanner();
       _hasStarted = true;
@@ -170,7 +161,7 @@ void GridUI::PauseButton() {
     Show(_pauseMenu, false);
     Show(_wikiScreen, false);
   } else {
-    MusicController::PlaySound(OpenSound);
+    MusicController::PlaySound(InterfaceSound::Open);
     MusicController::PauseSfx();
     _pauseMenuOpen = true;
     _isPaused = true;
@@ -183,8 +174,8 @@ void GridUI::PauseButton() {
 // and freeze the 3-second wait in game time, so the end panel would never appear.
 void GridUI::SpeedButton() {
   if (_gameOver) return;
-  MusicController::PlaySound(CloseSound);
-  MusicController::PlaySound(_isAccelerated ? CloseSound : TripleSpeedSound);
+  MusicController::PlaySound(InterfaceSound::Close);
+  MusicController::PlaySound(_isAccelerated ? InterfaceSound::Close : InterfaceSound::TripleSpeedOn);
   _isAccelerated = !_isAccelerated;
   SetSpeed();
 }
@@ -225,7 +216,7 @@ bool GridUI::PointIsOnOppositeSide(Vec2 worldPoint) const {
 }
 
 void GridUI::OpenMenu(Grid* tile) {
-  MusicController::PlaySound(OpenSound);
+  MusicController::PlaySound(InterfaceSound::Open);
   if (tile->HasTower()) {
     if (DeleteMenu* menu = _deleteMenu.Get()) menu->Open(tile);
   } else {
@@ -242,19 +233,19 @@ void GridUI::CloseMenus() {
 
 void GridUI::GameOver() {
   if (_gameOver) return;
-  EndLevel(LostMusic);
+  EndLevel(MusicTrack::LevelLost);
   StartRoutine(FinishGameOver());
 }
 
 void GridUI::LevelPass() {
   if (_gameOver) return;
   LevelManager::MarkLevelPassed();
-  EndLevel(PassedMusic);
+  EndLevel(MusicTrack::LevelPassed);
   StartRoutine(FinishLevelPass());
 }
 
 // The time scale is left as it is: the level goes on moving behind the ending music.
-void GridUI::EndLevel(int music) {
+void GridUI::EndLevel(MusicTrack music) {
   MusicController::ChangeMusic(music);
   _gameOver = true;
   _isPaused = true;
@@ -286,7 +277,7 @@ void GridUI::GetPair(Grid*) {
 
 void GridUI::ReloadScene() {
   MusicController::EndSfx();
-  MusicController::PlaySound(CloseSound);
+  MusicController::PlaySound(InterfaceSound::Close);
   // A copy: the load replaces the name it was read from.
   const std::string scene = Application::ActiveSceneName();
   Application::LoadScene(scene);
@@ -295,30 +286,30 @@ void GridUI::ReloadScene() {
 void GridUI::ReturnToMenu() {
   MusicController::EndSfx();
   Time::SetScale(1);
-  MusicController::ChangeMusic(MenuMusic);
+  MusicController::ChangeMusic(MusicTrack::Menu);
   Application::LoadScene("Menu");
 }
 
 void GridUI::ReturnToLevelSelect() {
   MusicController::EndSfx();
   Time::SetScale(1);
-  MusicController::ChangeMusic(MenuMusic);
+  MusicController::ChangeMusic(MusicTrack::Menu);
   Application::LoadScene("LevelSelect");
 }
 
 void GridUI::Exit() {
-  MusicController::PlaySound(CloseSound);
+  MusicController::PlaySound(InterfaceSound::Close);
   Application::Quit();
 }
 
 void GridUI::OpenWiki() {
-  MusicController::PlaySound(OpenSound);
+  MusicController::PlaySound(InterfaceSound::Open);
   Show(_pauseMenu, false);
   Show(_wikiScreen, true);
 }
 
 void GridUI::CloseWiki() {
-  MusicController::PlaySound(OpenSound);
+  MusicController::PlaySound(InterfaceSound::Open);
   Show(_pauseMenu, true);
   Show(_wikiScreen, false);
 }

@@ -12,6 +12,7 @@
 namespace tw::game {
 
 class BuildMenu;
+enum class MusicTrack;
 class DeleteMenu;
 class Grid;
 class WaveCounter;
@@ -62,7 +63,7 @@ class GridUI : public Behaviour {
   void ProcessTheEvent(Vec2 screenPoint);
   bool PointIsOnOppositeSide(Vec2 worldPoint) const;
   void OpenMenu(Grid* tile);
-  void EndLevel(int music);
+  void EndLevel(MusicTrack music);
   void CloseMenus();
   Routine FinishGameOver();
   Routine FinishLevelPass();

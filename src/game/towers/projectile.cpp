@@ -38,7 +38,7 @@ void Projectile::OnStart() { Launch(); }
 void Projectile::Launch() {
   if (_launched) return;
   _launched = true;
-  MusicController::PlayEffect(LaunchEffect);
+  MusicController::PlayEffect(OneShotEffect::HarpoonLaunched);
 }
 
 void Projectile::OnTick() {

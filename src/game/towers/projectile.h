@@ -12,7 +12,6 @@ class Projectile final : public Behaviour {
   TW_BEHAVIOUR(Projectile)
 
  public:
-  static constexpr int LaunchEffect = 0;  // MusicController effect: harpoon launched
 
   static void Describe(TypeBuilder<Projectile>& type);
 
