@@ -30,6 +30,8 @@
 #include "game/level/base.h"
 #include "game/level/grid_ui.h"
 #include "game/level/level_lint.h"
+#include "game/towers/hatch.h"
+#include "game/towers/hatch_tower.h"
 #include "game/towers/projectile.h"
 #include "game/towers/tower.h"
 #include "game/towers/towers_lint.h"
@@ -67,6 +69,8 @@ void RegisterGameTypes() {
   // Towers and projectiles.
   TypeRegistry::Add<Tower>();
   TypeRegistry::Add<Projectile>();
+  TypeRegistry::Add<HatchTower>();
+  TypeRegistry::Add<Hatch>();
   LintRules::Add(LintTowers);
 
   // Audio.

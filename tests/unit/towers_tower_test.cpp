@@ -77,6 +77,32 @@ TEST_F(TowerTest, AFishRemovedInsideTheRangeIsPurgedAndTheTargetNumberKept) {
   EXPECT_EQ(Aimed(), "B");
 }
 
+// A target removed as the last entry leaves its number naming no entry: with fish still in
+// range the tower chooses again by the recorded waypoints, and fires on.
+TEST_F(TowerTest, ATargetRemovedLastInTheListIsReplacedByTheFishStillInRange) {
+  WriteTower({{"shootingSpeed", 0}});
+  LoadTowerLevel({{"A", 1}, {"B", 2}, {"C", 3}});
+  Enter("A");
+  Enter("B", {0, 1});
+  Enter("C", {0, -1});
+  ASSERT_EQ(Aimed(), "C");
+  const std::size_t fired = Harpoons();
+  Find("C")->Destroy();
+  Tick();
+  EXPECT_EQ(Tracked(), (Names{"A", "B"}));
+  EXPECT_EQ(Aimed(), "B");
+  Tick();
+  EXPECT_GT(Harpoons(), fired);
+  // With the last fish gone too there is nothing to choose, and nothing is fired.
+  Find("A")->Destroy();
+  Find("B")->Destroy();
+  Tick();
+  EXPECT_TRUE(Tracked().empty());
+  const std::size_t before = Harpoons();
+  Tick(3);
+  EXPECT_EQ(Harpoons(), before);
+}
+
 TEST_F(TowerTest, OnlyFishAreTracked) {
   LoadTowerLevel({{"A", 1}});
   Entity* rock = _scene->CreateEntity("Rock");

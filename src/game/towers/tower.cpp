@@ -117,6 +117,8 @@ void Tower::Turn(Vec3 toward) {
 }
 
 // Entries whose fish no longer exists go; one before the target moves the target down with it.
+// When the target itself went last in the list, its number names no entry: rather than stand
+// idle with fish in reach until one comes or goes, the tower chooses again.
 void Tower::Purge() {
   for (std::size_t i = 0; i < enemies.size();) {
     if (enemies[i].Get()) {
@@ -127,6 +129,8 @@ void Tower::Purge() {
     enemies.erase(enemies.begin() + static_cast<std::ptrdiff_t>(i));
     enemySide.erase(enemySide.begin() + static_cast<std::ptrdiff_t>(i));
   }
+  const bool designatesNone = target < 0 || target >= static_cast<int>(enemies.size());
+  if (designatesNone && !enemies.empty()) NewTarget();
 }
 
 void Tower::OnTriggerEntered(const TriggerContact& contact) {
@@ -151,7 +155,8 @@ void Tower::OnTriggerEntered(const TriggerContact& contact) {
 void Tower::OnTriggerLeft(const TriggerContact& contact) {
   Entity* other = contact.other.Get();
   if (!other) {
-    // Gone inside the range: the target keeps its number, which now names whoever followed it.
+    // Gone inside the range: the target keeps its number, which now names whoever followed it
+    // (or, past the end, the tower chooses again).
     Purge();
     return;
   }

@@ -1,5 +1,7 @@
 #include "game/towers/towers_lint.h"
 
+#include <algorithm>
+#include <initializer_list>
 #include <string>
 
 #include "engine/core/entity.h"
@@ -7,7 +9,10 @@
 #include "engine/data/lint_context.h"
 #include "engine/physics/trigger_area.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/anim/animator.h"
 #include "game/enemies/destroy_boundary.h"
+#include "game/towers/hatch.h"
+#include "game/towers/hatch_tower.h"
 #include "game/towers/projectile.h"
 #include "game/towers/tower.h"
 
@@ -17,6 +22,68 @@ namespace {
 
 // The tag the destroy boundary removes a missed harpoon by.
 constexpr const char* ProjectileTag = DestroyBoundary::ProjectileTag;
+
+// A child named "TouchIcon" with a SpriteRenderer, whose picture every upgrade swaps.
+void RequireTouchIcon(const LintContext& lint, const Behaviour& tower, const char* iconName) {
+  const Entity* icon = tower.GetEntity()->FindChild(iconName);
+  if (!icon) {
+    lint.Error(tower, "", std::string("expected a child named \"") + iconName + "\" with a SpriteRenderer, whose picture the upgrade swaps");
+  } else if (!icon->GetBehaviour<SpriteRenderer>()) {
+    lint.Error(tower, "", std::string("the child \"") + iconName + "\" must carry a SpriteRenderer, whose picture the upgrade swaps");
+  }
+}
+
+// An animation controller on the tower's entity whose set has each of these bool parameters.
+void RequireAnimatorBools(const LintContext& lint, const Behaviour& tower, std::initializer_list<const char*> bools) {
+  const Animator* animator = tower.GetEntity()->GetBehaviour<Animator>();
+  if (!animator) {
+    lint.Error(tower, "", "the tower's entity must carry an Animator, which shows its states and its upgrade");
+    return;
+  }
+  const AnimationSet* set = animator->GetAnimationSet();
+  if (!set) return;  // the Animator's own lint names a missing set
+  for (const char* name : bools) {
+    const bool found = std::any_of(set->parameters.begin(), set->parameters.end(), [&](const AnimationParameter& p) {
+      return p.name == name && p.kind == ParameterKind::Bool;
+    });
+    if (!found) {
+      lint.Error(tower, "", "the Animator's set '" + set->id + "' must have a bool parameter \"" + name + "\", which the tower sets");
+    }
+  }
+}
+
+// A template field naming a template whose root carries behaviour T; false when it does not.
+template <class T>
+void RequireTemplateWith(const LintContext& lint, const Behaviour& owner, const char* field, const TemplateRef& ref,
+                         const std::string& what) {
+  if (!lint.RequireSet(owner, field)) return;
+  const Template* source = ref.Get();
+  if (!source) return;
+  if (!source->Root()) {
+    lint.Error(owner, field, "template '" + source->Name() + "' did not load");
+  } else if (!source->Root()->GetBehaviour<T>()) {
+    lint.Error(owner, field, "template '" + source->Name() + "' has no " + std::string(T::TypeName) + " on its root: " + what);
+  }
+}
+
+void LintHatchTower(const LintContext& lint, const HatchTower& tower) {
+  RequireTouchIcon(lint, tower, HatchTower::TouchIconName);
+  RequireAnimatorBools(lint, tower, {HatchTower::UpgradedParameter});
+  RequireTemplateWith<Hatch>(lint, tower, "hatch", tower.HatchTemplate(), "the tower could not send it");
+  RequireTemplateWith<Hatch>(lint, tower, "uHatch", tower.UpgradedHatchTemplate(), "the upgraded tower could not send it");
+}
+
+void LintHatch(const LintContext& lint, const Hatch& hatch) {
+  const Entity& entity = *hatch.GetEntity();
+  if (!entity.CompareTag(Hatch::HatchTag)) {
+    lint.Error(hatch, "",
+               std::string("the hatch's entity must be tagged \"") + Hatch::HatchTag + "\" (it is \"" + entity.Tag() +
+                   "\"), or two hatches on one road never meet");
+  }
+  if (!entity.GetBehaviour<TriggerArea>()) {
+    lint.Error(hatch, "", "the hatch's entity must carry a trigger area (CircleTrigger or BoxTrigger) to catch a fish");
+  }
+}
 
 void LintTower(const LintContext& lint, const Tower& tower) {
   const Entity& entity = *tower.GetEntity();
@@ -32,12 +99,7 @@ void LintTower(const LintContext& lint, const Tower& tower) {
                "expected the cannon as child 0 and the range display as child 1, got " + std::to_string(children) +
                    (children == 1 ? " child" : " children"));
   }
-  const Entity* icon = entity.FindChild(Tower::TouchIconName);
-  if (!icon) {
-    lint.Error(tower, "", std::string("expected a child named \"") + Tower::TouchIconName + "\" with a SpriteRenderer, whose picture the upgrade swaps");
-  } else if (!icon->GetBehaviour<SpriteRenderer>()) {
-    lint.Error(tower, "", std::string("the child \"") + Tower::TouchIconName + "\" must carry a SpriteRenderer, whose picture the upgrade swaps");
-  }
+  RequireTouchIcon(lint, tower, Tower::TouchIconName);
   lint.RequireSet(tower, "rangeRenderer");
 
   if (!lint.RequireSet(tower, "projectile")) return;
@@ -70,6 +132,8 @@ void LintTowers(const Template& prototype, bool isScene, DataErrors& errors) {
   lint.ForEachEntity([&](Entity& entity) {
     for (const Tower* tower : entity.GetBehaviours<Tower>()) LintTower(lint, *tower);
     for (const Projectile* projectile : entity.GetBehaviours<Projectile>()) LintProjectile(lint, *projectile);
+    for (const HatchTower* tower : entity.GetBehaviours<HatchTower>()) LintHatchTower(lint, *tower);
+    for (const Hatch* hatch : entity.GetBehaviours<Hatch>()) LintHatch(lint, *hatch);
   });
 }
 

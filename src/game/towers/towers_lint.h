@@ -13,6 +13,9 @@ namespace tw::game {
 // the cannon as child 0, the range display as child 1 and a child "TouchIcon" with a
 // SpriteRenderer; its rangeRenderer is set and its projectile is a template with a Projectile on
 // the root. Every Projectile's entity is tagged "Projectile" and carries a trigger area.
+// A HatchTower's entity carries an Animator whose set has the bool "Upgraded" and a "TouchIcon"
+// child; its hatch and uHatch are templates with a Hatch on the root. Every Hatch's entity is
+// tagged "Hatch" and carries a trigger area.
 void LintTowers(const Template& prototype, bool isScene, DataErrors& errors);
 
 }  // namespace tw::game

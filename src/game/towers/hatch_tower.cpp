@@ -1,0 +1,137 @@
+#include "game/towers/hatch_tower.h"
+
+#include "engine/core/entity.h"
+#include "engine/core/random.h"
+#include "engine/core/scene.h"
+#include "engine/core/time.h"
+#include "engine/render/sprite_renderer.h"
+#include "game/towers/hatch.h"
+
+namespace tw::game {
+
+const HatchTower::Side HatchTower::Sides[4] = {
+    {"north", {0, 1}, &HatchTower::northHasRoad, &HatchTower::buildNorth, &HatchTower::northTimer, &HatchTower::northTimerMax},
+    {"east", {1, 0}, &HatchTower::eastHasRoad, &HatchTower::buildEast, &HatchTower::eastTimer, &HatchTower::eastTimerMax},
+    {"south", {0, -1}, &HatchTower::southHasRoad, &HatchTower::buildSouth, &HatchTower::southTimer, &HatchTower::southTimerMax},
+    {"west", {-1, 0}, &HatchTower::westHasRoad, &HatchTower::buildWest, &HatchTower::westTimer, &HatchTower::westTimerMax},
+};
+
+void HatchTower::Describe(TypeBuilder<HatchTower>& type) {
+  type.Field("northHasRoad", &HatchTower::northHasRoad);
+  type.Field("eastHasRoad", &HatchTower::eastHasRoad);
+  type.Field("southHasRoad", &HatchTower::southHasRoad);
+  type.Field("westHasRoad", &HatchTower::westHasRoad);
+  type.Field("buildNorth", &HatchTower::buildNorth);
+  type.Field("buildEast", &HatchTower::buildEast);
+  type.Field("buildSouth", &HatchTower::buildSouth);
+  type.Field("buildWest", &HatchTower::buildWest);
+  type.Field("building", &HatchTower::building);
+  type.Field("hatch", &HatchTower::hatch);
+  type.Field("uHatch", &HatchTower::uHatch);
+  type.Field("startTimer", &HatchTower::startTimer);
+  type.Field("timer", &HatchTower::timer);
+  type.Field("northTimer", &HatchTower::northTimer);
+  type.Field("eastTimer", &HatchTower::eastTimer);
+  type.Field("southTimer", &HatchTower::southTimer);
+  type.Field("westTimer", &HatchTower::westTimer);
+  type.Field("northTimerMax", &HatchTower::northTimerMax);
+  type.Field("eastTimerMax", &HatchTower::eastTimerMax);
+  type.Field("southTimerMax", &HatchTower::southTimerMax);
+  type.Field("westTimerMax", &HatchTower::westTimerMax);
+  type.Field("moveTimer", &HatchTower::moveTimer);
+  type.Field("hasSpawned", &HatchTower::hasSpawned);
+  type.Field("_animator", &HatchTower::_animator);
+  type.Field("touchUpgradeIcon", &HatchTower::touchUpgradeIcon);
+  type.Operation("HatchDestroyed", &HatchTower::HatchDestroyed);
+  type.Operation("UpgradeTower", &HatchTower::UpgradeTower);
+}
+
+void HatchTower::OnStart() { _animator = GetEntity()->GetBehaviour<Animator>(); }
+
+void HatchTower::SetRoadBools(bool nR, bool eR, bool sR, bool wR) {
+  northHasRoad = nR;
+  eastHasRoad = eR;
+  southHasRoad = sR;
+  westHasRoad = wR;
+}
+
+void HatchTower::OnTick() {
+  if (timer < startTimer) {
+    timer += Time::Delta();
+    return;
+  }
+  if (!hasSpawned) {
+    StartRoutine(SpawnHatches());
+    hasSpawned = true;
+    return;
+  }
+  // A routine that sends a hatch sets `building` at once, so one road is served a tick at most;
+  // sides due together go north, east, south, west.
+  for (const Side& side : Sides) {
+    float& sideTimer = this->*side.timer;
+    if (sideTimer < this->*side.timerMax) {
+      sideTimer += Time::Delta();
+    } else if (this->*side.build && !building) {
+      StartRoutine(Spawn(side));
+      this->*side.build = false;
+    }
+  }
+}
+
+// The first set: each side goes at the first check that finds the one before it done.
+Routine HatchTower::SpawnHatches() {
+  building = true;
+  StartRoutine(SpawnNorth());
+  co_await WaitSeconds(CheckInterval);
+  for (Routine (HatchTower::*next)() : {&HatchTower::SpawnEast, &HatchTower::SpawnSouth, &HatchTower::SpawnWest}) {
+    while (building) co_await WaitSeconds(CheckInterval);
+    building = true;
+    StartRoutine((this->*next)());
+    if (next != &HatchTower::SpawnWest) co_await WaitSeconds(CheckInterval);
+  }
+}
+
+Routine HatchTower::Spawn(const Side& side) {
+  building = true;
+  if (!(this->*side.hasRoad)) {
+    building = false;
+    co_return;
+  }
+  const Template* source = hatch.Get();
+  Entity& self = *GetEntity();
+  const Vec3 at = self.WorldPosition();
+  if (source && source->Root()) {  // the lint names a tower without a hatch template
+    if (Entity* made = GetScene()->Instantiate(*source, at, 0)) {
+      if (Hatch* sent = made->GetBehaviour<Hatch>()) sent->AsMade(self.Handle(), side.name, at.XY() + side.offset);
+    }
+  }
+  co_await WaitSeconds(moveTimer);
+  building = false;
+}
+
+const HatchTower::Side* HatchTower::SideNamed(const std::string& direction) {
+  for (const Side& side : Sides) {
+    if (direction == side.name) return &side;
+  }
+  return nullptr;
+}
+
+void HatchTower::HatchDestroyed(const std::string& direction) {
+  const Side* side = SideNamed(direction);
+  if (!side) return;
+  this->*side->timer = 0;
+  this->*side->timerMax = Random::Range(ReplaceMin, ReplaceMax);
+  this->*side->build = true;
+}
+
+void HatchTower::UpgradeTower() {
+  hatch = uHatch;
+  Entity& entity = *GetEntity();
+  if (!_animator) _animator = entity.GetBehaviour<Animator>();
+  if (Animator* animator = _animator.Get()) animator->SetBool(UpgradedParameter, true);
+  if (Entity* icon = entity.FindChild(TouchIconName)) {
+    if (SpriteRenderer* renderer = icon->GetBehaviour<SpriteRenderer>()) renderer->SetSprite(touchUpgradeIcon.Get());
+  }
+}
+
+}  // namespace tw::game
