@@ -43,7 +43,7 @@ bool WriteAtlas(const AtlasPlan& plan, const std::filesystem::path& outDir, std:
                             {"w", sprite.image.width},
                             {"h", sprite.image.height},
                             {"pivot", {pivot.first, pivot.second}},
-                            {"pixelsPerUnit", plan.config.pixelsPerUnit}};
+                            {"pixelsPerUnit", plan.config.PixelsPerUnitOf(sprite.name)}};
   }
   const auto pageFile = [&](std::size_t page) {
     return plan.sheet + (page == 0 ? "" : "." + std::to_string(page)) + ".png";

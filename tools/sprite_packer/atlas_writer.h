@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "sheet_config.h"
-#include "shelf_packer.h"
+#include "page_packer.h"
 #include "sprite_image.h"
 
 namespace tw::packer {

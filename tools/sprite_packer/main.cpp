@@ -5,7 +5,7 @@
 #include "atlas_writer.h"
 #include "packer_options.h"
 #include "sheet_config.h"
-#include "shelf_packer.h"
+#include "page_packer.h"
 #include "sprite_image.h"
 
 namespace {
@@ -44,6 +44,12 @@ int main(int argc, char** argv) {
                   "' has no sprite of that name");
     }
   }
+  for (const auto& [name, scale] : config->rasterScales) {
+    if (!byName.contains(name)) {
+      return Fail(options->config.string() + ": rasterScales." + name + ": the sheet '" + options->sheet +
+                  "' has no sprite of that name");
+    }
+  }
 
   AtlasPlan plan;
   plan.sheet = options->sheet;
@@ -58,7 +64,7 @@ int main(int argc, char** argv) {
     plan.sprites.push_back({name, std::move(*image)});
   }
   PackResult packed;
-  if (!PackShelves(items, options->maxSide, packed, error)) return Fail("sheet '" + plan.sheet + "': " + error);
+  if (!PackPages(items, options->maxSide, packed, error)) return Fail("sheet '" + plan.sheet + "': " + error);
   plan.pages = packed.pages;
   for (std::size_t i = 0; i < items.size(); ++i) {
     plan.sprites[i].page = items[i].page;

@@ -39,7 +39,7 @@ std::optional<SheetConfig> ReadSheetConfig(const std::filesystem::path& file, st
     return std::nullopt;
   }
   if (!root.is_object()) {
-    error = where + "expected an object {\"pixelsPerUnit\": N, \"pivots\": {...}}";
+    error = where + "expected an object {\"pixelsPerUnit\": N, \"pivots\": {...}, \"rasterScales\": {...}}";
     return std::nullopt;
   }
 
@@ -65,8 +65,21 @@ std::optional<SheetConfig> ReadSheetConfig(const std::filesystem::path& file, st
           return std::nullopt;
         }
       }
+    } else if (key == "rasterScales") {
+      if (!value.is_object()) {
+        error = where + "rasterScales: expected an object of sprite name -> a number above 0 and at most 1, got " +
+                value.dump();
+        return std::nullopt;
+      }
+      for (const auto& [name, scale] : value.items()) {
+        if (!scale.is_number() || scale.get<double>() <= 0 || scale.get<double>() > 1) {
+          error = where + "rasterScales." + name + ": expected a number above 0 and at most 1, got " + scale.dump();
+          return std::nullopt;
+        }
+        config.rasterScales[name] = scale.get<double>();
+      }
     } else {
-      error = where + "unknown key '" + key + "' (expected pixelsPerUnit, pivots)";
+      error = where + "unknown key '" + key + "' (expected pixelsPerUnit, pivots, rasterScales)";
       return std::nullopt;
     }
   }

@@ -9,6 +9,9 @@ file(WRITE ${WORK}/no_scale.json "{\"pivots\": {}}")
 file(WRITE ${WORK}/bad_pivot.json "{\"pixelsPerUnit\": 100, \"pivots\": {\"dot\": [0.5, 2]}}")
 file(WRITE ${WORK}/short_pivot.json "{\"pixelsPerUnit\": 100, \"pivots\": {\"dot\": [0.5]}}")
 file(WRITE ${WORK}/orphan_pivot.json "{\"pixelsPerUnit\": 100, \"pivots\": {\"ghost\": [0.5, 0.5]}}")
+file(WRITE ${WORK}/bad_raster.json "{\"pixelsPerUnit\": 100, \"rasterScales\": {\"dot\": 1.5}}")
+file(WRITE ${WORK}/orphan_raster.json "{\"pixelsPerUnit\": 100, \"rasterScales\": {\"ghost\": 0.5}}")
+file(WRITE ${WORK}/half.json "{\"pixelsPerUnit\": 100, \"rasterScales\": {\"dot\": 0.5}}")
 file(WRITE ${WORK}/text.png "not a picture")
 file(MAKE_DIRECTORY ${WORK}/other ${WORK}/many)
 file(COPY ${CASES}/dot.png DESTINATION ${WORK}/other)
@@ -28,6 +31,8 @@ set(cases
   "pivot out of range|pivots.dot: expected both numbers in 0..1|--sheet,s,--config,${WORK}/bad_pivot.json,--out,${WORK}/out,${CASES}/dot.png"
   "pivot not a pair|pivots.dot: expected \\[x, y\\]|--sheet,s,--config,${WORK}/short_pivot.json,--out,${WORK}/out,${CASES}/dot.png"
   "pivot of no sprite|pivots.ghost: the sheet 's' has no sprite|--sheet,s,--config,${WORK}/orphan_pivot.json,--out,${WORK}/out,${CASES}/dot.png"
+  "raster scale above 1|rasterScales.dot: expected a number above 0 and at most 1, got 1.5|--sheet,s,--config,${WORK}/bad_raster.json,--out,${WORK}/out,${CASES}/dot.png"
+  "raster scale of no sprite|rasterScales.ghost: the sheet 's' has no sprite|--sheet,s,--config,${WORK}/orphan_raster.json,--out,${WORK}/out,${CASES}/dot.png"
   "missing PNG|none.png: cannot read the PNG|--sheet,s,--config,${WORK}/good.json,--out,${WORK}/out,${WORK}/none.png"
   "PNG that is not one|text.png: cannot read the PNG|--sheet,s,--config,${WORK}/good.json,--out,${WORK}/out,${WORK}/text.png"
   "two sprites one name|two sprites named 'dot'|--sheet,s,--config,${WORK}/good.json,--out,${WORK}/out,${CASES}/dot.png,${WORK}/other/dot.png"
@@ -68,6 +73,16 @@ string(JSON ppu GET "${atlas}" sprites dot pixelsPerUnit)
 if(NOT x EQUAL 2 OR NOT w EQUAL 4 OR NOT ppu EQUAL 100)
   message(SEND_ERROR "expected dot at x 2 (after the padding), 4 px wide, 100 px a unit; got x ${x}, w ${w}, ${ppu}")
 endif()
+# A sprite rasterised at half its size is drawn as large as ever: half the pixels to a unit.
+execute_process(COMMAND ${PACKER} --sheet h --config ${WORK}/half.json --out ${WORK}/out ${CASES}/dot.png
+                RESULT_VARIABLE rc ERROR_VARIABLE err)
+file(READ ${WORK}/out/h.json atlas)
+string(JSON ppu GET "${atlas}" sprites dot pixelsPerUnit)
+if(NOT rc EQUAL 0 OR NOT ppu EQUAL 50)
+  message(SEND_ERROR "a sprite at raster scale 0.5 of a 100 px a unit sheet: expected 50 px a unit, got ${ppu} (${rc})\n${err}")
+  math(EXPR failures "${failures} + 1")
+endif()
+
 # A sheet larger than a page goes on several: 8 sprites of 8 x 7 px padded, 4 to a 16 x 16 page.
 set(many)
 foreach(i RANGE 1 8)
