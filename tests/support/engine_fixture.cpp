@@ -37,7 +37,6 @@ void EngineTest::SetUp() {
   _dir = fs::temp_directory_path() / name;
   fs::remove_all(_dir);
   fs::create_directories(_dir);
-  _input.pointerScreen = {640, 360};  // the middle of the default 1280 x 720 screen
 }
 
 void EngineTest::TearDown() {

@@ -9,8 +9,6 @@
 #include <vector>
 
 #include "engine/anim/animation_set.h"
-#include "engine/audio/audio_clip.h"
-#include "engine/core/asset_library.h"
 #include "engine/core/entity.h"
 #include "game/enemies/enemy.h"
 #include "game/enemies/wave_counter.h"
@@ -30,21 +28,8 @@ class EnemiesTest : public LevelPlayTest {
 
   void SetUp() override {
     LevelPlayTest::SetUp();
-    for (int i = 0; i < 4; ++i) {
-      const std::string id = "fx/e" + std::to_string(i);
-      auto clip = std::make_unique<AudioClip>();
-      clip->id = id;
-      clip->seconds = 0.5;
-      AssetLibrary<AudioClip>::Add(id, std::move(clip));
-    }
-    auto set = std::make_unique<AnimationSet>();
-    set->id = "fish";
-    set->parameters = {AnimationParameter{"Health", ParameterKind::Int, 0}};
-    AnimationState swim;
-    swim.name = "Swim";
-    swim.clip.loop = true;
-    set->states.push_back(swim);
-    AssetLibrary<AnimationSet>::Add("fish", std::move(set));
+    for (int i = 0; i < 4; ++i) AddClip("fx/e" + std::to_string(i));
+    AddAnimationSet("fish", {AnimationParameter{"Health", ParameterKind::Int, 0}}, "Swim");
     Write("templates/Splash.json", R"({"name": "Splash"})");
     Write("templates/Burst.json", R"({"name": "Burst"})");
     WriteFish("Sardine", {{"_maxSpeed", 5}, {"_hitPoints", 3}, {"_reward", 15}});
@@ -114,13 +99,7 @@ class EnemiesTest : public LevelPlayTest {
   static json EnemyField(const Enemy& enemy, const char* field) { return enemy.Type().FindField(field)->dump(enemy); }
 
   // The live roots of that name, oldest first.
-  std::vector<Entity*> All(const std::string& name) const {
-    std::vector<Entity*> found;
-    for (Entity* root : _scene->Roots()) {
-      if (root->Name() == name && !root->IsDestroyed()) found.push_back(root);
-    }
-    return found;
-  }
+  std::vector<Entity*> All(const std::string& name) const { return _scene->FindAll(name); }
 
   Enemy* Fish(std::size_t index = 0, const std::string& name = "Sardine") const {
     const std::vector<Entity*> fish = All(name);

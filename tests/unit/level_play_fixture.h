@@ -6,11 +6,9 @@
 // transition. Shared by the level-play tests.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -22,9 +20,7 @@
 #include "engine/audio/recording_audio_device.h"
 #include "engine/core/application.h"
 #include "engine/core/entity.h"
-#include "engine/core/log.h"
 #include "engine/core/scene.h"
-#include "engine/core/static_state.h"
 #include "engine/core/time.h"
 #include "engine/data/level_data.h"
 #include "engine/engine_types.h"
@@ -34,11 +30,18 @@
 #include "engine/ui/font.h"
 #include "game/frontend/transition.h"
 #include "game/game_types.h"
+#include "support/engine_fixture.h"
+#include "support/stub_assets.h"
 
 namespace tw::game::testing {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
+using tw::testing::AddAnimationSet;
+using tw::testing::AddClip;
+using tw::testing::AddFont;
+using tw::testing::AddSprite;
+using tw::testing::EngineTest;
 
 // The level's entities, as a level designer would write them. `controller` is merged into the
 // GridUI's fields, so a test can change or drop one.
@@ -132,28 +135,18 @@ inline json& ControllerOf(json& entities) {
   throw std::logic_error("the level has no Controller");
 }
 
-class LevelPlayTest : public ::testing::Test {
+class LevelPlayTest : public EngineTest {
  protected:
   static constexpr double Dt = 0.02;
 
   void SetUp() override {
-    StaticState::ResetAll();
-    RegisterEngineTypes();
+    EngineTest::SetUp();
     RegisterGameTypes();
-    Log::SetEchoToStderr(false);
-    Log::SetSink([this](LogLevel level, std::string_view line) {
-      (level == LogLevel::Error ? _errors : _lines).emplace_back(line);
-    });
     Audio::SetDevice(&_audio);
     _audio.SetListener([this](const AudioEvent& event) {
       if (event.kind == AudioEvent::Kind::Start) _heard.push_back(event.clip);
     });
     AddAssets();
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = "tidewatch-level-" + std::to_string(::getpid()) + "-" + test->test_suite_name() + "-" + test->name();
-    std::replace(name.begin(), name.end(), '/', '_');
-    _dir = fs::temp_directory_path() / name;
-    fs::remove_all(_dir);
     fs::create_directories(_dir / "scenes");
     Write("build.json", R"({"scenes": ["Level1", "Level2"]})");
     Write("templates/Smoke.json", R"({"name": "Smoke"})");
@@ -161,35 +154,12 @@ class LevelPlayTest : public ::testing::Test {
     Write("templates/Fish.json", R"({"name": "Fish", "tag": "Enemy", "behaviours": [{"type": "CircleTrigger", "_radius": 0.25}, {"type": "Enemy"}]})");
   }
 
-  void TearDown() override {
-    Application::Attach(nullptr, nullptr);
-    _scene.reset();
-    _data.reset();
-    Audio::SetDevice(nullptr);
-    StaticState::ResetAll();
-    fs::remove_all(_dir);
-  }
-
-  void Write(const std::string& relative, const std::string& text) {
-    fs::create_directories((_dir / relative).parent_path());
-    std::ofstream(_dir / relative) << text;
-  }
-
-  void WriteScene(const std::string& name, const json& entities) {
-    Write("scenes/" + name + ".json", json{{"entities", entities}}.dump(2));
-  }
-
-  // Writes the scene and loads it as the game does; the first tick has not run yet.
+  // Writes the scene and loads it as the game does, from data read afresh; the first tick has
+  // not run yet.
   void Load(const json& entities, const std::string& name = "Level1") {
     WriteScene(name, entities);
-    // The scene goes first: dropping the level data frees every retired entity of the pool, also
-    // those the scene has destroyed and not yet reclaimed.
-    Application::Attach(nullptr, nullptr);
-    _scene.reset();
-    _data = std::make_unique<LevelData>(DataCatalog({_dir}));
-    _scene = std::make_unique<Scene>();
-    _scene->SetInputPhase([this] { Input::BeginTick(_frame); });
-    Application::Attach(_scene.get(), _data.get());
+    DropScene();
+    Application::Attach(&LiveScene(), &Data());
     ASSERT_TRUE(Application::LoadScene(name)) << Joined(_errors);
   }
 
@@ -258,6 +228,7 @@ class LevelPlayTest : public ::testing::Test {
     return clips;
   }
 
+  // Normal lines only, so a test can clear _lines and look for the next one.
   bool Logged(const std::string& line) const { return std::find(_lines.begin(), _lines.end(), line) != _lines.end(); }
 
   static std::string Joined(const std::vector<std::string>& lines) {
@@ -266,46 +237,20 @@ class LevelPlayTest : public ::testing::Test {
     return text;
   }
 
-  InputFrame _frame;
+  InputFrame& _frame = _input;  // the level tests' name for the input
   RecordingAudioDevice _audio;
   std::vector<std::string> _heard;
-  std::vector<std::string> _lines;
-  std::vector<std::string> _errors;
-  std::unique_ptr<LevelData> _data;
-  std::unique_ptr<Scene> _scene;
-  fs::path _dir;
 
  private:
   static void AddAssets() {
-    for (const char* id : {"ui/pause", "ui/play", "ui/speed1", "ui/speed2"}) {
-      auto sprite = std::make_unique<Sprite>();
-      sprite->id = id;
-      AssetLibrary<Sprite>::Add(id, std::move(sprite));
-    }
+    for (const char* id : {"ui/pause", "ui/play", "ui/speed1", "ui/speed2"}) AddSprite(id);
     for (int i = 0; i < 8; ++i) {
-      for (const std::string& id : {"music/m" + std::to_string(i), "sfx/s" + std::to_string(i)}) {
-        auto clip = std::make_unique<AudioClip>();
-        clip->id = id;
-        clip->seconds = 0.5;
-        AssetLibrary<AudioClip>::Add(id, std::move(clip));
-      }
+      AddClip("music/m" + std::to_string(i));
+      AddClip("sfx/s" + std::to_string(i));
     }
-    auto font = std::make_unique<Font>();
-    font->id = "sans";
-    AssetLibrary<Font>::Add("sans", std::move(font));
-    AddAnimationSet("tile", {});
+    AddFont("sans");
+    AddAnimationSet("tile");
     AddAnimationSet("base", {AnimationParameter{"Health", ParameterKind::Int, 10}});
-  }
-
-  static void AddAnimationSet(const char* id, std::vector<AnimationParameter> parameters) {
-    auto set = std::make_unique<AnimationSet>();
-    set->id = id;
-    set->parameters = std::move(parameters);
-    AnimationState idle;
-    idle.name = "Idle";
-    idle.clip.loop = true;
-    set->states.push_back(idle);
-    AssetLibrary<AnimationSet>::Add(id, std::move(set));
   }
 };
 

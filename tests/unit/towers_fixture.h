@@ -36,9 +36,7 @@ class TowersTest : public EnemiesTest {
   void SetUp() override {
     EnemiesTest::SetUp();
     for (const char* id : {"towers/harpoon", "towers/harpoon_up", "towers/range", "towers/range_big", "towers/touch", "towers/touch_up"}) {
-      auto sprite = std::make_unique<Sprite>();
-      sprite->id = id;
-      AssetLibrary<Sprite>::Add(id, std::move(sprite));
+      AddSprite(id);
     }
     WriteHarpoon({});
     WriteTower({});
