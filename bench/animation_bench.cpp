@@ -49,9 +49,10 @@ void BM_AnimateWave(benchmark::State& state) {
     sprite->id = id;
     AssetLibrary<Sprite>::Add(id, std::move(sprite));
   }
-  std::vector<std::string> problems;
-  const AnimationSet* set =
-      AssetLibrary<AnimationSet>::Add("bench_fish", ReadAnimationSet("bench_fish", nlohmann::json::parse(FishSet), problems));
+  DataError error;
+  DataErrors problems;
+  const AnimationSet* set = AssetLibrary<AnimationSet>::Add(
+      "bench_fish", ReadAnimationSet("bench_fish", *JsonFile::Parse(FishSet, "bench_fish.json", error), problems));
   {
     Scene scene;
     std::vector<Animator*> animators;

@@ -171,15 +171,15 @@ int RunApp(const std::vector<std::string>& args, const std::function<void()>& re
   RegisterEngineTypes();
   if (registerTypes) registerTypes();
   // Before any scene or lint reads a clip id. A broken clip list costs the sounds, not the game.
-  std::vector<std::string> audioErrors;
+  DataErrors audioErrors;
   if (!LoadAudioClips(TIDEWATCH_ASSET_DIR, audioErrors)) {
-    for (const std::string& audioError : audioErrors) Log::Error(audioError);
+    for (const DataError& audioError : audioErrors) Log::Error(audioError.Format());
   }
   // Likewise sprites and fonts: what is broken is not drawn, and says so.
-  std::vector<std::string> assetErrors;
+  DataErrors assetErrors;
   LoadSpriteAtlases(TIDEWATCH_ASSET_DIR, assetErrors);
   LoadFontCatalog(TIDEWATCH_ASSET_DIR, assetErrors);
-  for (const std::string& assetError : assetErrors) Log::Error(assetError);
+  for (const DataError& assetError : assetErrors) Log::Error(assetError.Format());
 
   std::string error;
   LevelData data(MakeCatalog(options, error));

@@ -31,6 +31,14 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
+// An animation file's text, as the reader is given it.
+JsonFile Parsed(const std::string& text) {
+  DataError error;
+  std::optional<JsonFile> file = JsonFile::Parse(text, "test.json", error);
+  EXPECT_TRUE(file) << error.Format();
+  return file ? std::move(*file) : *JsonFile::Parse("null", "test.json", error);
+}
+
 // Takes what animation events send: counts strokes, notes numbers (also in one list for all
 // probes, which outlives them), and can end its own entity or another.
 class EventProbe : public Behaviour {
@@ -100,9 +108,9 @@ class AnimationTest : public ::testing::Test {
   }
 
   const AnimationSet* Set(const std::string& text, const std::string& id = "test") {
-    std::vector<std::string> problems;
-    auto set = ReadAnimationSet(id, json::parse(text), problems);
-    EXPECT_TRUE(problems.empty()) << problems.front();
+    DataErrors problems;
+    auto set = ReadAnimationSet(id, Parsed(text), problems);
+    EXPECT_TRUE(problems.empty()) << problems.front().Format();
     return set ? AssetLibrary<AnimationSet>::Add(id, std::move(set)) : nullptr;
   }
 
@@ -457,10 +465,10 @@ struct FileCase {
 class AnimationFileTest : public AnimationTest, public ::testing::WithParamInterface<FileCase> {};
 
 TEST_P(AnimationFileTest, SaysWhereAndWhatWasExpected) {
-  std::vector<std::string> problems;
-  EXPECT_EQ(ReadAnimationSet("bad", json::parse(GetParam().text), problems), nullptr);
+  DataErrors problems;
+  EXPECT_EQ(ReadAnimationSet("bad", Parsed(GetParam().text), problems), nullptr);
   ASSERT_FALSE(problems.empty());
-  EXPECT_EQ(problems.front(), GetParam().problem);
+  EXPECT_EQ(problems.front().message, GetParam().problem);
 }
 
 #define ONE_STATE(clip) R"({"states": {"Swim": {"clip": )" clip "}}}"
@@ -528,8 +536,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<FileCase>& info) { return std::string(info.param.name); });
 
 TEST_F(AnimationTest, EveryProblemOfAFileIsReported) {
-  std::vector<std::string> problems;
-  EXPECT_EQ(ReadAnimationSet("bad", json::parse(R"({"x": 1, "states": {"A": {"clip": {"length": -1}},
+  DataErrors problems;
+  EXPECT_EQ(ReadAnimationSet("bad", Parsed(R"({"x": 1, "states": {"A": {"clip": {"length": -1}},
                                                                      "B": {"clip": {"length": 1, "loop": 1}}},
                                                     "defaultState": "A", "transitions": [{"from": "A"}]})"),
                              problems),
@@ -572,10 +580,10 @@ TEST_F(AnimationDataTest, LoaderReadsSetsFromTheDataFoldersAndNamesTheFileInItsE
 
   const std::string file = (_dir / "animations" / "broken.json").string();
   EXPECT_EQ(AssetLibrary<AnimationSet>::Find("broken", error), nullptr);
-  EXPECT_EQ(error, file + ": state 'Swim': clip: length: expected a length in seconds above 0, got 0");
+  EXPECT_EQ(error, file + ": state 'Swim': clip: length: expected a length in seconds above 0, got 0 (line 1, column 41)");
   EXPECT_EQ(AssetLibrary<AnimationSet>::Find("garbled", error), nullptr);
-  EXPECT_NE(error.find("garbled.json: line 1, column "), std::string::npos) << error;
-  EXPECT_NE(error.find("invalid JSON"), std::string::npos) << error;
+  EXPECT_NE(error.find("garbled.json: not valid JSON"), std::string::npos) << error;
+  EXPECT_NE(error.find("(line 1, column 12)"), std::string::npos) << error;
   EXPECT_EQ(AssetLibrary<AnimationSet>::Find("shark", error), nullptr);
   EXPECT_EQ(error, "no animation set 'shark': no data folder has animations/shark.json");
   EXPECT_EQ(AssetLibrary<AnimationSet>::Find("../scenes/x", error), nullptr);
@@ -596,7 +604,7 @@ TEST_F(AnimationDataTest, ASceneThatNamesABrokenSetSaysWhoNamedIt) {
   EXPECT_EQ(errors[0].field, "_controller");
   EXPECT_EQ(errors[0].message, (_dir / "animations" / "broken.json").string() +
                                    ": states: expected an object with at least one state by name, such as "
-                                   "{\"Swim\": {\"clip\": {...}}}, got {}");
+                                   "{\"Swim\": {\"clip\": {...}}}, got {} (line 1, column 12)");
 }
 
 TEST_F(AnimationDataTest, LevelDataStartsTheAnimatorInItsState) {

@@ -307,7 +307,7 @@ class AudioClipCatalogTest : public ::testing::Test {
 
 TEST_F(AudioClipCatalogTest, LoadsEveryClipWithItsFileAndLengthUntilReset) {
   WriteCatalog(R"({"sfx/click": {"file": "sfx/click.wav", "seconds": 0.04}})");
-  std::vector<std::string> errors;
+  DataErrors errors;
   ASSERT_TRUE(LoadAudioClips(_dir, errors));
   EXPECT_TRUE(errors.empty());
   const AudioClip* click = AssetLibrary<AudioClip>::Find("sfx/click");
@@ -337,11 +337,11 @@ TEST_F(AudioClipCatalogTest, EachBadEntryIsNamedWhileTheGoodOnesStillLoad) {
     SCOPED_TRACE(c.entry);
     StaticState::ResetAll();
     WriteCatalog(R"({"sfx/bad": )" + c.entry + R"(, "sfx/click": {"file": "sfx/click.wav", "seconds": 0.04}})");
-    std::vector<std::string> errors;
+    DataErrors errors;
     EXPECT_FALSE(LoadAudioClips(_dir, errors));
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].find("clip 'sfx/bad'"), std::string::npos) << errors[0];
-    EXPECT_NE(errors[0].find(c.expected), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].Format().find("clip 'sfx/bad'"), std::string::npos) << errors[0].Format();
+    EXPECT_NE(errors[0].Format().find(c.expected), std::string::npos) << errors[0].Format();
     EXPECT_FALSE(AssetLibrary<AudioClip>::Find("sfx/bad"));
     EXPECT_TRUE(AssetLibrary<AudioClip>::Find("sfx/click"));
   }
@@ -354,11 +354,11 @@ TEST_F(AudioClipCatalogTest, AMissingOrUnreadableListIsOneErrorNamingTheFile) {
     SCOPED_TRACE(text);
     fs::remove(_dir / "audio" / "clips.json");
     if (!text.empty()) WriteCatalog(text);
-    std::vector<std::string> errors;
+    DataErrors errors;
     EXPECT_FALSE(LoadAudioClips(_dir, errors));
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].find("clips.json"), std::string::npos) << errors[0];
-    EXPECT_NE(errors[0].find(expected), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].Format().find("clips.json"), std::string::npos) << errors[0].Format();
+    EXPECT_NE(errors[0].Format().find(expected), std::string::npos) << errors[0].Format();
   }
 }
 

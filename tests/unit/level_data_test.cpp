@@ -139,6 +139,8 @@ struct ExpectedError {
   std::string behaviour;
   std::string field;
   std::string message;  // a part of the message
+  int line = 0;         // where, when given
+  int column = 0;
 };
 
 enum class Loading { Scene, Template, BuildOrder };
@@ -157,7 +159,7 @@ TEST_F(LevelDataTest, EachKindOfMistakeIsReportedWithWhereItIsAndWhatWasExpected
   const std::vector<ErrorCase> cases = {
       // The file and the entity.
       {"unknown key on an entity", {{level, SceneOf(R"({"name": "Reef", "colour": "red"})")}}, Loading::Scene, "Level",
-       {{level, "Reef", "", "colour", "unknown key (an entity has name, tag, active, position, rotation, scale, behaviours, children)"}}},
+       {{level, "Reef", "", "colour", "unknown key (an entity has name, tag, active, position, rotation, scale, behaviours, children)", 1, 32}}},
       {"unknown key on a template instance",
        {{level, SceneOf(R"({"template": "Pod", "colour": 1})")}, {"templates/Pod.json", R"({"name": "Pod"})"}}, Loading::Scene, "Level",
        {{level, "Pod", "", "colour", "unknown key (a template instance has template, name, tag, active, position, rotation, scale, overrides"}}},
@@ -166,8 +168,8 @@ TEST_F(LevelDataTest, EachKindOfMistakeIsReportedWithWhereItIsAndWhatWasExpected
       {"scene file that is not an object", {{level, "[]"}}, Loading::Scene, "Level",
        {{level, "", "", "", "expected an object with \"entities\", got []"}}},
       {"invalid JSON", {{level, "{\n  \"entities\": [\n    {\"name\": \"Reef\",}\n  ]\n}"}}, Loading::Scene, "Level",
-       {{level, "", "", "", "line 3, column 21: invalid JSON"}}},
-      {"empty file", {{level, ""}}, Loading::Scene, "Level", {{level, "", "", "", "line 1, column 1: invalid JSON"}}},
+       {{level, "", "", "", "not valid JSON", 3, 21}}},
+      {"empty file", {{level, ""}}, Loading::Scene, "Level", {{level, "", "", "", "not valid JSON", 1, 1}}},
       {"missing name", {{level, SceneOf(R"({"name": "Reef"}, {"tag": "Rock"})")}}, Loading::Scene, "Level",
        {{level, "", "", "entities[1]", "expected \"name\" with a non-empty string"}}},
       {"empty name of a child", {{level, SceneOf(R"({"name": "Reef", "children": [{"name": ""}]})")}}, Loading::Scene, "Level",
@@ -296,7 +298,7 @@ TEST_F(LevelDataTest, EachKindOfMistakeIsReportedWithWhereItIsAndWhatWasExpected
       {"build.json with an unknown key", {{"build.json", R"({"scenes": ["Menu"], "first": "Menu"})"}}, Loading::BuildOrder, "",
        {{"build.json", "", "", "first", "unknown key (build.json has only \"scenes\")"}}},
       {"build.json that is not JSON", {{"build.json", R"({"scenes": ["Menu")"}}, Loading::BuildOrder, "",
-       {{"build.json", "", "", "", "line 1, column 19: invalid JSON"}}},
+       {{"build.json", "", "", "", "not valid JSON", 1, 19}}},
   };
 
   for (const ErrorCase& c : cases) {
@@ -320,6 +322,9 @@ TEST_F(LevelDataTest, EachKindOfMistakeIsReportedWithWhereItIsAndWhatWasExpected
       EXPECT_EQ(got.behaviour, want.behaviour);
       EXPECT_EQ(got.field, want.field);
       EXPECT_NE(got.message.find(want.message), std::string::npos) << got.message;
+      if (want.line > 0) {
+        EXPECT_EQ(std::pair(got.line, got.column), std::pair(want.line, want.column)) << got.Format();
+      }
       // The formatted line carries all of it, in the order a designer reads it.
       const std::string line = got.Format();
       std::string prefix = file;
@@ -637,7 +642,7 @@ TEST_F(LevelDataTest, ASceneSourceReportsProblemsAsLinesAndRefusesBadScenesEvery
   EXPECT_EQ(Data().SceneTemplate("Bad", errors), nullptr);
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0], FileName("scenes/Bad.json") + ": entity 'Reef': Marker._id: " +
-                           "expected a whole number from -2147483648 to 2147483647, got \"x\"");
+                           "expected a whole number from -2147483648 to 2147483647, got \"x\" (line 1, column 73)");
   errors.clear();
   EXPECT_EQ(Data().SceneTemplate("Bad", errors), nullptr);
   ASSERT_EQ(errors.size(), 1u);

@@ -21,9 +21,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Joined(const std::vector<std::string>& lines) {
+std::string Joined(const DataErrors& errors) {
   std::string text;
-  for (const std::string& line : lines) text += line + "\n";
+  for (const DataError& error : errors) text += error.Format() + "\n";
   return text;
 }
 
@@ -62,7 +62,7 @@ std::string Atlas(const std::string& sprite = R"({"x": 34, "y": 0, "w": 30, "h":
 }
 
 TEST_F(SpriteAtlasTest, GoodAtlasFillsBothLibraries) {
-  std::vector<std::string> errors;
+  DataErrors errors;
   ASSERT_TRUE(LoadSpriteAtlas(WriteSheet("s", Atlas()), errors)) << Joined(errors);
   EXPECT_TRUE(errors.empty());
 
@@ -100,7 +100,7 @@ std::string PagedAtlas(const std::string& flag = R"({"page": 1, "x": 0, "y": 0, 
 
 TEST_F(SpriteAtlasTest, ASheetOnSeveralPagesGivesEachSpriteItsPage) {
   Write("sprites/s.1.png", "png");
-  std::vector<std::string> errors;
+  DataErrors errors;
   ASSERT_TRUE(LoadSpriteAtlas(WriteSheet("s", PagedAtlas()), errors)) << Joined(errors);
   const SpriteSheet* first = AssetLibrary<SpriteSheet>::Find("s");
   const SpriteSheet* second = AssetLibrary<SpriteSheet>::Find("s.1");
@@ -133,7 +133,7 @@ TEST_F(SpriteAtlasTest, ASheetOnSeveralPagesGivesEachSpriteItsPage) {
     errors.clear();
     EXPECT_FALSE(LoadSpriteAtlas(WriteSheet("s", c.json), errors));
     ASSERT_EQ(errors.size(), 1u) << Joined(errors);
-    EXPECT_NE(errors[0].find(c.expected), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].Format().find(c.expected), std::string::npos) << errors[0].Format();
     EXPECT_EQ(AssetLibrary<SpriteSheet>::Find("s"), nullptr);
     EXPECT_EQ(AssetLibrary<SpriteSheet>::Find("s.1"), nullptr);
   }
@@ -180,12 +180,12 @@ TEST_F(SpriteAtlasTest, BrokenAtlasIsRefusedWholeWithAMessageThatSaysWhy) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
     StaticState::ResetAll();
-    std::vector<std::string> errors;
+    DataErrors errors;
     const fs::path file = WriteSheet("s", c.json);
     EXPECT_FALSE(LoadSpriteAtlas(file, errors));
     ASSERT_EQ(errors.size(), 1u) << Joined(errors);
-    EXPECT_NE(errors[0].find(file.string() + ": "), std::string::npos) << errors[0];
-    EXPECT_NE(errors[0].find(c.expected), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].Format().find(file.string() + ": "), std::string::npos) << errors[0].Format();
+    EXPECT_NE(errors[0].Format().find(c.expected), std::string::npos) << errors[0].Format();
     // Nothing of a broken sheet is half loaded, not even its good sprite.
     EXPECT_EQ(AssetLibrary<SpriteSheet>::Find("s"), nullptr);
     EXPECT_EQ(AssetLibrary<Sprite>::Find("s/fish"), nullptr);
@@ -193,31 +193,31 @@ TEST_F(SpriteAtlasTest, BrokenAtlasIsRefusedWholeWithAMessageThatSaysWhy) {
 }
 
 TEST_F(SpriteAtlasTest, EveryProblemOfASheetIsReported) {
-  std::vector<std::string> errors;
+  DataErrors errors;
   const std::string json = R"({"image": "s.png", "width": 8, "height": 8, "sprites": {
     "a": {"x": 0, "y": 0, "w": 9, "h": 8, "pivot": [0.5, 0.5], "pixelsPerUnit": 1},
     "b": {"x": 0, "y": 0, "w": 8, "h": 8, "pivot": [2, 0.5], "pixelsPerUnit": 1}}})";
   EXPECT_FALSE(LoadSpriteAtlas(WriteSheet("s", json), errors));
   ASSERT_EQ(errors.size(), 2u) << Joined(errors);
-  EXPECT_NE(errors[0].find("sprites.a: the rectangle"), std::string::npos) << errors[0];
-  EXPECT_NE(errors[1].find("sprites.b.pivot"), std::string::npos) << errors[1];
+  EXPECT_NE(errors[0].Format().find("sprites.a: the rectangle"), std::string::npos) << errors[0].Format();
+  EXPECT_NE(errors[1].Format().find("sprites.b.pivot"), std::string::npos) << errors[1].Format();
 }
 
 TEST_F(SpriteAtlasTest, MissingFilesAndFolders) {
-  std::vector<std::string> errors;
+  DataErrors errors;
   EXPECT_FALSE(LoadSpriteAtlas(_dir / "sprites" / "none.json", errors));
   ASSERT_EQ(errors.size(), 1u);
-  EXPECT_NE(errors[0].find("none.json: cannot read"), std::string::npos) << errors[0];
+  EXPECT_NE(errors[0].Format().find("none.json: cannot read"), std::string::npos) << errors[0].Format();
 
   errors.clear();
   EXPECT_FALSE(LoadSpriteAtlases(_dir / "nowhere", errors));
   ASSERT_EQ(errors.size(), 1u);
-  EXPECT_NE(errors[0].find("nowhere/sprites: no such folder"), std::string::npos) << errors[0];
+  EXPECT_NE(errors[0].Format().find("nowhere/sprites: no such folder"), std::string::npos) << errors[0].Format();
 
   errors.clear();
   EXPECT_FALSE(LoadSpriteAtlases(_dir, errors));  // the folder is there, but empty
   ASSERT_EQ(errors.size(), 1u);
-  EXPECT_NE(errors[0].find("no sprite sheets"), std::string::npos) << errors[0];
+  EXPECT_NE(errors[0].Format().find("no sprite sheets"), std::string::npos) << errors[0].Format();
 }
 
 TEST_F(SpriteAtlasTest, ABadSheetDoesNotStopTheOthers) {
@@ -227,10 +227,10 @@ TEST_F(SpriteAtlasTest, ABadSheetDoesNotStopTheOthers) {
   WriteSheet("c", R"({"image": "c.png", "width": 4, "height": 4, "sprites": {}})");
   Write("sprites/notes.txt", "not a sheet");
 
-  std::vector<std::string> errors;
+  DataErrors errors;
   EXPECT_FALSE(LoadSpriteAtlases(_dir, errors));
   ASSERT_EQ(errors.size(), 1u) << Joined(errors);
-  EXPECT_NE(errors[0].find("b.json: not valid JSON"), std::string::npos) << errors[0];
+  EXPECT_NE(errors[0].Format().find("b.json: not valid JSON"), std::string::npos) << errors[0].Format();
   EXPECT_EQ(AssetLibrary<SpriteSheet>::Ids(), (std::vector<std::string>{"a", "c"}));
   EXPECT_NE(AssetLibrary<Sprite>::Find("a/dot"), nullptr);
 }
@@ -238,19 +238,19 @@ TEST_F(SpriteAtlasTest, ABadSheetDoesNotStopTheOthers) {
 TEST_F(SpriteAtlasTest, LoadingASheetTwiceKeepsTheFirst) {
   // Scenes hold pointers to sprites: replacing a sheet under them would leave them dangling.
   const fs::path file = WriteSheet("s", Atlas());
-  std::vector<std::string> errors;
+  DataErrors errors;
   ASSERT_TRUE(LoadSpriteAtlas(file, errors));
   const Sprite* fish = AssetLibrary<Sprite>::Find("s/fish");
   EXPECT_FALSE(LoadSpriteAtlas(file, errors));
   ASSERT_EQ(errors.size(), 1u);
-  EXPECT_NE(errors[0].find("a sprite sheet named 's' is loaded already"), std::string::npos) << errors[0];
+  EXPECT_NE(errors[0].Format().find("a sprite sheet named 's' is loaded already"), std::string::npos) << errors[0].Format();
   EXPECT_EQ(AssetLibrary<Sprite>::Find("s/fish"), fish);
 }
 
 TEST_F(SpriteAtlasTest, FontCatalog) {
   Write("fonts/sans.ttf", "ttf");
   Write("fonts/fonts.json", R"({"sans": "sans.ttf"})");
-  std::vector<std::string> errors;
+  DataErrors errors;
   ASSERT_TRUE(LoadFontCatalog(_dir, errors)) << Joined(errors);
   const Font* sans = AssetLibrary<Font>::Find("sans");
   ASSERT_NE(sans, nullptr);
@@ -278,10 +278,10 @@ TEST_F(SpriteAtlasTest, BrokenFontCatalog) {
     StaticState::ResetAll();
     fs::remove(_dir / "fonts" / "fonts.json");
     if (c.json) Write("fonts/fonts.json", c.json);
-    std::vector<std::string> errors;
+    DataErrors errors;
     EXPECT_FALSE(LoadFontCatalog(_dir, errors));
     ASSERT_EQ(errors.size(), 1u) << Joined(errors);
-    EXPECT_NE(errors[0].find(c.expected), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].Format().find(c.expected), std::string::npos) << errors[0].Format();
     EXPECT_EQ(AssetLibrary<Font>::Find("sans"), nullptr);
   }
   // A bad entry costs only itself.
@@ -304,7 +304,7 @@ std::array<std::uint32_t, 2> PngSize(const fs::path& file) {
 
 TEST_F(SpriteAtlasTest, TheBuiltSheetsAndFontsLoad) {
   const fs::path assets = TIDEWATCH_ASSET_DIR;
-  std::vector<std::string> errors;
+  DataErrors errors;
   ASSERT_TRUE(LoadSpriteAtlases(assets, errors)) << Joined(errors);
   ASSERT_TRUE(LoadFontCatalog(assets, errors)) << Joined(errors);
   EXPECT_NE(AssetLibrary<Font>::Find("sans"), nullptr);

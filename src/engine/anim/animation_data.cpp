@@ -8,7 +8,7 @@
 #include "engine/anim/animation_set_reader.h"
 #include "engine/core/asset_library.h"
 #include "engine/core/type_info.h"
-#include "engine/data/level_data.h"
+#include "engine/data/json_file.h"
 
 namespace tw {
 
@@ -30,35 +30,34 @@ bool ValidId(std::string_view id) {
   return true;
 }
 
-// Null with the problems (already prefixed by nothing) when the file is missing or wrong.
-std::unique_ptr<AnimationSet> Load(const DataCatalog& catalog, std::string_view id, std::string& file,
-                                   std::vector<std::string>& problems) {
+// Null with the problems when the file is missing or wrong; a problem that is not in a file
+// (a bad id, no such file) has an empty `file`.
+std::unique_ptr<AnimationSet> Load(const DataCatalog& catalog, std::string_view id, DataErrors& problems) {
   const std::string relative = std::string(Folder) + std::string(id) + std::string(Extension);
   if (!ValidId(id)) {
-    problems.push_back("expected an animation set id such as \"showcase_fish\" (a file under animations/ without "
-                       ".json), got \"" + std::string(id) + "\"");
+    problems.push_back(DataError{"", "", "", "", "expected an animation set id such as \"showcase_fish\" (a file under animations/ without "
+                                                 ".json), got \"" + std::string(id) + "\""});
     return nullptr;
   }
   const auto found = catalog.Find(relative);
   if (!found) {
-    problems.push_back("no animation set '" + std::string(id) + "': no data folder has " + relative);
+    problems.push_back(DataError{"", "", "", "", "no animation set '" + std::string(id) + "': no data folder has " + relative});
     return nullptr;
   }
-  file = found->string();
-  std::string error;
-  const auto document = ReadJsonFile(*found, error);
-  if (!document) {
-    problems.push_back(error);
+  DataError error;
+  const auto json = JsonFile::Read(*found, error);
+  if (!json) {
+    problems.push_back(std::move(error));
     return nullptr;
   }
-  return ReadAnimationSet(std::string(id), *document, problems);
+  return ReadAnimationSet(std::string(id), *json, problems);
 }
 
 std::string KindText(ArgumentKind kind) { return std::string(ArgumentKindName(kind)); }
 
 // Events name operations of behaviours: a misspelt name or a wrong argument is caught here
 // rather than when a fish is mid-swim.
-void CheckEvents(const AnimationSet& set, std::vector<std::string>& problems) {
+void CheckEvents(const AnimationSet& set, const std::string& file, DataErrors& problems) {
   for (const AnimationState& state : set.states) {
     for (const AnimationEvent& event : state.clip.events) {
       char at[32];
@@ -70,11 +69,11 @@ void CheckEvents(const AnimationSet& set, std::vector<std::string>& problems) {
       }
       const ArgumentKind given = ArgumentKindOf(event.argument);
       if (taken.empty()) {
-        problems.push_back(where + "no behaviour type has an operation of that name");
+        problems.push_back(DataError{file, "", "", "", where + "no behaviour type has an operation of that name"});
       } else if (!taken.count(given) && !(given == ArgumentKind::Int && taken.count(ArgumentKind::Float))) {
         std::string wanted;
         for (ArgumentKind kind : taken) wanted += (wanted.empty() ? "" : " or ") + KindText(kind);
-        problems.push_back(where + "the operation takes " + wanted + ", but the event gives " + KindText(given));
+        problems.push_back(DataError{file, "", "", "", where + "the operation takes " + wanted + ", but the event gives " + KindText(given)});
       }
     }
   }
@@ -83,12 +82,17 @@ void CheckEvents(const AnimationSet& set, std::vector<std::string>& problems) {
 }  // namespace
 
 std::unique_ptr<AnimationSet> LoadAnimationSet(const DataCatalog& catalog, std::string_view id, std::string& error) {
-  std::string file;
-  std::vector<std::string> problems;
-  std::unique_ptr<AnimationSet> set = Load(catalog, id, file, problems);
+  DataErrors problems;
+  std::unique_ptr<AnimationSet> set = Load(catalog, id, problems);
   if (set) return set;
-  error = file.empty() ? "" : file + ": ";
-  for (std::size_t i = 0; i < problems.size(); ++i) error += (i ? "; " : "") + problems[i];
+  // One line naming the file once, then each problem where it is.
+  error = problems.empty() || problems.front().file.empty() ? "" : problems.front().file + ": ";
+  for (std::size_t i = 0; i < problems.size(); ++i) {
+    DataError inFile = problems[i];
+    inFile.file.clear();
+    std::string text = inFile.Format();
+    error += (i ? "; " : "") + text.substr(2);  // without the ": " the empty file name leaves
+  }
   return nullptr;
 }
 
@@ -102,10 +106,7 @@ DataErrors LintAnimationData(const DataCatalog& catalog) {
   DataErrors errors;
   for (const std::string& relative : catalog.List("animations", Extension)) {
     const std::string id = relative.substr(Folder.size(), relative.size() - Folder.size() - Extension.size());
-    std::string file;
-    std::vector<std::string> problems;
-    if (const auto set = Load(catalog, id, file, problems)) CheckEvents(*set, problems);
-    for (std::string& problem : problems) errors.push_back(DataError{file, "", "", "", std::move(problem)});
+    if (const auto set = Load(catalog, id, errors)) CheckEvents(*set, catalog.Find(relative)->string(), errors);
   }
   return errors;
 }

@@ -32,9 +32,9 @@ std::string Shown(const Json& value) { return detail::Shown(value); }
 
 std::string Quoted(std::string_view name) { return "'" + std::string(name) + "'"; }
 
-std::string Listed(std::initializer_list<const char*> keys) {
+std::string Listed(std::initializer_list<std::string_view> keys) {
   std::string list;
-  for (const char* key : keys) list += (list.empty() ? "" : ", ") + std::string(key);
+  for (std::string_view key : keys) list += (list.empty() ? "" : ", ") + std::string(key);
   return list;
 }
 
@@ -46,14 +46,15 @@ std::string NumberText(float value) {
 
 class Reader {
  public:
-  Reader(std::vector<std::string>& problems) : _problems(problems) {}
+  Reader(const JsonFile& json, DataErrors& problems) : _json(json), _problems(problems) {}
 
-  std::unique_ptr<AnimationSet> Read(std::string id, const Json& document) {
+  std::unique_ptr<AnimationSet> Read(std::string id) {
+    const Json& document = _json.Root();
     auto set = std::make_unique<AnimationSet>();
     set->id = std::move(id);
     const std::size_t before = _problems.size();
     if (!document.is_object()) {
-      Problem("", "expected an object with \"states\" (and optionally \"parameters\", \"defaultState\", "
+      Problem(document, "", "expected an object with \"states\" (and optionally \"parameters\", \"defaultState\", "
                   "\"transitions\"), got " + Shown(document));
       return nullptr;
     }
@@ -67,43 +68,53 @@ class Reader {
   }
 
  private:
-  void Problem(const std::string& where, const std::string& what) {
-    _problems.push_back(where.empty() ? what : where + ": " + what);
+  // `where` is the path to the problem inside the file, such as "state 'Swim': clip: length"; it
+  // leads the message, since an animation file has no entities or behaviours to name.
+  void Problem(JsonPlace place, const std::string& where, const std::string& what) {
+    _problems.push_back(DataError{_json.File(), "", "", "", where.empty() ? what : where + ": " + what, place.line, place.column});
+  }
+  void Problem(const Json& at, const std::string& where, const std::string& what) { Problem(_json.PlaceOf(at), where, what); }
+  void ProblemAtKey(const Json& at, const std::string& where, const std::string& what) {
+    Problem(_json.KeyPlaceOf(at), where, what);
+  }
+
+  // The member if the object has it, else the object: where to point at a value that is wrong or missing.
+  static const Json& Member(const Json& object, const char* key) {
+    const auto found = object.find(key);
+    return found == object.end() ? object : *found;
   }
 
   // Every key of `object` must be one of `allowed`.
-  void CheckKeys(const Json& object, const std::string& where, std::initializer_list<const char*> allowed) {
-    for (const auto& [key, value] : object.items()) {
-      if (std::none_of(allowed.begin(), allowed.end(), [&](const char* k) { return key == k; })) {
-        Problem(where, "unknown key \"" + key + "\" (expected " + Listed(allowed) + ")");
-      }
+  void CheckKeys(const Json& object, const std::string& where, std::initializer_list<std::string_view> allowed) {
+    for (const JsonKey& key : _json.UnknownKeys(object, allowed)) {
+      Problem(key.place, where, "unknown key \"" + key.name + "\" (expected " + Listed(allowed) + ")");
     }
   }
 
   bool ReadFloat(const Json& value, float& out, const std::string& where, const char* expected) {
     if (detail::ReadNumber(value, out)) return true;
-    Problem(where, std::string("expected ") + expected + ", got " + Shown(value));
+    Problem(value, where, std::string("expected ") + expected + ", got " + Shown(value));
     return false;
   }
 
   bool ReadInt(const Json& value, int& out, const std::string& where) {
     std::string error;
     if (FieldCodec<int>::Read(out, value, _noReferences, error)) return true;
-    Problem(where, error);
+    Problem(value, where, error);
     return false;
   }
 
   // --- Parameters ----------------------------------------------------------------------------
   void ReadParameters(AnimationSet& set, const Json& parameters) {
     if (!parameters.is_object()) {
-      Problem("parameters", "expected an object of parameters by name, such as {\"Moving\": {\"type\": \"bool\"}}, got " +
+      Problem(parameters, "parameters", "expected an object of parameters by name, such as {\"Moving\": {\"type\": \"bool\"}}, got " +
                                 Shown(parameters));
       return;
     }
     for (const auto& [name, value] : parameters.items()) {
       const std::string where = "parameter " + Quoted(name);
       if (!value.is_object()) {
-        Problem(where, "expected {\"type\": \"bool\" or \"int\", \"default\": value}, got " + Shown(value));
+        Problem(value, where, "expected {\"type\": \"bool\" or \"int\", \"default\": value}, got " + Shown(value));
         continue;
       }
       CheckKeys(value, where, {"type", "default"});
@@ -115,14 +126,14 @@ class Reader {
       } else if (type == "int") {
         parameter.kind = ParameterKind::Int;
       } else {
-        Problem(where + ": type", "expected \"bool\" or \"int\", got " + (type.is_null() ? "nothing" : Shown(type)));
+        Problem(Member(value, "type"), where + ": type", "expected \"bool\" or \"int\", got " + (type.is_null() ? "nothing" : Shown(type)));
         continue;
       }
       if (value.contains("default")) {
         const Json& given = value["default"];
         if (parameter.kind == ParameterKind::Bool) {
           if (!given.is_boolean()) {
-            Problem(where + ": default", "expected true or false for a bool parameter, got " + Shown(given));
+            Problem(given, where + ": default", "expected true or false for a bool parameter, got " + Shown(given));
             continue;
           }
           parameter.defaultValue = given.get<bool>() ? 1 : 0;
@@ -137,12 +148,12 @@ class Reader {
   // --- States --------------------------------------------------------------------------------
   void ReadStates(AnimationSet& set, const Json& document) {
     if (!document.contains("states")) {
-      Problem("states", "missing: expected an object of states by name, such as {\"Swim\": {\"clip\": {...}}}");
+      Problem(document, "states", "missing: expected an object of states by name, such as {\"Swim\": {\"clip\": {...}}}");
       return;
     }
     const Json& states = document["states"];
     if (!states.is_object() || states.empty()) {
-      Problem("states", "expected an object with at least one state by name, such as {\"Swim\": {\"clip\": {...}}}, got " +
+      Problem(states, "states", "expected an object with at least one state by name, such as {\"Swim\": {\"clip\": {...}}}, got " +
                             Shown(states));
       return;
     }
@@ -150,19 +161,19 @@ class Reader {
       const std::string where = "state " + Quoted(name);
       AnimationState state;
       state.name = name;
-      if (name == "any") Problem(where, "\"any\" is reserved for transitions that leave every state; rename the state");
+      if (name == "any") ProblemAtKey(value, where, "\"any\" is reserved for transitions that leave every state; rename the state");
       if (!value.is_object()) {
-        Problem(where, "expected {\"clip\": {...}, \"speed\": number}, got " + Shown(value));
+        Problem(value, where, "expected {\"clip\": {...}, \"speed\": number}, got " + Shown(value));
       } else {
         CheckKeys(value, where, {"clip", "speed"});
         if (value.contains("speed")) {
           if (ReadFloat(value["speed"], state.speed, where + ": speed", "a number of 0 or more (1 is normal speed)") &&
               state.speed < 0) {
-            Problem(where + ": speed", "expected a number of 0 or more (1 is normal speed), got " + Shown(value["speed"]));
+            Problem(value["speed"], where + ": speed", "expected a number of 0 or more (1 is normal speed), got " + Shown(value["speed"]));
           }
         }
         if (!value.contains("clip")) {
-          Problem(where + ": clip", "missing: expected {\"length\": seconds, \"loop\": bool, \"tracks\": {...}, \"events\": [...]}");
+          Problem(value, where + ": clip", "missing: expected {\"length\": seconds, \"loop\": bool, \"tracks\": {...}, \"events\": [...]}");
         } else {
           ReadClip(state.clip, value["clip"], where + ": clip");
         }
@@ -175,7 +186,7 @@ class Reader {
   void ReadDefaultState(AnimationSet& set, const Json& document) {
     if (!document.contains("defaultState")) {
       if (set.states.size() > 1) {
-        Problem("defaultState", "missing: expected the name of the state to start in (one of " + StateNames(set) + ")");
+        Problem(document, "defaultState", "missing: expected the name of the state to start in (one of " + StateNames(set) + ")");
       }
       set.defaultState = 0;
       return;
@@ -183,7 +194,7 @@ class Reader {
     const Json& value = document["defaultState"];
     const int index = value.is_string() ? set.FindState(value.get<std::string>()) : -1;
     if (index < 0) {
-      Problem("defaultState", "expected the name of a state (one of " + StateNames(set) + "), got " + Shown(value));
+      Problem(value, "defaultState", "expected the name of a state (one of " + StateNames(set) + "), got " + Shown(value));
       return;
     }
     set.defaultState = index;
@@ -198,24 +209,24 @@ class Reader {
   // --- Clips ---------------------------------------------------------------------------------
   void ReadClip(AnimationClip& clip, const Json& value, const std::string& where) {
     if (!value.is_object()) {
-      Problem(where, "expected {\"length\": seconds, \"loop\": bool, \"tracks\": {...}, \"events\": [...]}, got " + Shown(value));
+      Problem(value, where, "expected {\"length\": seconds, \"loop\": bool, \"tracks\": {...}, \"events\": [...]}, got " + Shown(value));
       return;
     }
     CheckKeys(value, where, {"length", "loop", "tracks", "events"});
     if (!value.contains("length")) {
-      Problem(where + ": length", "missing: expected the clip's length in seconds, above 0");
+      Problem(value, where + ": length", "missing: expected the clip's length in seconds, above 0");
       return;  // keys and events are checked against the length
     }
     if (!ReadFloat(value["length"], clip.length, where + ": length", "a length in seconds above 0")) return;
     if (clip.length <= 0) {
-      Problem(where + ": length", "expected a length in seconds above 0, got " + Shown(value["length"]));
+      Problem(value["length"], where + ": length", "expected a length in seconds above 0, got " + Shown(value["length"]));
       return;
     }
     if (value.contains("loop")) {
       if (value["loop"].is_boolean()) {
         clip.loop = value["loop"].get<bool>();
       } else {
-        Problem(where + ": loop", "expected true or false, got " + Shown(value["loop"]));
+        Problem(value["loop"], where + ": loop", "expected true or false, got " + Shown(value["loop"]));
       }
     }
     if (value.contains("tracks")) ReadTracks(clip, value["tracks"], where + ": tracks");
@@ -225,12 +236,12 @@ class Reader {
   bool ReadTime(const Json& key, const AnimationClip& clip, float& out, const std::string& where) {
     const std::string expected = "seconds from 0 to the clip's length " + NumberText(clip.length);
     if (!key.contains("time")) {
-      Problem(where + ": time", "missing: expected " + expected);
+      Problem(key, where + ": time", "missing: expected " + expected);
       return false;
     }
     if (!ReadFloat(key["time"], out, where + ": time", expected.c_str())) return false;
     if (out < 0 || out > clip.length) {
-      Problem(where + ": time", "expected " + expected + ", got " + Shown(key["time"]));
+      Problem(key["time"], where + ": time", "expected " + expected + ", got " + Shown(key["time"]));
       return false;
     }
     return true;
@@ -238,7 +249,7 @@ class Reader {
 
   void ReadTracks(AnimationClip& clip, const Json& tracks, const std::string& where) {
     if (!tracks.is_object()) {
-      Problem(where, "expected an object of tracks by property, such as {\"sprite\": [...], \"Cannon/rotation\": [...]}, got " +
+      Problem(tracks, where, "expected an object of tracks by property, such as {\"sprite\": [...], \"Cannon/rotation\": [...]}, got " +
                          Shown(tracks));
       return;
     }
@@ -251,7 +262,7 @@ class Reader {
       const std::string propertyName = slash == std::string::npos ? name : name.substr(slash + 1);
       if (slash != std::string::npos) track.path = name.substr(0, slash);
       if (!PropertyFromName(propertyName, track.property)) {
-        Problem(here, "unknown property \"" + propertyName +
+        ProblemAtKey(value, here, "unknown property \"" + propertyName +
                           "\" (expected sprite, position, scale, rotation or color, after an optional child path as in "
                           "\"Cannon/rotation\")");
         continue;
@@ -261,28 +272,28 @@ class Reader {
         CheckKeys(value, here, {"path", "keys"});
         if (value.contains("path")) {
           if (!track.path.empty()) {
-            Problem(here + ": path", "the track's name already gives the child '" + track.path + "'; give it only once");
+            Problem(value["path"], here + ": path", "the track's name already gives the child '" + track.path + "'; give it only once");
             continue;
           }
           if (!value["path"].is_string()) {
-            Problem(here + ": path", "expected the path of a child such as \"Cannon\" or \"Turret/Cannon\", got " +
+            Problem(value["path"], here + ": path", "expected the path of a child such as \"Cannon\" or \"Turret/Cannon\", got " +
                                          Shown(value["path"]));
             continue;
           }
           track.path = value["path"].get<std::string>();
         }
         if (!value.contains("keys")) {
-          Problem(here + ": keys", "missing: expected an array of keys");
+          Problem(value, here + ": keys", "missing: expected an array of keys");
           continue;
         }
         keys = &value["keys"];
       }
       if (!ValidPath(track.path)) {
-        Problem(here, "expected a child path such as \"Cannon\" or \"Turret/Cannon\", got \"" + track.path + "\"");
+        ProblemAtKey(value, here, "expected a child path such as \"Cannon\" or \"Turret/Cannon\", got \"" + track.path + "\"");
         continue;
       }
       if (!seen.emplace(track.path, track.property).second) {
-        Problem(here, std::string("a second ") + AnimatedPropertyName(track.property) + " track for " +
+        ProblemAtKey(value, here, std::string("a second ") + AnimatedPropertyName(track.property) + " track for " +
                           (track.path.empty() ? "the entity itself" : "child '" + track.path + "'"));
         continue;
       }
@@ -308,7 +319,7 @@ class Reader {
     const bool isSprite = track.property == AnimatedProperty::Sprite;
     const char* valueKey = isSprite ? "sprite" : "value";
     if (!keys.is_array() || keys.empty()) {
-      Problem(where, std::string("expected an array of at least one key such as [{\"time\": 0, \"") + valueKey +
+      Problem(keys, where, std::string("expected an array of at least one key such as [{\"time\": 0, \"") + valueKey +
                          "\": ...}], got " + Shown(keys));
       return false;
     }
@@ -317,7 +328,7 @@ class Reader {
       const std::string here = where + ": keys[" + std::to_string(i) + "]";
       const Json& key = keys[i];
       if (!key.is_object()) {
-        Problem(here, std::string("expected {\"time\": seconds, \"") + valueKey + "\": ...}, got " + Shown(key));
+        Problem(key, here, std::string("expected {\"time\": seconds, \"") + valueKey + "\": ...}, got " + Shown(key));
         ok = false;
         continue;
       }
@@ -328,13 +339,13 @@ class Reader {
         continue;
       }
       if (!track.keys.empty() && read.time < track.keys.back().time) {
-        Problem(here + ": time", "keys must be in time order, but " + Shown(key["time"]) + " comes after " +
+        Problem(key["time"], here + ": time", "keys must be in time order, but " + Shown(key["time"]) + " comes after " +
                                      NumberText(track.keys.back().time));
         ok = false;
         continue;
       }
       if (!key.contains(valueKey)) {
-        Problem(here + ": " + valueKey, std::string("missing: expected ") + ExpectedValue(track.property));
+        Problem(key, here + ": " + valueKey, std::string("missing: expected ") + ExpectedValue(track.property));
         ok = false;
         continue;
       }
@@ -363,13 +374,13 @@ class Reader {
     switch (track.property) {
       case AnimatedProperty::Sprite: {
         if (!value.is_string()) {
-          Problem(where, "expected " + ExpectedValue(track.property) + ", got " + Shown(value));
+          Problem(value, where, "expected " + ExpectedValue(track.property) + ", got " + Shown(value));
           return false;
         }
         std::string error;
         key.sprite = AssetLibrary<Sprite>::Find(value.get<std::string>(), error);
         if (!key.sprite) {
-          Problem(where, error);
+          Problem(value, where, error);
           return false;
         }
         return true;
@@ -399,11 +410,11 @@ class Reader {
       }
     }
     if (components == 0) {
-      Problem(where, "expected " + ExpectedValue(track.property) + ", got " + Shown(value));
+      Problem(value, where, "expected " + ExpectedValue(track.property) + ", got " + Shown(value));
       return false;
     }
     if (track.components != 0 && track.components != components) {
-      Problem(where, "every key of a track needs the same number of components: the first has " +
+      Problem(value, where, "every key of a track needs the same number of components: the first has " +
                          std::to_string(track.components) + ", this one " + std::to_string(components));
       return false;
     }
@@ -413,21 +424,21 @@ class Reader {
 
   void ReadEvents(AnimationClip& clip, const Json& events, const std::string& where) {
     if (!events.is_array()) {
-      Problem(where, "expected an array of events such as [{\"time\": 0.2, \"operation\": \"OnStroke\"}], got " + Shown(events));
+      Problem(events, where, "expected an array of events such as [{\"time\": 0.2, \"operation\": \"OnStroke\"}], got " + Shown(events));
       return;
     }
     for (std::size_t i = 0; i < events.size(); ++i) {
       const std::string here = where + "[" + std::to_string(i) + "]";
       const Json& value = events[i];
       if (!value.is_object()) {
-        Problem(here, "expected {\"time\": seconds, \"operation\": name, \"argument\": value}, got " + Shown(value));
+        Problem(value, here, "expected {\"time\": seconds, \"operation\": name, \"argument\": value}, got " + Shown(value));
         continue;
       }
       CheckKeys(value, here, {"time", "operation", "argument"});
       AnimationEvent event;
       if (!ReadTime(value, clip, event.time, here)) continue;
       if (!value.contains("operation") || !value["operation"].is_string() || value["operation"].get<std::string>().empty()) {
-        Problem(here + ": operation", "expected the name of an operation of the entity's behaviours, got " +
+        Problem(value["operation"], here + ": operation", "expected the name of an operation of the entity's behaviours, got " +
                                           (value.contains("operation") ? Shown(value["operation"]) : std::string("nothing")));
         continue;
       }
@@ -453,7 +464,7 @@ class Reader {
     } else if (value.is_string()) {
       out = value.get<std::string>();
     } else {
-      Problem(where, "expected one number, true/false or a string, got " + Shown(value));
+      Problem(value, where, "expected one number, true/false or a string, got " + Shown(value));
       return false;
     }
     return true;
@@ -462,7 +473,7 @@ class Reader {
   // --- Transitions ---------------------------------------------------------------------------
   void ReadTransitions(AnimationSet& set, const Json& transitions) {
     if (!transitions.is_array()) {
-      Problem("transitions", "expected an array of transitions such as [{\"from\": \"Swim\", \"to\": \"Hurt\", ...}], got " +
+      Problem(transitions, "transitions", "expected an array of transitions such as [{\"from\": \"Swim\", \"to\": \"Hurt\", ...}], got " +
                                  Shown(transitions));
       return;
     }
@@ -471,7 +482,7 @@ class Reader {
       const Json& value = transitions[i];
       std::string here = "transitions[" + std::to_string(i) + "]";
       if (!value.is_object()) {
-        Problem(here, "expected {\"from\": state or \"any\", \"to\": state, \"conditions\": [...], \"exitTime\": number, "
+        Problem(value, here, "expected {\"from\": state or \"any\", \"to\": state, \"conditions\": [...], \"exitTime\": number, "
                       "\"duration\": seconds}, got " + Shown(value));
         continue;
       }
@@ -487,7 +498,7 @@ class Reader {
       } else if (from.is_string() && set.FindState(from.get<std::string>()) >= 0) {
         transition.from = set.FindState(from.get<std::string>());
       } else {
-        Problem(here + ": from", "expected \"any\" or a state (one of " + StateNames(set) + "), got " +
+        Problem(Member(value, "from"), here + ": from", "expected \"any\" or a state (one of " + StateNames(set) + "), got " +
                                      (from.is_null() ? "nothing" : Shown(from)));
         ok = false;
       }
@@ -495,7 +506,7 @@ class Reader {
       if (to.is_string() && set.FindState(to.get<std::string>()) >= 0) {
         transition.to = set.FindState(to.get<std::string>());
       } else {
-        Problem(here + ": to", "expected a state (one of " + StateNames(set) + "), got " + (to.is_null() ? "nothing" : Shown(to)));
+        Problem(Member(value, "to"), here + ": to", "expected a state (one of " + StateNames(set) + "), got " + (to.is_null() ? "nothing" : Shown(to)));
         ok = false;
       }
       if (value.contains("conditions")) ok = ReadConditions(set, transition, value["conditions"], here + ": conditions") && ok;
@@ -505,7 +516,7 @@ class Reader {
             exitTime >= 0) {
           transition.exitTime = exitTime;
         } else {
-          if (exitTime < 0) Problem(here + ": exitTime", "expected a normalised time of 0 or more (1 = the end of the clip), got " +
+          if (exitTime < 0) Problem(value["exitTime"], here + ": exitTime", "expected a normalised time of 0 or more (1 = the end of the clip), got " +
                                                              Shown(value["exitTime"]));
           ok = false;
         }
@@ -514,12 +525,12 @@ class Reader {
         if (!ReadFloat(value["duration"], transition.duration, here + ": duration", "seconds, 0 or more")) {
           ok = false;
         } else if (transition.duration < 0) {
-          Problem(here + ": duration", "expected seconds, 0 or more, got " + Shown(value["duration"]));
+          Problem(value["duration"], here + ": duration", "expected seconds, 0 or more, got " + Shown(value["duration"]));
           ok = false;
         }
       }
       if (ok && transition.conditions.empty() && !transition.exitTime) {
-        Problem(here, "needs \"conditions\" or an \"exitTime\"; without either it would fire at once");
+        Problem(value, here, "needs \"conditions\" or an \"exitTime\"; without either it would fire at once");
         ok = false;
       }
       if (!ok) continue;
@@ -531,7 +542,7 @@ class Reader {
 
   bool ReadConditions(const AnimationSet& set, AnimationTransition& transition, const Json& conditions, const std::string& where) {
     if (!conditions.is_array()) {
-      Problem(where, "expected an array of conditions such as [{\"parameter\": \"Health\", \"op\": \"less\", \"value\": 3}], got " +
+      Problem(conditions, where, "expected an array of conditions such as [{\"parameter\": \"Health\", \"op\": \"less\", \"value\": 3}], got " +
                          Shown(conditions));
       return false;
     }
@@ -545,7 +556,7 @@ class Reader {
 
   bool ReadCondition(const AnimationSet& set, AnimationTransition& transition, const Json& value, const std::string& where) {
     if (!value.is_object()) {
-      Problem(where, "expected {\"parameter\": name, \"op\": ..., \"value\": number}, got " + Shown(value));
+      Problem(value, where, "expected {\"parameter\": name, \"op\": ..., \"value\": number}, got " + Shown(value));
       return false;
     }
     CheckKeys(value, where, {"parameter", "op", "value"});
@@ -554,7 +565,7 @@ class Reader {
     if (parameter < 0) {
       std::string names;
       for (const AnimationParameter& p : set.parameters) names += (names.empty() ? "" : ", ") + p.name;
-      Problem(where + ": parameter", "expected a parameter of this set (" + (names.empty() ? "it has none" : "one of " + names) +
+      Problem(Member(value, "parameter"), where + ": parameter", "expected a parameter of this set (" + (names.empty() ? "it has none" : "one of " + names) +
                                          "), got " + (name.is_null() ? "nothing" : Shown(name)));
       return false;
     }
@@ -570,11 +581,11 @@ class Reader {
       } else if (opText == "false") {
         condition.op = ConditionOp::False;
       } else {
-        Problem(where + ": op", "'" + declared.name + "' is a bool parameter: expected \"true\" or \"false\", got " + shownOp);
+        Problem(Member(value, "op"), where + ": op", "'" + declared.name + "' is a bool parameter: expected \"true\" or \"false\", got " + shownOp);
         return false;
       }
       if (value.contains("value")) {
-        Problem(where + ": value", "a bool condition takes no value: \"op\" says \"true\" or \"false\"");
+        Problem(value["value"], where + ": value", "a bool condition takes no value: \"op\" says \"true\" or \"false\"");
         return false;
       }
     } else {
@@ -584,13 +595,13 @@ class Reader {
                                                                    {"less", ConditionOp::Less}};
       const auto found = std::find_if(std::begin(intOps), std::end(intOps), [&](const auto& e) { return opText == e.first; });
       if (found == std::end(intOps)) {
-        Problem(where + ": op", "'" + declared.name +
+        Problem(Member(value, "op"), where + ": op", "'" + declared.name +
                                     "' is an int parameter: expected \"equals\", \"notEquals\", \"greater\" or \"less\", got " + shownOp);
         return false;
       }
       condition.op = found->second;
       if (!value.contains("value")) {
-        Problem(where + ": value", "missing: expected the whole number to compare '" + declared.name + "' with");
+        Problem(value, where + ": value", "missing: expected the whole number to compare '" + declared.name + "' with");
         return false;
       }
       if (!ReadInt(value["value"], condition.value, where + ": value")) return false;
@@ -599,15 +610,15 @@ class Reader {
     return true;
   }
 
-  std::vector<std::string>& _problems;
+  const JsonFile& _json;
+  DataErrors& _problems;
   NoReferences _noReferences;
 };
 
 }  // namespace
 
-std::unique_ptr<AnimationSet> ReadAnimationSet(std::string id, const nlohmann::json& document,
-                                               std::vector<std::string>& problems) {
-  return Reader(problems).Read(std::move(id), document);
+std::unique_ptr<AnimationSet> ReadAnimationSet(std::string id, const JsonFile& file, DataErrors& problems) {
+  return Reader(file, problems).Read(std::move(id));
 }
 
 }  // namespace tw

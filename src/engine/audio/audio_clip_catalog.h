@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/data/data_error.h"
+
 namespace tw {
 
 // Reads <assetDir>/audio/clips.json, which the build writes:
@@ -11,6 +13,6 @@ namespace tw {
 // and adds every clip whose entry is sound (and whose file exists) to AssetLibrary<AudioClip>.
 // Returns false with one message in `errors` for each problem; good entries load all the same,
 // so a scene that names a broken clip says which one.
-bool LoadAudioClips(const std::filesystem::path& assetDir, std::vector<std::string>& errors);
+bool LoadAudioClips(const std::filesystem::path& assetDir, DataErrors& errors);
 
 }  // namespace tw

@@ -12,6 +12,7 @@ std::string DataError::Format() const {
     text += field;
   }
   text += ": " + message;
+  if (line > 0) text += " (line " + std::to_string(line) + ", column " + std::to_string(column) + ")";
   return text;
 }
 

@@ -1,15 +1,14 @@
 #include "engine/data/level_data.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "engine/core/entity.h"
 #include "engine/core/entity_copier.h"
 #include "engine/core/entity_pool.h"
+#include "engine/core/field_codec.h"
 #include "engine/core/field_resolver.h"
 #include "engine/core/log.h"
-#include "engine/data/lint_rules.h"
 #include "engine/core/type_info.h"
+#include "engine/data/json_file.h"
+#include "engine/data/lint_rules.h"
 
 namespace tw {
 
@@ -40,10 +39,7 @@ std::string FieldNames(const TypeInfo& type) {
   return list.empty() ? "no fields" : list;
 }
 
-std::string Shown(const Json& value) {
-  std::string text = value.dump();
-  return text.size() > 60 ? text.substr(0, 57) + "..." : text;
-}
+std::string Shown(const Json& value) { return detail::Shown(value); }
 
 void RetireTree(Entity* root) {
   if (!root) return;
@@ -57,42 +53,12 @@ std::string JoinPath(const std::string& parent, const std::string& name) {
 
 }  // namespace
 
-std::optional<Json> ReadJsonFile(const std::filesystem::path& file, std::string& error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    error = "cannot be read";
-    return std::nullopt;
-  }
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  const std::string text = buffer.str();
-  try {
-    return Json::parse(text);
-  } catch (const Json::parse_error& e) {
-    // Turn the byte offset into a line and column a designer can go to.
-    std::size_t line = 1, column = 1;
-    for (std::size_t i = 0; i < e.byte - 1 && i < text.size(); ++i) {
-      if (text[i] == '\n') {
-        ++line;
-        column = 1;
-      } else {
-        ++column;
-      }
-    }
-    std::string what = e.what();
-    const std::size_t cut = what.find("parse error");
-    if (cut != std::string::npos) what = what.substr(cut);
-    error = "line " + std::to_string(line) + ", column " + std::to_string(column) + ": invalid JSON (" + what + ")";
-    return std::nullopt;
-  }
-}
-
 // Reads one scene or template file into a prototype tree: structure first, then field values,
 // so references can point at any entity of the file whatever its order.
 class DataFileLoader final : public FieldResolver {
  public:
-  DataFileLoader(LevelData& library, std::string file, DataErrors& errors)
-      : _library(library), _file(std::move(file)), _errors(errors) {}
+  DataFileLoader(LevelData& library, const JsonFile& json, DataErrors& errors)
+      : _library(library), _json(json), _errors(errors) {}
 
   // A scene: a synthetic root whose children are the scene's roots.
   Entity* LoadScene(const Json& document, const std::string& sceneName) {
@@ -100,15 +66,15 @@ class DataFileLoader final : public FieldResolver {
     _top->SetName(sceneName);
     _topIsSyntheticRoot = true;
     if (!document.is_object()) {
-      Error("", "", "", "expected an object with \"entities\", got " + Shown(document));
+      Error(document, "", "", "", "expected an object with \"entities\", got " + Shown(document));
       return Fail();
     }
-    for (const auto& [key, value] : document.items()) {
-      if (key != "entities") Error("", "", key, "unknown key (a scene file has only \"entities\")");
+    for (const JsonKey& key : _json.UnknownKeys(document, {"entities"})) {
+      Error(key.place, "", "", key.name, "unknown key (a scene file has only \"entities\")");
     }
     auto entities = document.find("entities");
     if (entities == document.end() || !entities->is_array()) {
-      Error("", "", "entities", "expected an array of entities");
+      Error(entities == document.end() ? document : *entities, "", "", "entities", "expected an array of entities");
       return Fail();
     }
     for (std::size_t i = 0; i < entities->size(); ++i) {
@@ -192,13 +158,24 @@ class DataFileLoader final : public FieldResolver {
   struct PendingField {
     Behaviour* behaviour;
     const FieldInfo* field;
-    Json value;
+    const Json* value;  // in the file's document, which outlives the loader
     std::string entityPath;
   };
 
-  void Error(const std::string& entityPath, const std::string& behaviour, const std::string& field, std::string message) {
-    _errors.push_back(DataError{_file, entityPath, behaviour, field, std::move(message)});
+  // Each error is placed where the designer has to look: the offending value, or the key of an
+  // unknown one.
+  void Error(JsonPlace place, const std::string& entityPath, const std::string& behaviour, const std::string& field,
+             std::string message) {
+    _errors.push_back(DataError{_json.File(), entityPath, behaviour, field, std::move(message), place.line, place.column});
     _failed = true;
+  }
+  void Error(const Json& at, const std::string& entityPath, const std::string& behaviour, const std::string& field,
+             std::string message) {
+    Error(_json.PlaceOf(at), entityPath, behaviour, field, std::move(message));
+  }
+  void ErrorAtKey(const Json& at, const std::string& entityPath, const std::string& behaviour, const std::string& field,
+                  std::string message) {
+    Error(_json.KeyPlaceOf(at), entityPath, behaviour, field, std::move(message));
   }
 
   // Retired only: a load may run mid-tick, when reclaiming would also free what the live scene
@@ -213,8 +190,8 @@ class DataFileLoader final : public FieldResolver {
   Entity* Finish() {
     for (PendingField& pending : _pending) {
       std::string error;
-      if (!pending.field->read(*pending.behaviour, pending.value, *this, error)) {
-        Error(pending.entityPath, pending.behaviour->Type().Name(), pending.field->name, error);
+      if (!pending.field->read(*pending.behaviour, *pending.value, *this, error)) {
+        Error(*pending.value, pending.entityPath, pending.behaviour->Type().Name(), pending.field->name, error);
       }
     }
     return _failed ? Fail() : _top;
@@ -232,19 +209,19 @@ class DataFileLoader final : public FieldResolver {
   // Name, tag, active flag and transform, shared by plain entities and template instances.
   void ReadCommon(const Json& object, Entity& entity, const std::string& path) {
     if (auto tag = object.find("tag"); tag != object.end()) {
-      tag->is_string() ? entity.SetTag(tag->get<std::string>()) : Error(path, "", "tag", "expected a string, got " + Shown(*tag));
+      tag->is_string() ? entity.SetTag(tag->get<std::string>()) : Error(*tag, path, "", "tag", "expected a string, got " + Shown(*tag));
     }
     if (auto active = object.find("active"); active != object.end()) {
-      active->is_boolean() ? entity.SetActive(active->get<bool>()) : Error(path, "", "active", "expected true or false, got " + Shown(*active));
+      active->is_boolean() ? entity.SetActive(active->get<bool>()) : Error(*active, path, "", "active", "expected true or false, got " + Shown(*active));
     }
     if (auto position = object.find("position"); position != object.end()) {
       Vec3 p;
       ReadVec3(*position, p, entity.LocalPosition().z) ? entity.SetLocalPosition(p)
-                                                       : Error(path, "", "position", "expected [x, y] or [x, y, z], got " + Shown(*position));
+                                                       : Error(*position, path, "", "position", "expected [x, y] or [x, y, z], got " + Shown(*position));
     }
     if (auto rotation = object.find("rotation"); rotation != object.end()) {
       rotation->is_number() ? entity.SetLocalRotation(rotation->get<float>())
-                            : Error(path, "", "rotation", "expected degrees about z as a number, got " + Shown(*rotation));
+                            : Error(*rotation, path, "", "rotation", "expected degrees about z as a number, got " + Shown(*rotation));
     }
     if (auto scale = object.find("scale"); scale != object.end()) {
       Vec3 s;
@@ -254,7 +231,7 @@ class DataFileLoader final : public FieldResolver {
       } else if (ReadVec3(*scale, s, 1.0f)) {
         entity.SetLocalScale(s);
       } else {
-        Error(path, "", "scale", "expected a number, [x, y] or [x, y, z], got " + Shown(*scale));
+        Error(*scale, path, "", "scale", "expected a number, [x, y] or [x, y, z], got " + Shown(*scale));
       }
     }
   }
@@ -263,24 +240,24 @@ class DataFileLoader final : public FieldResolver {
     auto behaviours = object.find("behaviours");
     if (behaviours == object.end()) return;
     if (!behaviours->is_array()) {
-      Error(path, "", "behaviours", "expected an array of behaviours, got " + Shown(*behaviours));
+      Error(*behaviours, path, "", "behaviours", "expected an array of behaviours, got " + Shown(*behaviours));
       return;
     }
     for (std::size_t i = 0; i < behaviours->size(); ++i) {
       const Json& entry = (*behaviours)[i];
       const std::string where = "behaviours[" + std::to_string(i) + "]";
       if (!entry.is_object()) {
-        Error(path, "", where, "expected an object with \"type\", got " + Shown(entry));
+        Error(entry, path, "", where, "expected an object with \"type\", got " + Shown(entry));
         continue;
       }
       auto type = entry.find("type");
       if (type == entry.end() || !type->is_string()) {
-        Error(path, "", where, "expected \"type\" with the behaviour's type name");
+        Error(type == entry.end() ? entry : *type, path, "", where, "expected \"type\" with the behaviour's type name");
         continue;
       }
       const TypeInfo* info = TypeRegistry::Find(type->get<std::string>());
       if (!info) {
-        Error(path, "", where, "unknown behaviour type '" + type->get<std::string>() + "'");
+        Error(*type, path, "", where, "unknown behaviour type '" + type->get<std::string>() + "'");
         continue;
       }
       Behaviour* behaviour = entity.AddBehaviour(info->Create());
@@ -288,7 +265,7 @@ class DataFileLoader final : public FieldResolver {
         if (key == "type") continue;
         if (key == "enabled") {
           value.is_boolean() ? behaviour->SetEnabled(value.get<bool>())
-                             : Error(path, info->Name(), "enabled", "expected true or false, got " + Shown(value));
+                             : Error(value, path, info->Name(), "enabled", "expected true or false, got " + Shown(value));
           continue;
         }
         QueueField(*behaviour, key, value, path);
@@ -300,17 +277,17 @@ class DataFileLoader final : public FieldResolver {
     const TypeInfo& info = behaviour.Type();
     const FieldInfo* field = info.FindField(key);
     if (!field) {
-      Error(path, info.Name(), key, "unknown field (" + info.Name() + " has " + FieldNames(info) + ")");
+      ErrorAtKey(value, path, info.Name(), key, "unknown field (" + info.Name() + " has " + FieldNames(info) + ")");
       return;
     }
-    _pending.push_back(PendingField{&behaviour, field, value, path});
+    _pending.push_back(PendingField{&behaviour, field, &value, path});
   }
 
   void ReadChildren(const Json& object, Entity& entity, const std::string& path) {
     auto children = object.find("children");
     if (children == object.end()) return;
     if (!children->is_array()) {
-      Error(path, "", "children", "expected an array of entities, got " + Shown(*children));
+      Error(*children, path, "", "children", "expected an array of entities, got " + Shown(*children));
       return;
     }
     for (std::size_t i = 0; i < children->size(); ++i) {
@@ -320,7 +297,7 @@ class DataFileLoader final : public FieldResolver {
 
   Entity* BuildEntity(const Json& object, Entity* parent, const std::string& parentPath, const std::string& where) {
     if (!object.is_object()) {
-      Error(parentPath, "", where, "expected an entity object, got " + Shown(object));
+      Error(object, parentPath, "", where, "expected an entity object, got " + Shown(object));
       return nullptr;
     }
     if (object.contains("template")) return BuildInstance(object, parent, parentPath, where);
@@ -328,15 +305,15 @@ class DataFileLoader final : public FieldResolver {
     std::string name;
     auto nameIt = object.find("name");
     if (nameIt == object.end() || !nameIt->is_string() || nameIt->get<std::string>().empty()) {
-      Error(parentPath, "", where, "expected \"name\" with a non-empty string");
+      Error(nameIt == object.end() ? object : *nameIt, parentPath, "", where, "expected \"name\" with a non-empty string");
       name = "?";
     } else {
       name = nameIt->get<std::string>();
-      if (name.find('/') != std::string::npos) Error(JoinPath(parentPath, name), "", "name", "a name may not contain '/'");
+      if (name.find('/') != std::string::npos) Error(*nameIt, JoinPath(parentPath, name), "", "name", "a name may not contain '/'");
     }
     const std::string path = JoinPath(parentPath, name);
     for (const auto& [key, value] : object.items()) {
-      if (!IsOneOf(key, EntityKeys)) Error(path, "", key, "unknown key (an entity has " + ListOf(EntityKeys) + ")");
+      if (!IsOneOf(key, EntityKeys)) ErrorAtKey(value, path, "", key, "unknown key (an entity has " + ListOf(EntityKeys) + ")");
     }
     Entity* entity = EntityPool::Create();
     entity->SetName(name);
@@ -351,7 +328,7 @@ class DataFileLoader final : public FieldResolver {
   Entity* BuildInstance(const Json& object, Entity* parent, const std::string& parentPath, const std::string& where) {
     const Json& templateName = object["template"];
     if (!templateName.is_string()) {
-      Error(parentPath, "", where, "expected \"template\" with a template name, got " + Shown(templateName));
+      Error(templateName, parentPath, "", where, "expected \"template\" with a template name, got " + Shown(templateName));
       return nullptr;
     }
     std::string error;
@@ -365,17 +342,17 @@ class DataFileLoader final : public FieldResolver {
     if (auto nameIt = object.find("name"); nameIt != object.end()) {
       if (nameIt->is_string() && !nameIt->get<std::string>().empty()) {
         name = nameIt->get<std::string>();
-        if (name.find('/') != std::string::npos) Error(JoinPath(parentPath, name), "", "name", "a name may not contain '/'");
+        if (name.find('/') != std::string::npos) Error(*nameIt, JoinPath(parentPath, name), "", "name", "a name may not contain '/'");
       } else {
-        Error(JoinPath(parentPath, name), "", "name", "expected a non-empty string, got " + Shown(*nameIt));
+        Error(*nameIt, JoinPath(parentPath, name), "", "name", "expected a non-empty string, got " + Shown(*nameIt));
       }
     }
     const std::string path = JoinPath(parentPath, name);
     for (const auto& [key, value] : object.items()) {
-      if (!IsOneOf(key, InstanceKeys)) Error(path, "", key, "unknown key (a template instance has " + ListOf(InstanceKeys) + ")");
+      if (!IsOneOf(key, InstanceKeys)) ErrorAtKey(value, path, "", key, "unknown key (a template instance has " + ListOf(InstanceKeys) + ")");
     }
     if (!source) {
-      Error(path, "", "template", error);
+      Error(templateName, path, "", "template", error);
       return nullptr;
     }
     Entity* entity = EntityCopier::Copy(*source->Root(), nullptr);
@@ -392,7 +369,7 @@ class DataFileLoader final : public FieldResolver {
     auto overrides = object.find("overrides");
     if (overrides == object.end()) return;
     if (!overrides->is_object()) {
-      Error(path, "", "overrides", "expected an object of entity paths inside the template, got " + Shown(*overrides));
+      Error(*overrides, path, "", "overrides", "expected an object of entity paths inside the template, got " + Shown(*overrides));
       return;
     }
     for (const auto& [target, perType] : overrides->items()) {
@@ -400,11 +377,11 @@ class DataFileLoader final : public FieldResolver {
       Entity* entity = target.empty() ? &instance : Descend(&instance, target, target, "inside the template", error);
       const std::string targetPath = target.empty() ? path : JoinPath(path, target);
       if (!entity) {
-        Error(path, "", "overrides", error);
+        ErrorAtKey(perType, path, "", "overrides", error);
         continue;
       }
       if (!perType.is_object()) {
-        Error(targetPath, "", "overrides", "expected an object of behaviour types, got " + Shown(perType));
+        Error(perType, targetPath, "", "overrides", "expected an object of behaviour types, got " + Shown(perType));
         continue;
       }
       for (const auto& [typeKey, fields] : perType.items()) {
@@ -428,17 +405,17 @@ class DataFileLoader final : public FieldResolver {
           }
         }
         if (!behaviour) {
-          Error(targetPath, typeName, "overrides", "the template has no behaviour '" + typeKey + "' on this entity");
+          ErrorAtKey(fields, targetPath, typeName, "overrides", "the template has no behaviour '" + typeKey + "' on this entity");
           continue;
         }
         if (!fields.is_object()) {
-          Error(targetPath, typeName, "overrides", "expected an object of field values, got " + Shown(fields));
+          Error(fields, targetPath, typeName, "overrides", "expected an object of field values, got " + Shown(fields));
           continue;
         }
         for (const auto& [field, value] : fields.items()) {
           if (field == "enabled") {
             value.is_boolean() ? behaviour->SetEnabled(value.get<bool>())
-                               : Error(targetPath, typeName, "enabled", "expected true or false, got " + Shown(value));
+                               : Error(value, targetPath, typeName, "enabled", "expected true or false, got " + Shown(value));
             continue;
           }
           QueueField(*behaviour, field, value, targetPath);
@@ -448,7 +425,7 @@ class DataFileLoader final : public FieldResolver {
   }
 
   LevelData& _library;
-  std::string _file;
+  const JsonFile& _json;
   DataErrors& _errors;
   Entity* _top = nullptr;
   bool _topIsSyntheticRoot = false;
@@ -482,23 +459,30 @@ const std::vector<std::string>& LevelData::BuildOrder(DataErrors& errors) {
       _buildOrderErrors.push_back(DataError{std::move(file), "", "", "scenes", std::move(message)});
     };
     const auto file = _catalog.Find("build.json");
-    std::string error;
+    DataError error;
+    std::optional<JsonFile> json;
     if (!file) {
       fail("build.json", "missing: no data folder has it (expected {\"scenes\": [\"FirstScene\", ...]})");
-    } else if (auto document = ReadJsonFile(*file, error); !document) {
-      _buildOrderErrors.push_back(DataError{file->string(), "", "", "", error});
-    } else if (!document->is_object() || !document->contains("scenes") || !(*document)["scenes"].is_array() ||
-               (*document)["scenes"].empty()) {
+    } else if (json = JsonFile::Read(*file, error); !json) {
+      _buildOrderErrors.push_back(error);
+    } else if (const Json& document = json->Root(); !document.is_object() || !document.contains("scenes") ||
+                                                    !document["scenes"].is_array() || document["scenes"].empty()) {
       fail(file->string(), "expected {\"scenes\": [\"FirstScene\", ...]} with at least one scene name");
+      const JsonPlace place = json->PlaceOf(document.is_object() && document.contains("scenes") ? document["scenes"] : document);
+      _buildOrderErrors.back().line = place.line;
+      _buildOrderErrors.back().column = place.column;
     } else {
-      for (const auto& [key, value] : document->items()) {
-        if (key != "scenes") _buildOrderErrors.push_back(DataError{file->string(), "", "", key, "unknown key (build.json has only \"scenes\")"});
+      for (const JsonKey& key : json->UnknownKeys(document, {"scenes"})) {
+        _buildOrderErrors.push_back(DataError{file->string(), "", "", key.name, "unknown key (build.json has only \"scenes\")",
+                                              key.place.line, key.place.column});
       }
-      for (const Json& name : (*document)["scenes"]) {
+      for (const Json& name : document["scenes"]) {
         if (name.is_string()) {
           _buildOrder->push_back(name.get<std::string>());
         } else {
-          fail(file->string(), "expected scene names as strings, got " + Shown(name));
+          DataError wrong = json->ErrorAt(name, "expected scene names as strings, got " + Shown(name));
+          wrong.field = "scenes";
+          _buildOrderErrors.push_back(std::move(wrong));
         }
       }
       if (!_buildOrderErrors.empty()) _buildOrder->clear();
@@ -542,17 +526,17 @@ const Template* LevelData::Load(std::map<std::string, Entry, std::less<>>& cache
                                                          "': no data folder has " + relative});
     return nullptr;
   }
-  std::string error;
-  auto document = ReadJsonFile(*file, error);
-  if (!document) {
+  DataError error;
+  const auto json = JsonFile::Read(*file, error);
+  if (!json) {
     entry.failed = true;
-    errors.push_back(DataError{file->string(), "", "", "", error});
+    errors.push_back(std::move(error));
     return nullptr;
   }
   entry.loading = true;
   entry.made = std::make_unique<Template>(std::string(name), file->string(), nullptr);
-  DataFileLoader loader(*this, file->string(), errors);
-  Entity* root = isScene ? loader.LoadScene(*document, std::string(name)) : loader.LoadTemplate(*document);
+  DataFileLoader loader(*this, *json, errors);
+  Entity* root = isScene ? loader.LoadScene(json->Root(), std::string(name)) : loader.LoadTemplate(json->Root());
   // The cache may have grown while nested templates loaded; look the entry up again.
   Entry& done = cache[std::string(name)];
   done.loading = false;

@@ -2,7 +2,6 @@
 
 #include <map>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
 #include <string>
@@ -68,8 +67,5 @@ class LevelData final : public SceneSource {
   std::optional<std::vector<std::string>> _buildOrder;
   DataErrors _buildOrderErrors;
 };
-
-// Reads a JSON file; on failure returns nullopt and says where (line and column) and why.
-std::optional<nlohmann::json> ReadJsonFile(const std::filesystem::path& file, std::string& error);
 
 }  // namespace tw

@@ -1,13 +1,13 @@
 #include "engine/render/sprite_atlas.h"
 
 #include <algorithm>
-#include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <system_error>
 
 #include "engine/core/asset_library.h"
 #include "engine/core/static_state.h"
+#include "engine/data/json_file.h"
 #include "engine/render/sprite.h"
 
 namespace tw {
@@ -21,25 +21,27 @@ constexpr long long MaxPixels = 1 << 16;  // far past any texture a GPU takes; k
 // Collects a sheet's problems under its file name, so one bad sprite does not hide the next.
 class AtlasReader {
  public:
-  explicit AtlasReader(std::filesystem::path file) : _file(std::move(file)) {}
+  explicit AtlasReader(const JsonFile& json) : _json(json) {}
 
-  void Fail(const std::string& where, const std::string& what) {
-    _errors.push_back(_file.string() + ": " + (where.empty() ? "" : where + ": ") + what);
+  // `where` is the key path, such as "sprites.fish.pivot"; `at` the value the problem is in.
+  void Fail(const json& at, const std::string& where, const std::string& what) {
+    DataError error = _json.ErrorAt(at, what);
+    error.field = where;
+    _errors.push_back(std::move(error));
   }
   bool Failed() const { return !_errors.empty(); }
-  std::vector<std::string>& Errors() { return _errors; }
-  const std::filesystem::path& File() const { return _file; }
+  DataErrors& Errors() { return _errors; }
 
   // A whole number from `least` to MaxPixels, or an error saying so.
   bool ReadInt(const json& object, const std::string& key, const std::string& where, int least, int& out) {
     const std::string at = where.empty() ? key : where + "." + key;
     auto it = object.find(key);
     if (it == object.end()) {
-      Fail(at, "missing (expected a whole number of pixels)");
+      Fail(object, at, "missing (expected a whole number of pixels)");
       return false;
     }
     if (!it->is_number_integer() || it->get<long long>() < least || it->get<long long>() > MaxPixels) {
-      Fail(at, "expected a whole number of pixels from " + std::to_string(least) + " to " +
+      Fail(*it, at, "expected a whole number of pixels from " + std::to_string(least) + " to " +
                    std::to_string(MaxPixels) + ", got " + it->dump());
       return false;
     }
@@ -47,26 +49,25 @@ class AtlasReader {
     return true;
   }
 
-  void RejectUnknownKeys(const json& object, const std::string& where, std::initializer_list<const char*> known) {
-    for (const auto& [key, value] : object.items()) {
-      const bool isKnown = std::any_of(known.begin(), known.end(), [&](const char* k) { return key == k; });
-      if (isKnown) continue;
+  void RejectUnknownKeys(const json& object, const std::string& where, std::initializer_list<std::string_view> known) {
+    for (const JsonKey& key : _json.UnknownKeys(object, known)) {
       std::string expected;
-      for (const char* k : known) expected += (expected.empty() ? "" : ", ") + std::string(k);
-      Fail(where, "unknown key '" + key + "' (expected " + expected + ")");
+      for (std::string_view k : known) expected += (expected.empty() ? "" : ", ") + std::string(k);
+      _errors.push_back(DataError{_json.File(), "", "", where, "unknown key '" + key.name + "' (expected " + expected + ")",
+                                  key.place.line, key.place.column});
     }
   }
 
  private:
-  std::filesystem::path _file;
-  std::vector<std::string> _errors;
+  const JsonFile& _json;
+  DataErrors _errors;
 };
 
 void ReadSprite(AtlasReader& reader, const std::string& atlasId, const std::string& name, const json& value,
                 const std::vector<std::unique_ptr<SpriteSheet>>& pages, std::vector<std::unique_ptr<Sprite>>& sprites) {
   const std::string where = "sprites." + name;
   if (!value.is_object()) {
-    reader.Fail(where, "expected an object {\"x\", \"y\", \"w\", \"h\", \"pivot\", \"pixelsPerUnit\"}, got " +
+    reader.Fail(value, where, "expected an object {\"x\", \"y\", \"w\", \"h\", \"pivot\", \"pixelsPerUnit\"}, got " +
                            value.dump());
     return;
   }
@@ -76,7 +77,7 @@ void ReadSprite(AtlasReader& reader, const std::string& atlasId, const std::stri
     const json& number = value["page"];
     if (!number.is_number_integer() || number.get<long long>() < 0 ||
         number.get<long long>() >= static_cast<long long>(pages.size())) {
-      reader.Fail(where + ".page", "expected the index of one of the " + std::to_string(pages.size()) +
+      reader.Fail(number, where + ".page", "expected the index of one of the " + std::to_string(pages.size()) +
                                        " page(s), got " + number.dump());
       return;
     }
@@ -91,7 +92,7 @@ void ReadSprite(AtlasReader& reader, const std::string& atlasId, const std::stri
   ok = reader.ReadInt(value, "w", where, 1, sprite->width) && ok;
   ok = reader.ReadInt(value, "h", where, 1, sprite->height) && ok;
   if (ok && (sprite->x + sprite->width > sheet.width || sprite->y + sprite->height > sheet.height)) {
-    reader.Fail(where, "the rectangle x " + std::to_string(sprite->x) + ", y " + std::to_string(sprite->y) + ", " +
+    reader.Fail(value, where, "the rectangle x " + std::to_string(sprite->x) + ", y " + std::to_string(sprite->y) + ", " +
                            std::to_string(sprite->width) + " x " + std::to_string(sprite->height) +
                            " is outside the sheet of " + std::to_string(sheet.width) + " x " +
                            std::to_string(sheet.height));
@@ -99,11 +100,11 @@ void ReadSprite(AtlasReader& reader, const std::string& atlasId, const std::stri
 
   auto pivot = value.find("pivot");
   if (pivot == value.end()) {
-    reader.Fail(where + ".pivot", "missing (expected [x, y], 0..1 from the left and from the bottom)");
+    reader.Fail(value, where + ".pivot", "missing (expected [x, y], 0..1 from the left and from the bottom)");
   } else if (!pivot->is_array() || pivot->size() != 2 || !(*pivot)[0].is_number() || !(*pivot)[1].is_number() ||
              (*pivot)[0].get<double>() < 0 || (*pivot)[0].get<double>() > 1 || (*pivot)[1].get<double>() < 0 ||
              (*pivot)[1].get<double>() > 1) {
-    reader.Fail(where + ".pivot", "expected [x, y] with both in 0..1 (from the left, from the bottom), got " +
+    reader.Fail(*pivot, where + ".pivot", "expected [x, y] with both in 0..1 (from the left, from the bottom), got " +
                                       pivot->dump());
   } else {
     sprite->pivot = {(*pivot)[0].get<float>(), (*pivot)[1].get<float>()};
@@ -111,7 +112,7 @@ void ReadSprite(AtlasReader& reader, const std::string& atlasId, const std::stri
 
   auto scale = value.find("pixelsPerUnit");
   if (scale == value.end() || !scale->is_number() || scale->get<double>() <= 0) {
-    reader.Fail(where + ".pixelsPerUnit",
+    reader.Fail(scale == value.end() ? value : *scale, where + ".pixelsPerUnit",
                 "expected a number above 0, got " + (scale == value.end() ? std::string("nothing") : scale->dump()));
   } else {
     sprite->pixelsPerUnit = scale->get<float>();
@@ -129,40 +130,38 @@ void ClearSpriteLibraries() {
 
 TW_STATIC_RESET(ClearSpriteLibraries)
 
-bool LoadSpriteAtlas(const std::filesystem::path& atlasFile, std::vector<std::string>& errors) {
-  AtlasReader reader(atlasFile);
+bool LoadSpriteAtlas(const std::filesystem::path& atlasFile, DataErrors& errors) {
   const std::string id = atlasFile.stem().string();
-  std::ifstream in(atlasFile, std::ios::binary);
-  if (!in) {
-    errors.push_back(atlasFile.string() + ": cannot read the sprite sheet's file");
+  DataError error;
+  const std::optional<JsonFile> document = JsonFile::Read(atlasFile, error);
+  if (!document) {
+    if (error.line == 0) error.message = "cannot read the sprite sheet's file";
+    errors.push_back(std::move(error));
     return false;
   }
-  json root;
-  try {
-    root = json::parse(in);
-  } catch (const json::parse_error& e) {
-    errors.push_back(atlasFile.string() + ": not valid JSON: " + e.what());
-    return false;
-  }
+  const nlohmann::json& root = document->Root();
   if (!root.is_object()) {
-    errors.push_back(atlasFile.string() +
-                     ": expected an object {\"image\", \"width\", \"height\", \"sprites\"}, got " + root.dump());
+    errors.push_back(document->ErrorAt(root, "expected an object {\"image\", \"width\", \"height\", \"sprites\"}, got " + root.dump()));
     return false;
   }
   if (id.find('.') != std::string::npos) {  // "<sheet>.<n>" names the pages of a sheet
-    errors.push_back(atlasFile.string() + ": a sprite sheet's name has no '.'");
+    errors.push_back(DataError{atlasFile.string(), "", "", "", "a sprite sheet's name has no '.'"});
     return false;
   }
   if (AssetLibrary<SpriteSheet>::Find(id)) {
-    errors.push_back(atlasFile.string() + ": a sprite sheet named '" + id + "' is loaded already");
+    errors.push_back(DataError{atlasFile.string(), "", "", "", "a sprite sheet named '" + id + "' is loaded already"});
     return false;
   }
+  AtlasReader reader(*document);
 
   // One page as {"image", "width", "height"} at the top, or several as "pages": [{...}, ...].
   std::vector<std::unique_ptr<SpriteSheet>> pages;
   const bool paged = root.contains("pages");
-  reader.RejectUnknownKeys(root, "", paged ? std::initializer_list<const char*>{"pages", "sprites"}
-                                           : std::initializer_list<const char*>{"image", "width", "height", "sprites"});
+  if (paged) {
+    reader.RejectUnknownKeys(root, "", {"pages", "sprites"});
+  } else {
+    reader.RejectUnknownKeys(root, "", {"image", "width", "height", "sprites"});
+  }
   bool sized = true;
   const auto readPage = [&](const json& object, const std::string& where) {
     auto sheet = std::make_unique<SpriteSheet>();
@@ -172,13 +171,13 @@ bool LoadSpriteAtlas(const std::filesystem::path& atlasFile, std::vector<std::st
     const std::string at = where.empty() ? "image" : where + ".image";
     auto image = object.find("image");
     if (image == object.end() || !image->is_string() || image->get<std::string>().empty()) {
-      reader.Fail(at, "expected the file name of the sheet's PNG, got " +
+      reader.Fail(image == object.end() ? object : *image, at, "expected the file name of the sheet's PNG, got " +
                           (image == object.end() ? std::string("nothing") : image->dump()));
     } else {
       sheet->image = atlasFile.parent_path() / image->get<std::string>();
       std::error_code ec;
       if (!std::filesystem::is_regular_file(sheet->image, ec)) {
-        reader.Fail(at, "the sheet's PNG '" + sheet->image.string() + "' does not exist");
+        reader.Fail(*image, at, "the sheet's PNG '" + sheet->image.string() + "' does not exist");
       }
     }
     pages.push_back(std::move(sheet));
@@ -186,13 +185,13 @@ bool LoadSpriteAtlas(const std::filesystem::path& atlasFile, std::vector<std::st
   if (!paged) {
     readPage(root, "");
   } else if (const json& list = root["pages"]; !list.is_array() || list.empty()) {
-    reader.Fail("pages", "expected a list of one or more {\"image\", \"width\", \"height\"}, got " + list.dump());
+    reader.Fail(list, "pages", "expected a list of one or more {\"image\", \"width\", \"height\"}, got " + list.dump());
     sized = false;
   } else {
     for (std::size_t i = 0; i < list.size(); ++i) {
       const std::string where = "pages[" + std::to_string(i) + "]";
       if (!list[i].is_object()) {
-        reader.Fail(where, "expected {\"image\", \"width\", \"height\"}, got " + list[i].dump());
+        reader.Fail(list[i], where, "expected {\"image\", \"width\", \"height\"}, got " + list[i].dump());
         sized = false;
         continue;
       }
@@ -204,7 +203,7 @@ bool LoadSpriteAtlas(const std::filesystem::path& atlasFile, std::vector<std::st
   std::vector<std::unique_ptr<Sprite>> sprites;
   auto list = root.find("sprites");
   if (list == root.end() || !list->is_object()) {
-    reader.Fail("sprites", "expected an object of sprite name -> {x, y, w, h, pivot, pixelsPerUnit}, got " +
+    reader.Fail(list == root.end() ? root : *list, "sprites", "expected an object of sprite name -> {x, y, w, h, pivot, pixelsPerUnit}, got " +
                                (list == root.end() ? std::string("nothing") : list->dump()));
   } else if (sized) {
     for (const auto& [name, value] : list->items()) ReadSprite(reader, id, name, value, pages, sprites);
@@ -225,12 +224,12 @@ bool LoadSpriteAtlas(const std::filesystem::path& atlasFile, std::vector<std::st
   return true;
 }
 
-bool LoadSpriteAtlases(const std::filesystem::path& assetDir, std::vector<std::string>& errors) {
+bool LoadSpriteAtlases(const std::filesystem::path& assetDir, DataErrors& errors) {
   const auto folder = assetDir / "sprites";
   std::error_code ec;
   if (!std::filesystem::is_directory(folder, ec)) {
-    errors.push_back(folder.string() + ": no such folder; the sprite sheets are made by the build's "
-                                       "tidewatch_assets target");
+    errors.push_back(DataError{folder.string(), "", "", "", "no such folder; the sprite sheets are made by the build's "
+                                                            "tidewatch_assets target"});
     return false;
   }
   std::vector<std::filesystem::path> files;
@@ -238,11 +237,11 @@ bool LoadSpriteAtlases(const std::filesystem::path& assetDir, std::vector<std::s
     if (entry.is_regular_file() && entry.path().extension() == ".json") files.push_back(entry.path());
   }
   if (ec) {
-    errors.push_back(folder.string() + ": cannot list the folder: " + ec.message());
+    errors.push_back(DataError{folder.string(), "", "", "", "cannot list the folder: " + ec.message()});
     return false;
   }
   if (files.empty()) {
-    errors.push_back(folder.string() + ": no sprite sheets (<sheet>.json) in the folder");
+    errors.push_back(DataError{folder.string(), "", "", "", "no sprite sheets (<sheet>.json) in the folder"});
     return false;
   }
   std::sort(files.begin(), files.end());  // the same order, and so the same errors, every run

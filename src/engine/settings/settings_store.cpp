@@ -8,12 +8,13 @@
 #include <cstdlib>
 #include <limits>
 #include <nlohmann/json.hpp>
-#include <set>
+#include <optional>
 #include <string>
 #include <system_error>
 
 #include "engine/core/log.h"
 #include "engine/core/static_state.h"
+#include "engine/data/json_file.h"
 
 namespace tw {
 
@@ -49,36 +50,25 @@ std::string ReadFile(const fs::path& file, std::string& text) {
   return error;
 }
 
-// Fills `values` from the file's text; returns an empty string on success, else what is wrong
-// with it. Nothing is half loaded: on error `values` is left empty.
-std::string ParseSettings(const std::string& text, std::map<std::string, int, std::less<>>& values) {
+// Fills `values` from the file's text; nothing on success, else what is wrong with it and where.
+// Nothing is half loaded: on error `values` is left empty.
+std::optional<DataError> ParseSettings(std::string text, const std::string& file,
+                                       std::map<std::string, int, std::less<>>& values) {
+  DataError error;
+  const std::optional<JsonFile> json = JsonFile::Parse(std::move(text), file, error);
+  if (!json) return error;
+  const Json& document = json->Root();
+  if (!document.is_object()) {
+    return json->ErrorAt(document, std::string("holds a JSON ") + document.type_name() +
+                                       ", expected an object of {\"key\": integer} pairs");
+  }
   // The parser keeps the last of two equal keys without a word; a hand-edited file with a
   // duplicate deserves to be told rather than lose one of them.
-  std::set<std::string> seen;
-  std::string duplicate;
-  const Json::parser_callback_t noteKeys = [&](int depth, Json::parse_event_t event, Json& parsed) {
-    if (event == Json::parse_event_t::key && depth == 1 && duplicate.empty()) {
-      std::string key = parsed.get<std::string>();
-      if (!seen.insert(key).second) duplicate = std::move(key);
-    }
-    return true;
-  };
-
-  Json document;
-  try {
-    document = Json::parse(text, noteKeys);
-  } catch (const Json::parse_error& e) {
-    // Keep the position and reason, drop the library's "[json.exception...]" tag.
-    std::string what = e.what();
-    const std::size_t tagEnd = what.find("] ");
-    if (tagEnd != std::string::npos) what.erase(0, tagEnd + 2);
-    return "is not valid JSON: " + what;
+  if (!json->RepeatedKeys().empty()) {
+    const JsonKey& repeated = json->RepeatedKeys().front();
+    return DataError{file, "", "", "", "has the key " + Json(repeated.name).dump() + " twice", repeated.place.line,
+                     repeated.place.column};
   }
-  if (!document.is_object()) {
-    return std::string("holds a JSON ") + document.type_name() +
-           ", expected an object of {\"key\": integer} pairs";
-  }
-  if (!duplicate.empty()) return "has the key " + Json(duplicate).dump() + " twice";
 
   constexpr std::int64_t Min = std::numeric_limits<int>::min();
   constexpr std::int64_t Max = std::numeric_limits<int>::max();
@@ -92,12 +82,12 @@ std::string ParseSettings(const std::string& text, std::map<std::string, int, st
     }
     if (!fits) {
       values.clear();
-      return "has " + Json(key).dump() + ": " + value.dump() +
-             ", expected an integer from " + std::to_string(Min) + " to " + std::to_string(Max);
+      return json->ErrorAt(value, "has " + Json(key).dump() + ": " + value.dump() + ", expected an integer from " +
+                                      std::to_string(Min) + " to " + std::to_string(Max));
     }
     values.emplace(key, value.get<int>());
   }
-  return {};
+  return std::nullopt;
 }
 
 // settings.json.unreadable, then settings.json.unreadable-2, -3 ...: the first name not taken,
@@ -200,21 +190,23 @@ void SettingsStore::Load() {
   const fs::file_status status = fs::status(_file, ec);
   if (status.type() == fs::file_type::not_found) return;  // first run: defaults, no fuss
 
-  std::string problem;
+  std::optional<DataError> problem;
+  auto fail = [&](std::string what) { problem = DataError{_file.string(), "", "", "", std::move(what)}; };
   std::string text;
   if (ec) {
-    problem = "could not be inspected (" + ec.message() + ")";
+    fail("could not be inspected (" + ec.message() + ")");
   } else if (!fs::is_regular_file(status)) {
-    problem = "is not a regular file";
+    fail("not a regular file");
+  } else if (std::string readError = ReadFile(_file, text); !readError.empty()) {
+    fail(std::move(readError));
   } else {
-    problem = ReadFile(_file, text);
-    if (problem.empty()) problem = ParseSettings(text, _values);
+    problem = ParseSettings(std::move(text), _file.string(), _values);
   }
-  if (problem.empty()) return;
+  if (!problem) return;
 
   _values.clear();
   const fs::path aside = AsideName(_file);
-  std::string line = "settings: " + _file.string() + " " + problem + "; using the defaults";
+  std::string line = "settings: " + problem->Format() + "; using the defaults";
   if (::rename(_file.c_str(), aside.c_str()) == 0) {
     line += ", the file is kept as " + aside.string();
   } else {

@@ -1,12 +1,12 @@
 #include "engine/ui/font_catalog.h"
 
-#include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <system_error>
 
 #include "engine/core/asset_library.h"
 #include "engine/core/static_state.h"
+#include "engine/data/json_file.h"
 #include "engine/ui/font.h"
 
 namespace tw {
@@ -17,31 +17,31 @@ void ClearFontLibrary() { AssetLibrary<Font>::Clear(); }
 
 TW_STATIC_RESET(ClearFontLibrary)
 
-bool LoadFontCatalog(const std::filesystem::path& assetDir, std::vector<std::string>& errors) {
+bool LoadFontCatalog(const std::filesystem::path& assetDir, DataErrors& errors) {
   const auto file = assetDir / "fonts" / "fonts.json";
-  const std::string where = file.string() + ": ";
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    errors.push_back(where + "cannot read the font catalog; the build's tidewatch_assets target writes it");
+  DataError error;
+  const std::optional<JsonFile> json = JsonFile::Read(file, error);
+  if (!json) {
+    if (error.line == 0) error.message = "cannot read the font catalog; the build's tidewatch_assets target writes it";
+    errors.push_back(std::move(error));
     return false;
   }
-  nlohmann::json root;
-  try {
-    root = nlohmann::json::parse(in);
-  } catch (const nlohmann::json::parse_error& e) {
-    errors.push_back(where + "not valid JSON: " + e.what());
-    return false;
-  }
+  const nlohmann::json& root = json->Root();
   if (!root.is_object()) {
-    errors.push_back(where + "expected an object of font id -> file name, got " + root.dump());
+    errors.push_back(json->ErrorAt(root, "expected an object of font id -> file name, got " + root.dump()));
     return false;
   }
 
   bool ok = true;
   for (const auto& [id, value] : root.items()) {
-    if (!value.is_string() || value.get<std::string>().empty()) {
-      errors.push_back(where + id + ": expected the file name of a .ttf beside the catalog, got " + value.dump());
+    auto fail = [&, &id = id, &value = value](std::string what) {
+      DataError wrong = json->ErrorAt(value, std::move(what));
+      wrong.field = id;
+      errors.push_back(std::move(wrong));
       ok = false;
+    };
+    if (!value.is_string() || value.get<std::string>().empty()) {
+      fail("expected the file name of a .ttf beside the catalog, got " + value.dump());
       continue;
     }
     auto font = std::make_unique<Font>();
@@ -49,13 +49,11 @@ bool LoadFontCatalog(const std::filesystem::path& assetDir, std::vector<std::str
     font->file = file.parent_path() / value.get<std::string>();
     std::error_code ec;
     if (!std::filesystem::is_regular_file(font->file, ec)) {
-      errors.push_back(where + id + ": the font file '" + font->file.string() + "' does not exist");
-      ok = false;
+      fail("the font file '" + font->file.string() + "' does not exist");
       continue;
     }
     if (AssetLibrary<Font>::Find(id)) {
-      errors.push_back(where + id + ": a font named '" + id + "' is loaded already");
-      ok = false;
+      fail("a font named '" + id + "' is loaded already");
       continue;
     }
     AssetLibrary<Font>::Add(id, std::move(font));

@@ -1,0 +1,224 @@
+#include "engine/data/json_file.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+namespace tw {
+
+namespace {
+using Json = nlohmann::json;
+
+// "[json.exception.parse_error.101] parse error at line 1, column 9: syntax error ..." -> "syntax
+// error ...": the place is given by the error's own line and column, in characters.
+std::string ParseReason(const Json::parse_error& e) {
+  std::string what = e.what();
+  const std::size_t start = what.find("parse error");
+  if (start == std::string::npos) return what;
+  const std::size_t colon = what.find(": ", start);
+  return colon == std::string::npos ? what.substr(start) : what.substr(colon + 2);
+}
+}  // namespace
+
+// Walks the text of a document the parser has already accepted, in step with the parsed values,
+// and notes where each value and key starts. Text and tree agree by construction, so the walk
+// needs no checks of its own; nesting and keys are visited here, one level at a time.
+class JsonPlaceScanner {
+ public:
+  JsonPlaceScanner(JsonFile& file) : _file(file), _text(file._text) {}
+
+  void Document() {
+    // The parser skips a byte order mark.
+    if (_text.substr(0, 3) == "\xEF\xBB\xBF") _at = 3;
+    Value(*_file._root, std::string::npos);
+  }
+
+ private:
+  void Value(const Json& value, std::size_t keyAt) {
+    SkipSpace();
+    _file._offsets[&value] = JsonFile::Offsets{_at, keyAt};
+    switch (_text[_at]) {
+      case '{': Object(value); break;
+      case '[': Array(value); break;
+      case '"': _at = StringEnd(_at); break;
+      default: SkipScalar(); break;
+    }
+  }
+
+  void Object(const Json& object) {
+    struct Member {
+      std::string key;
+      std::size_t keyAt;
+      std::size_t valueAt;
+    };
+    std::vector<Member> members;
+    ++_at;
+    SkipSpace();
+    while (_text[_at] != '}') {
+      const std::size_t keyAt = _at;
+      _at = StringEnd(_at);
+      std::string key = Json::parse(_text.substr(keyAt, _at - keyAt)).get<std::string>();
+      SkipSpace();
+      ++_at;  // ':'
+      SkipSpace();
+      members.push_back(Member{std::move(key), keyAt, _at});
+      SkipValue();
+      SkipSpace();
+      if (_text[_at] == ',') {
+        ++_at;
+        SkipSpace();
+      }
+    }
+    const std::size_t end = _at + 1;
+    // A key written twice: the parser keeps the last value, so that is the one placed.
+    std::unordered_map<std::string_view, std::size_t> last;
+    for (std::size_t i = 0; i < members.size(); ++i) last[members[i].key] = i;
+    for (std::size_t i = 0; i < members.size(); ++i) {
+      const Member& member = members[i];
+      if (last[member.key] != i) {
+        _file._repeatedKeys.push_back(JsonKey{member.key, _file.PlaceAt(member.keyAt)});
+        continue;
+      }
+      _at = member.valueAt;
+      Value(object.find(member.key).value(), member.keyAt);
+    }
+    _at = end;
+  }
+
+  void Array(const Json& array) {
+    ++_at;
+    for (const Json& element : array) {
+      Value(element, std::string::npos);
+      SkipSpace();
+      ++_at;  // ',' or ']'
+    }
+    if (array.empty()) {
+      SkipSpace();
+      ++_at;
+    }
+  }
+
+  void SkipValue() {
+    const char first = _text[_at];
+    if (first == '"') {
+      _at = StringEnd(_at);
+      return;
+    }
+    if (first != '{' && first != '[') {
+      SkipScalar();
+      return;
+    }
+    int depth = 0;
+    do {
+      const char c = _text[_at];
+      if (c == '"') {
+        _at = StringEnd(_at);
+        continue;
+      }
+      if (c == '{' || c == '[') ++depth;
+      if (c == '}' || c == ']') --depth;
+      ++_at;
+    } while (depth > 0);
+  }
+
+  // Numbers, true, false, null: up to the next separator.
+  void SkipScalar() {
+    while (_at < _text.size() && std::string_view(",]} \t\r\n").find(_text[_at]) == std::string_view::npos) ++_at;
+  }
+
+  // Past the closing quote of the string that opens at `at`.
+  std::size_t StringEnd(std::size_t at) const {
+    for (std::size_t i = at + 1; i < _text.size(); ++i) {
+      if (_text[i] == '\\') {
+        ++i;
+      } else if (_text[i] == '"') {
+        return i + 1;
+      }
+    }
+    return _text.size();
+  }
+
+  void SkipSpace() {
+    while (_at < _text.size() && std::string_view(" \t\r\n").find(_text[_at]) != std::string_view::npos) ++_at;
+  }
+
+  JsonFile& _file;
+  const std::string& _text;
+  std::size_t _at = 0;
+};
+
+std::optional<JsonFile> JsonFile::Read(const std::filesystem::path& path, DataError& error) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream buffer;
+  if (in) buffer << in.rdbuf();
+  if (!in || in.bad()) {
+    error = DataError{path.string(), "", "", "", "cannot be read"};
+    return std::nullopt;
+  }
+  return Parse(buffer.str(), path.string(), error);
+}
+
+std::optional<JsonFile> JsonFile::Parse(std::string text, std::string file, DataError& error) {
+  JsonFile read;
+  read._file = std::move(file);
+  read._text = std::move(text);
+  read._lineStarts.push_back(0);
+  for (std::size_t i = 0; i < read._text.size(); ++i) {
+    if (read._text[i] == '\n') read._lineStarts.push_back(i + 1);
+  }
+  try {
+    read._root = std::make_unique<Json>(Json::parse(read._text));
+  } catch (const Json::parse_error& e) {
+    const std::size_t offset = std::min<std::size_t>(e.byte > 0 ? e.byte - 1 : 0, read._text.size());
+    const JsonPlace place = read.PlaceAt(offset);
+    error = DataError{read._file, "", "", "", "not valid JSON: " + ParseReason(e), place.line, place.column};
+    return std::nullopt;
+  }
+  JsonPlaceScanner(read).Document();
+  return read;
+}
+
+JsonPlace JsonFile::PlaceAt(std::size_t offset) const {
+  const auto after = std::upper_bound(_lineStarts.begin(), _lineStarts.end(), offset);
+  std::size_t lineStart = *(after - 1);
+  // A byte order mark is no character an editor shows.
+  if (lineStart == 0 && _text.compare(0, 3, "\xEF\xBB\xBF") == 0) lineStart = std::min<std::size_t>(3, offset);
+  int column = 1;
+  // Count characters, not bytes: UTF-8 continuation bytes do not start one.
+  for (std::size_t i = lineStart; i < offset && i < _text.size(); ++i) {
+    if ((static_cast<unsigned char>(_text[i]) & 0xC0) != 0x80) ++column;
+  }
+  return JsonPlace{static_cast<int>(after - _lineStarts.begin()), column};
+}
+
+JsonPlace JsonFile::PlaceOf(const Json& value) const {
+  const auto found = _offsets.find(&value);
+  return found == _offsets.end() ? JsonPlace{} : PlaceAt(found->second.value);
+}
+
+JsonPlace JsonFile::KeyPlaceOf(const Json& value) const {
+  const auto found = _offsets.find(&value);
+  if (found == _offsets.end()) return {};
+  return PlaceAt(found->second.key == std::string::npos ? found->second.value : found->second.key);
+}
+
+DataError JsonFile::ErrorAt(const Json& value, std::string message) const {
+  const JsonPlace place = PlaceOf(value);
+  return DataError{_file, "", "", "", std::move(message), place.line, place.column};
+}
+
+DataError JsonFile::ErrorAtKey(const Json& value, std::string message) const {
+  const JsonPlace place = KeyPlaceOf(value);
+  return DataError{_file, "", "", "", std::move(message), place.line, place.column};
+}
+
+std::vector<JsonKey> JsonFile::UnknownKeys(const Json& object, std::initializer_list<std::string_view> allowed) const {
+  std::vector<JsonKey> unknown;
+  if (!object.is_object()) return unknown;
+  for (const auto& [key, value] : object.items()) {
+    if (std::find(allowed.begin(), allowed.end(), key) == allowed.end()) unknown.push_back(JsonKey{key, KeyPlaceOf(value)});
+  }
+  return unknown;
+}
+
+}  // namespace tw

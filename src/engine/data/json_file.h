@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <initializer_list>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/data/data_error.h"
+
+namespace tw {
+
+// Where something starts in a file: line and column counted from 1 (columns in characters);
+// 0 when it is not known, as for a value made after reading.
+struct JsonPlace {
+  int line = 0;
+  int column = 0;
+};
+
+struct JsonKey {
+  std::string name;
+  JsonPlace place;
+};
+
+// One JSON file, parsed strictly, that remembers where each of its values and keys starts, so
+// that every reader's errors can say file, line and column. The one way data files are read:
+// level data, animation sets, the asset lists and the settings.
+class JsonFile {
+ public:
+  // Null with `error` (the file, and for bad JSON the line, column and reason) when the file
+  // cannot be read or is not JSON.
+  static std::optional<JsonFile> Read(const std::filesystem::path& path, DataError& error);
+  // `file` only names the text in errors.
+  static std::optional<JsonFile> Parse(std::string text, std::string file, DataError& error);
+
+  const std::string& File() const { return _file; }
+  const nlohmann::json& Root() const { return *_root; }
+
+  // Where a value of this document starts; for a member of an object, where its key starts.
+  JsonPlace PlaceOf(const nlohmann::json& value) const;
+  JsonPlace KeyPlaceOf(const nlohmann::json& value) const;
+
+  // An error in this file at `value` (the start of the value, or of its key for `AtKey`).
+  DataError ErrorAt(const nlohmann::json& value, std::string message) const;
+  DataError ErrorAtKey(const nlohmann::json& value, std::string message) const;
+
+  // The keys of `object` that are not among `allowed`, each where it stands. Nothing for a value
+  // that is not an object.
+  std::vector<JsonKey> UnknownKeys(const nlohmann::json& object, std::initializer_list<std::string_view> allowed) const;
+
+  // Keys written twice in one object, each at its earlier place (the parser keeps the last value).
+  const std::vector<JsonKey>& RepeatedKeys() const { return _repeatedKeys; }
+
+ private:
+  friend class JsonPlaceScanner;
+  struct Offsets {
+    std::size_t value = 0;
+    std::size_t key = std::string::npos;  // npos: not a member of an object
+  };
+
+  JsonFile() = default;
+  JsonPlace PlaceAt(std::size_t offset) const;
+
+  std::string _file;
+  std::string _text;
+  std::vector<std::size_t> _lineStarts;
+  std::unique_ptr<nlohmann::json> _root;  // on the heap, so the addresses the offsets are kept by survive a move
+  std::unordered_map<const nlohmann::json*, Offsets> _offsets;
+  std::vector<JsonKey> _repeatedKeys;
+};
+
+}  // namespace tw
