@@ -1,10 +1,8 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -17,82 +15,50 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/recording_audio_device.h"
-#include "engine/core/application.h"
 #include "engine/core/asset_library.h"
 #include "engine/core/entity.h"
-#include "engine/core/log.h"
 #include "engine/core/scene.h"
-#include "engine/core/static_state.h"
-#include "engine/data/data_catalog.h"
 #include "engine/data/level_data.h"
-#include "engine/engine_types.h"
 #include "engine/render/sprite.h"
 #include "game/audio/audio_controls.h"
 #include "game/audio/boss_music.h"
 #include "game/audio/music_controller.h"
+#include "support/engine_fixture.h"
+#include "support/stub_assets.h"
 
 namespace tw::game {
+
+using tw::testing::AddClip;
+using tw::testing::AddSprite;
 
 // The audio tests write small scenes into a fresh data folder, load them as the game does and
 // listen through a recording device. A controller scene holds the root "Audio" with the
 // MusicController and one child source a track ("Audio/Music3"), a sound ("Audio/Sound5") and
 // a noise ("Audio/Electric", "Audio/Solar").
-class AudioSceneTest : public ::testing::Test {
+class AudioSceneTest : public tw::testing::EngineTest {
  protected:
   static constexpr int Tracks = 6;
   static constexpr int Sounds = 8;
   static constexpr int Effects = 4;
 
   void SetUp() override {
-    StaticState::ResetAll();
-    RegisterEngineTypes();
+    EngineTest::SetUp();
     TypeRegistry::Add<MusicController>();
     TypeRegistry::Add<BossMusic>();
     TypeRegistry::Add<AudioControls>();
-    Log::SetEchoToStderr(false);
-    Log::SetSink([this](LogLevel level, std::string_view line) {
-      if (level == LogLevel::Error) _errors.emplace_back(line);
-    });
     Audio::SetDevice(&_device);
     for (int i = 0; i < Tracks; ++i) AddClip(TrackClip(i), 30);
     for (int i = 0; i < Sounds; ++i) AddClip(SoundClip(i), 0.5);
     for (int i = 0; i < Effects; ++i) AddClip(EffectClip(i), 0.5);
     AddClip("sfx/electric", 2);
     AddClip("sfx/solar", 2);
-    for (const char* id : {"ui/sound_on", "ui/sound_off", "ui/music_on", "ui/music_off"}) {
-      auto sprite = std::make_unique<Sprite>();
-      sprite->id = id;
-      sprite->width = sprite->height = 8;
-      AssetLibrary<Sprite>::Add(id, std::move(sprite));
-    }
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(test->test_suite_name()) + "-" + test->name();
-    for (char& c : name) {
-      if (c == '/') c = '-';
-    }
-    _dir = std::filesystem::temp_directory_path() / ("tidewatch-audio-" + std::to_string(::getpid()) + "-" + name);
-    std::filesystem::remove_all(_dir);
+    for (const char* id : {"ui/sound_on", "ui/sound_off", "ui/music_on", "ui/music_off"}) AddSprite(id, 8, 8);
     std::filesystem::create_directories(_dir / "scenes");
-  }
-
-  void TearDown() override {
-    _scene.reset();
-    _data.reset();
-    StaticState::ResetAll();
-    std::filesystem::remove_all(_dir);
   }
 
   static std::string TrackClip(int i) { return "music/m" + std::to_string(i); }
   static std::string SoundClip(int i) { return "sfx/s" + std::to_string(i); }
   static std::string EffectClip(int i) { return "sfx/e" + std::to_string(i); }
-
-  static void AddClip(const std::string& id, double seconds) {
-    auto clip = std::make_unique<AudioClip>();
-    clip->id = id;
-    clip->file = id + ".wav";
-    clip->seconds = seconds;
-    AssetLibrary<AudioClip>::Add(id, std::move(clip));
-  }
 
   static nlohmann::json Source(const std::string& name, const std::string& clip, bool loop) {
     return {{"name", name}, {"behaviours", {{{"type", "AudioSource"}, {"_clip", clip}, {"_loop", loop}}}}};
@@ -119,26 +85,7 @@ class AudioSceneTest : public ::testing::Test {
 
   // A vector, since a braced single json would be taken as that json rather than a list of one.
   void WriteScene(const std::string& name, const std::vector<nlohmann::json>& entities) {
-    nlohmann::json file = {{"entities", nlohmann::json::array()}};
-    for (const nlohmann::json& entity : entities) file["entities"].push_back(entity);
-    std::ofstream(_dir / "scenes" / (name + ".json"), std::ios::binary) << file.dump(2);
-  }
-
-  LevelData& Data() {
-    if (!_data) _data = std::make_unique<LevelData>(DataCatalog({_dir}));
-    return *_data;
-  }
-
-  // Loads a scene as the application does, into the one live scene of the test.
-  Scene& Load(const std::string& name) {
-    if (!_scene) _scene = std::make_unique<Scene>();
-    Application::Attach(_scene.get(), &Data());
-    if (!Application::LoadScene(name)) {
-      std::string why;
-      for (const std::string& error : _errors) why += "\n  " + error;
-      throw std::runtime_error("scene " + name + " did not load:" + why);
-    }
-    return *_scene;
+    EngineTest::WriteScene(name, nlohmann::json(entities));
   }
 
   // The usual start: a scene with nothing but the controller, loaded and ticked once.
@@ -149,12 +96,6 @@ class AudioSceneTest : public ::testing::Test {
   }
 
   void Step() { _scene->Tick(0.02); }
-
-  Entity& Find(std::string_view path) const {
-    Entity* entity = _scene->Find(path);
-    if (!entity) throw std::runtime_error("no entity " + std::string(path));
-    return *entity;
-  }
 
   AudioSource& SourceAt(std::string_view path) const {
     AudioSource* source = Find(path).GetBehaviour<AudioSource>();
@@ -191,11 +132,7 @@ class AudioSceneTest : public ::testing::Test {
     return *controller;
   }
 
-  std::filesystem::path _dir;
-  std::unique_ptr<LevelData> _data;
-  std::unique_ptr<Scene> _scene;
   RecordingAudioDevice _device;
-  std::vector<std::string> _errors;
 };
 
 }  // namespace tw::game
