@@ -32,7 +32,11 @@
 #include "game/level/level_lint.h"
 #include "game/towers/hatch.h"
 #include "game/towers/hatch_tower.h"
+#include "game/towers/laser_piece.h"
+#include "game/towers/laser_projectile.h"
+#include "game/towers/paired_tower.h"
 #include "game/towers/projectile.h"
+#include "game/towers/tesla_tower.h"
 #include "game/towers/tower.h"
 #include "game/towers/towers_lint.h"
 
@@ -71,6 +75,10 @@ void RegisterGameTypes() {
   TypeRegistry::Add<Projectile>();
   TypeRegistry::Add<HatchTower>();
   TypeRegistry::Add<Hatch>();
+  TypeRegistry::Add<PairedTower>();
+  TypeRegistry::Add<LaserPiece>();
+  TypeRegistry::Add<LaserProjectile>();
+  TypeRegistry::Add<TeslaTower>();
   LintRules::Add(LintTowers);
 
   // Audio.

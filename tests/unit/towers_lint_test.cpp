@@ -105,5 +105,59 @@ TEST_F(TowersTest, TheLintSaysWhatTheTowerLacks) {
   EXPECT_NE(lines[2].find("Tower.rangeRenderer: must be set"), std::string::npos) << lines[2];
 }
 
+// The other kinds' templates, each lacking one thing, and a tile whose laser partner stands
+// diagonally: each is named by file, entity, behaviour and field.
+TEST_F(TowersTest, TheLintNamesWhatTheHatchLaserAndTeslaTemplatesLack) {
+  auto set = std::make_unique<AnimationSet>();
+  set->id = "plain";
+  AnimationState idle;
+  idle.name = "Idle";
+  set->states.push_back(idle);
+  AssetLibrary<AnimationSet>::Add("plain", std::move(set));
+  const json icon = {{"name", "TouchIcon"}, {"behaviours", {{{"type", "SpriteRenderer"}}}}};
+  Write("templates/Net.json", json{{"name", "Net"}, {"behaviours", {{{"type", "BoxTrigger"}}, {{"type", "Hatch"}}}}}.dump());
+  Write("templates/Winch.json", json{{"name", "Winch"},
+                                     {"behaviours", {{{"type", "SpriteRenderer"}}, {{"type", "Animator"}, {"_controller", "plain"}},
+                                                     {{"type", "HatchTower"}, {"hatch", "Net"}}}},
+                                     {"children", {icon}}}
+                                    .dump());
+  Write("templates/Beam.json", json{{"name", "Beam"},
+                                    {"behaviours", {{{"type", "SpriteRenderer"}}, {{"type", "BoxTrigger"}},
+                                                    {{"type", "LaserPiece"}, {"_animLaserEnd", "plain"}, {"_animLaserMid", "plain"}}}}}
+                                   .dump());
+  Write("templates/Lens.json", json{{"name", "Lens"},
+                                    {"behaviours", {{{"type", "SpriteRenderer"}}, {{"type", "PairedTower"}, {"projectile", "Beam"}, {"uProjectile", "Net"}}}},
+                                    {"children", {icon}}}
+                                   .dump());
+  Write("templates/Coil.json", json{{"name", "Coil"},
+                                    {"behaviours", {{{"type", "SpriteRenderer"}}, {{"type", "Animator"}, {"_controller", "plain"}}, {{"type", "TeslaTower"}}}},
+                                    {"children", {{{"name", "Pulse"}}, icon}}}
+                                   .dump());
+  auto tile = [](const char* name, Vec2 at, const char* partner) {
+    return json{{"name", name}, {"position", {at.x, at.y}}, {"behaviours", {{{"type", "BoxTrigger"}}, {{"type", "Grid"}, {"_pairedGrid", {partner}}}}}};
+  };
+  WriteScene("Field", json::array({tile("A", {0, 0}, "B"), tile("B", {2, 1}, "C"), tile("C", {2, 3}, "B")}));
+  LevelData data(DataCatalog({_dir}));
+  Found found;
+  for (const DataError& error : data.LintAll()) {
+    static const std::set<std::string> kinds{"Hatch", "HatchTower", "LaserPiece", "PairedTower", "TeslaTower", "Grid"};
+    if (!kinds.count(error.behaviour) || (error.behaviour == "Grid" && error.field != "_pairedGrid")) continue;
+    found.emplace(fs::path(error.file).filename().string(), error.entityPath, error.behaviour, error.field);
+  }
+  const Found expected{
+      {"Net.json", "Net", "Hatch", ""},                       // not tagged "Hatch"
+      {"Winch.json", "Winch", "HatchTower", ""},              // its set has no "Upgraded"
+      {"Winch.json", "Winch", "HatchTower", "uHatch"},        // no upgraded hatch
+      {"Beam.json", "Beam", "LaserPiece", ""},                // no Animator
+      {"Beam.json", "Beam", "LaserPiece", "_animLaserEnd"},   // no "Laser_end"
+      {"Beam.json", "Beam", "LaserPiece", "_animLaserMid"},   // no "Laser"
+      {"Lens.json", "Lens", "PairedTower", ""},               // no Animator
+      {"Lens.json", "Lens", "PairedTower", "uProjectile"},    // a hatch, not a piece
+      {"Coil.json", "Coil", "TeslaTower", ""},                // no range, no pulse picture, no "Upgraded"
+      {"Field.json", "A", "Grid", "_pairedGrid"},             // B is neither in A's row nor its column
+  };
+  EXPECT_EQ(found, expected);
+}
+
 }  // namespace
 }  // namespace tw::game::testing

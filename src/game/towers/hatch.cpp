@@ -36,7 +36,7 @@ void Hatch::OnCreate() {
   spawnTime = static_cast<float>(Time::Clock());
 }
 
-void Hatch::OnStart() { MusicController::PlayEffect(StartEffect); }
+void Hatch::OnStart() { MusicController::PlayEffect(OneShotEffect::HatchStarts); }
 
 void Hatch::AsMade(EntityHandle tow, const std::string& dir, Vec2 tar) {
   tower = tow;
@@ -57,7 +57,7 @@ void Hatch::OnTick() {
   if ((_target - to).Length() > before) {
     entity.SetWorldPosition(_target);
     _onTarget = true;
-    MusicController::PlayEffect(LandEffect);
+    MusicController::PlayEffect(OneShotEffect::HatchLands);
   }
 }
 

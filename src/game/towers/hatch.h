@@ -19,8 +19,6 @@ class Hatch final : public Behaviour, public EnemyHolder {
   TW_BEHAVIOUR(Hatch)
 
  public:
-  static constexpr int StartEffect = 2;  // MusicController effect: a hatch is sent
-  static constexpr int LandEffect = 3;   // MusicController effect: a hatch comes to rest
   static constexpr const char* HatchTag = "Hatch";
   static constexpr const char* EnemyTag = "Enemy";
 

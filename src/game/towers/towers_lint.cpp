@@ -13,6 +13,11 @@
 #include "game/enemies/destroy_boundary.h"
 #include "game/towers/hatch.h"
 #include "game/towers/hatch_tower.h"
+#include "game/towers/laser_piece.h"
+#include "game/towers/paired_tower.h"
+#include "game/towers/tesla_tower.h"
+#include "game/grid/grid.h"
+#include <cmath>
 #include "game/towers/projectile.h"
 #include "game/towers/tower.h"
 
@@ -85,6 +90,60 @@ void LintHatch(const LintContext& lint, const Hatch& hatch) {
   }
 }
 
+void LintPairedTower(const LintContext& lint, const PairedTower& tower) {
+  RequireTouchIcon(lint, tower, PairedTower::TouchIconName);
+  RequireAnimatorBools(lint, tower, {PairedTower::ShootingParameter, PairedTower::UpgradedParameter});
+  RequireTemplateWith<LaserPiece>(lint, tower, "projectile", tower.ProjectileTemplate(), "the tower could not lay its beam");
+  RequireTemplateWith<LaserPiece>(lint, tower, "uProjectile", tower.UpgradedProjectileTemplate(), "the upgraded tower could not lay its beam");
+}
+
+// An animation set field that is set and has the state a piece plays.
+void RequireSetWithState(const LintContext& lint, const LaserPiece& piece, const char* field, const AnimationSet* set, const char* state) {
+  if (!lint.RequireSet(piece, field) || !set) return;
+  const bool found = std::any_of(set->states.begin(), set->states.end(), [&](const AnimationState& s) { return s.name == state; });
+  if (!found) lint.Error(piece, field, "animation set '" + set->id + "' has no state \"" + state + "\", which the piece plays");
+}
+
+void LintLaserPiece(const LintContext& lint, const LaserPiece& piece) {
+  const Entity& entity = *piece.GetEntity();
+  if (!entity.GetBehaviour<TriggerArea>()) {
+    lint.Error(piece, "", "the laser piece's entity must carry a trigger area (CircleTrigger or BoxTrigger) to hurt a fish");
+  }
+  if (!entity.GetBehaviour<SpriteRenderer>()) lint.Error(piece, "", "the laser piece's entity must carry a SpriteRenderer, its picture");
+  if (!entity.GetBehaviour<Animator>()) lint.Error(piece, "", "the laser piece's entity must carry an Animator, which plays its beam");
+  RequireSetWithState(lint, piece, "_animLaserEnd", piece.EndAnimations(), LaserPiece::EndState);
+  RequireSetWithState(lint, piece, "_animLaserMid", piece.MiddleAnimations(), LaserPiece::MiddleState);
+}
+
+void LintTeslaTower(const LintContext& lint, const TeslaTower& tower) {
+  const Entity& entity = *tower.GetEntity();
+  if (!entity.GetBehaviour<CircleTrigger>()) {
+    lint.Error(tower, "", "the tower's entity must carry a CircleTrigger, its range, which each pulse switches on");
+  }
+  const std::vector<Entity*> children = entity.Children();
+  if (children.empty() || !children[0]->GetBehaviour<SpriteRenderer>()) {
+    lint.Error(tower, "", "expected child 0 to carry a SpriteRenderer, the picture of the pulse");
+  }
+  RequireTouchIcon(lint, tower, TeslaTower::TouchIconName);
+  RequireAnimatorBools(lint, tower, {TeslaTower::UpgradedParameter});
+}
+
+// A laser pair fires along the row or the column of its two tiles.
+void LintLaserPartners(const LintContext& lint, const Grid& tile) {
+  const Vec3 at = tile.GetEntity()->WorldPosition();
+  for (const EntityHandle& handle : tile.PairedGrids()) {
+    const Entity* partner = handle.Get();
+    if (!partner) continue;
+    const Vec3 other = partner->WorldPosition();
+    const bool column = std::fabs(other.x - at.x) < PairedTower::SameColumn;
+    const bool row = std::fabs(other.y - at.y) < PairedTower::SameColumn;
+    if (!column && !row) {
+      lint.Error(tile, "_pairedGrid",
+                 "partner '" + lint.PathOf(*partner) + "' lies in neither the row nor the column of this tile: a laser pair fires straight along one of them");
+    }
+  }
+}
+
 void LintTower(const LintContext& lint, const Tower& tower) {
   const Entity& entity = *tower.GetEntity();
   if (!entity.GetBehaviour<CircleTrigger>()) {
@@ -134,6 +193,12 @@ void LintTowers(const Template& prototype, bool isScene, DataErrors& errors) {
     for (const Projectile* projectile : entity.GetBehaviours<Projectile>()) LintProjectile(lint, *projectile);
     for (const HatchTower* tower : entity.GetBehaviours<HatchTower>()) LintHatchTower(lint, *tower);
     for (const Hatch* hatch : entity.GetBehaviours<Hatch>()) LintHatch(lint, *hatch);
+    for (const PairedTower* tower : entity.GetBehaviours<PairedTower>()) LintPairedTower(lint, *tower);
+    for (const LaserPiece* piece : entity.GetBehaviours<LaserPiece>()) LintLaserPiece(lint, *piece);
+    for (const TeslaTower* tower : entity.GetBehaviours<TeslaTower>()) LintTeslaTower(lint, *tower);
+    if (lint.IsScene()) {
+      for (const Grid* tile : entity.GetBehaviours<Grid>()) LintLaserPartners(lint, *tile);
+    }
   });
 }
 

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "engine/anim/animator.h"
+#include "engine/core/behaviour.h"
+#include "engine/core/type_info.h"
+#include "engine/physics/trigger_area.h"
+#include "engine/render/sprite.h"
+#include "engine/render/sprite_renderer.h"
+#include "game/grid/tower_kind.h"
+
+namespace tw::game {
+
+// The tesla tower: rests `shootingSpeed` seconds, then pulses for `shootingTime`. Its range (the
+// circular trigger area on its entity) is switched on only during a pulse, so every fish inside when the
+// pulse starts is struck once, and so is every fish that comes in while it lasts. Child 0 draws
+// the pulse. While any tower pulses the electric noise plays.
+class TeslaTower final : public Behaviour, public TeslaTowerKind {
+  TW_BEHAVIOUR(TeslaTower)
+
+ public:
+  static constexpr int UpgradedDamage = 2;
+  static constexpr const char* EnemyTag = "Enemy";
+  static constexpr const char* UpgradedParameter = "Upgraded";
+  static constexpr const char* TouchIconName = "TouchIcon";
+  static constexpr const char* StrikeLine = "Does damage";
+
+  static void Describe(TypeBuilder<TeslaTower>& type);
+
+  // Strikes deal 2; the look and touch icon change. The rest and pulse keep their lengths.
+  void UpgradeTower() override;
+
+  bool Shooting() const { return _shooting; }
+
+ protected:
+  void OnStart() override;
+  void OnTick() override;
+  void OnTriggerEntered(const TriggerContact& contact) override;
+  void OnDestroy() override;
+
+ private:
+  void StartPulse();
+  void EndPulse();
+  void ShowPulse(bool shown);
+
+  // Level data: shootingSpeed, shootingTime, _damage, touchUpgradeIcon. The rest is state.
+  float shootingSpeed = 2;  // seconds of rest between pulses
+  float shootingTime = 2;   // seconds a pulse lasts
+  float shootCounter = 0;
+  bool _shooting = false;
+  int _damage = 1;
+  Ref<CircleTrigger> _myColl;
+  Ref<SpriteRenderer> _childSprite;
+  Ref<Animator> _animator;
+  SpriteRef touchUpgradeIcon;
+};
+
+}  // namespace tw::game
