@@ -168,6 +168,7 @@ int RunApp(const std::vector<std::string>& args, const std::function<void()>& re
   }
 
   StaticState::ResetAll();
+  Log::SetVerbose(options.verbose);
   RegisterEngineTypes();
   if (registerTypes) registerTypes();
   // Before any scene or lint reads a clip id. A broken clip list costs the sounds, not the game.

@@ -133,6 +133,12 @@ constexpr Option Options[] = {
        return true;
      },
      "after S seconds of real time write the window's picture to FILE (PNG) and play on"},
+    {"--verbose", "", "", "", InWindow | InHeadless, false,
+     [](ParseState& s, std::string_view, std::string_view) {
+       s.line.verbose = true;
+       return true;
+     },
+     "also write the log's normal lines to standard error (errors always go there)"},
     {"--help", "-h", "", "", InAnyMode, true,
      [](ParseState& s, std::string_view, std::string_view) {
        if (!s.helpOrVersion) s.helpOrVersion = Mode::Help;

@@ -30,6 +30,7 @@ struct CommandLine {
   std::optional<Size> size;                  // --size WxH: window size, or headless screenshot size
   std::optional<double> screenshotAfter;     // --screenshot-after S FILE: seconds of real time...
   std::string screenshotFile;                // ...and the PNG to write then
+  bool verbose = false;                      // --verbose: the log's normal lines on standard error too
 };
 
 struct CommandLineResult {

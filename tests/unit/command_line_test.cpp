@@ -31,6 +31,7 @@ void ExpectSame(const CommandLine& actual, const CommandLine& expected) {
   EXPECT_EQ(actual.size, expected.size);
   EXPECT_EQ(actual.screenshotAfter, expected.screenshotAfter);
   EXPECT_EQ(actual.screenshotFile, expected.screenshotFile);
+  EXPECT_EQ(actual.verbose, expected.verbose);
 }
 
 TEST(CommandLineTest, GoodCommandLines) {
@@ -94,6 +95,12 @@ TEST(CommandLineTest, GoodCommandLines) {
        [](CommandLine& c) {
          c.mode = Mode::Headless;
          c.size = CommandLine::Size{320, 180};
+       }},
+      {{"--verbose"}, [](CommandLine& c) { c.verbose = true; }},
+      {{"--headless", "--verbose"},
+       [](CommandLine& c) {
+         c.mode = Mode::Headless;
+         c.verbose = true;
        }},
       {{"lint"}, [](CommandLine& c) { c.mode = Mode::Lint; }},
       {{"lint", "--data", "d1", "--data", "d2"},
@@ -177,6 +184,8 @@ TEST(CommandLineTest, BadCommandLinesNameTheOptionAndWhatWasExpected) {
       {{"--size", "12.5x7"}, sizeExpects + "'12.5x7'"},
       {{"--size", "1280X720"}, sizeExpects + "'1280X720'"},
       {{"lint", "--size", "10x10"}, "--size cannot be used with lint"},
+      {{"lint", "--verbose"}, "--verbose cannot be used with lint"},
+      {{"--verbose=yes"}, "--verbose takes no value, got 'yes'"},
       {{"--screenshot-after", "3"}, shotExpects + " after it"},
       {{"--screenshot-after", "3", "--size", "10x10"}, shotExpects + " after it"},
       {{"--screenshot-after"}, shotExpects + " after it"},
@@ -198,7 +207,7 @@ TEST(CommandLineTest, UsageListsEveryOptionOnItsOwnLine) {
   const std::string usage = UsageText();
   for (const char* option : {"--headless", "--scene NAME", "--script FILE", "--trace FILE",
                              "--dt S", "--seed N", "--max-seconds S", "--data DIR",
-                             "--settings FILE", "--size WxH", "--screenshot-after S FILE", "-h, --help",
+                             "--settings FILE", "--size WxH", "--screenshot-after S FILE", "--verbose", "-h, --help",
                              "--version", "lint"}) {
     const std::size_t at = usage.rfind(option);  // the table comes after the forms
     ASSERT_NE(at, std::string::npos) << option;

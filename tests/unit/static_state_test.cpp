@@ -23,6 +23,7 @@ TEST(StaticStateTest, ResetAllPutsTimeEntitiesAndTheLogBackToProgramStart) {
     Time::SetScale(2);
     scene.Tick(0.05);
     Log::SetEchoToStderr(false);
+    Log::SetVerbose(true);
     Log::SetSink([&](LogLevel, std::string_view) { ++sinkLines; });
     Log::Info("before");
   }
@@ -39,7 +40,8 @@ TEST(StaticStateTest, ResetAllPutsTimeEntitiesAndTheLogBackToProgramStart) {
   EXPECT_EQ(EntityPool::LiveCount(), 0u);
   testing::internal::CaptureStderr();
   Log::Info("after");
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "after\n") << "echo is back on";
+  Log::Error("after");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "error: after\n") << "echo is back on, for errors only";
   EXPECT_EQ(sinkLines, 1) << "the sink is gone";
 }
 
