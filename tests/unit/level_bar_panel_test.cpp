@@ -68,16 +68,9 @@ TEST_F(BarPanelTest, APulseBlinksEveryFifthOfAGameSecondAndEndsAtNormalSize) {
   EXPECT_FLOAT_EQ(Size("Bar/Money"), BarPanel::LargeScale);  // the blink timer starts at 0
   EXPECT_FLOAT_EQ(Size("Bar/Health"), 1.0f);
 
-  std::vector<int> changes = SizeChanges("Bar/Money", "_moneyAnimate");
-  ASSERT_GE(changes.size(), 5u);
-  changes.pop_back();  // the return to normal size at the end, which falls between blinks
-  int previous = 0;
-  for (int tick : changes) {
-    // 0.2 s at 0.02 s a tick; a rounding may let one blink fall a tick late.
-    EXPECT_GE(tick - previous, previous == 0 ? 1 : 10) << tick;
-    EXPECT_LE(tick - previous, 11) << tick;
-    previous = tick;
-  }
+  // 0.2 s at 0.02 s a tick: every tenth tick, for the whole second; the fifth change is the end
+  // of the pulse, a shrink back to normal size.
+  EXPECT_EQ(SizeChanges("Bar/Money", "_moneyAnimate"), (std::vector<int>{10, 20, 30, 40, 49}));
   EXPECT_FLOAT_EQ(Left("_moneyAnimate"), 0.0f);
   EXPECT_FLOAT_EQ(Size("Bar/Money"), 1.0f);
 }

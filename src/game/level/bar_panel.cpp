@@ -76,18 +76,25 @@ void BarPanel::OnTick() {
   Pulse(delta, _healthDisplay, _healthAnimate, _healthBlink, _healthLarge);
 }
 
+namespace {
+// Timers counted down tick by tick land a hair above zero (0.2 less ten float steps of 0.02 is
+// not 0) and would run one tick long: a blink every 0.22 s. Within this much of zero, time is up.
+constexpr float TimerSlack = 1e-5f;
+bool RunOut(float seconds) { return seconds <= TimerSlack; }
+}  // namespace
+
 // The blink timer and size flag carry over between pulses: a new pulse takes them up as they stand.
 void BarPanel::Pulse(float delta, EntityHandle display, float& animate, float& blink, bool& large) {
-  if (animate <= 0) return;
+  if (RunOut(animate)) return;
   Entity* shown = display.Get();
   animate -= delta;
-  if (blink > 0) blink -= delta;
-  if (blink <= 0) {
+  if (!RunOut(blink)) blink -= delta;
+  if (RunOut(blink)) {
     blink = BlinkInterval;
     if (shown) shown->SetLocalScale(large ? Vec3{1, 1, 1} : Vec3{LargeScale, LargeScale, LargeScale});
     large = !large;
   }
-  if (animate <= 0) {
+  if (RunOut(animate)) {
     animate = 0;
     if (shown) shown->SetLocalScale(Vec3{1, 1, 1});
   }
