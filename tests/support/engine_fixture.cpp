@@ -23,6 +23,11 @@ void WriteFile(const fs::path& file, std::string_view text) {
 }
 
 void EngineTest::SetUp() {
+  // Also a fresh start for a test that runs TearDown and SetUp again between cases.
+  _log.clear();
+  _lines.clear();
+  _errors.clear();
+  _input = InputFrame{};
   StaticState::ResetAll();
   RegisterEngineTypes();
   Log::SetEchoToStderr(false);

@@ -2,7 +2,6 @@
 
 #include "engine/core/entity.h"
 #include "engine/core/scene.h"
-#include "engine/core/static_state.h"
 #include "engine/core/time.h"
 #include "engine/engine_types.h"
 #include "engine/physics/trigger_area.h"
@@ -10,20 +9,16 @@
 #include "game/enemies/explosion_destroy.h"
 #include "game/enemies/smoke.h"
 #include "game/game_types.h"
+#include "support/engine_fixture.h"
 
 namespace tw::game::testing {
 namespace {
 
-class EffectsTest : public ::testing::Test {
+class EffectsTest : public tw::testing::EngineTest {
  protected:
   void SetUp() override {
-    StaticState::ResetAll();
-    RegisterEngineTypes();
+    EngineTest::SetUp();
     RegisterGameTypes();
-  }
-  void TearDown() override {
-    _scene.reset();
-    StaticState::ResetAll();
   }
 
   Entity* Area(const char* name, const char* tag, Vec3 at) {

@@ -9,9 +9,9 @@
 #include "engine/core/entity.h"
 #include "engine/core/entity_pool.h"
 #include "engine/core/scene.h"
-#include "engine/core/static_state.h"
 #include "engine/core/type_builder.h"
 #include "engine/core/type_info.h"
+#include "support/engine_fixture.h"
 
 namespace tw {
 namespace {
@@ -26,20 +26,14 @@ class HandleMarker : public Behaviour {
   ~HandleMarker() override { ++freedMarkers; }
 };
 
-class HandleTest : public ::testing::Test {
+class HandleTest : public testing::EngineTest {
  protected:
   void SetUp() override {
-    StaticState::ResetAll();
+    EngineTest::SetUp();
     TypeRegistry::Add<HandleMarker>();
     freedMarkers = 0;
-    _scene = std::make_unique<Scene>();
+    LiveScene();
   }
-  void TearDown() override {
-    _scene.reset();
-    StaticState::ResetAll();
-  }
-
-  std::unique_ptr<Scene> _scene;
 };
 
 TEST_F(HandleTest, NullHandleAndRefPointNowhere) {

@@ -6,7 +6,7 @@
 #include "engine/core/entity.h"
 #include "engine/core/entity_pool.h"
 #include "engine/core/scene.h"
-#include "engine/core/static_state.h"
+#include "support/engine_fixture.h"
 
 namespace tw {
 namespace {
@@ -21,15 +21,11 @@ constexpr float Tolerance = 1e-4f;
     EXPECT_NEAR(v_.z, (ez), Tolerance);        \
   } while (false)
 
-class EntityTransformTest : public ::testing::Test {
+class EntityTransformTest : public testing::EngineTest {
  protected:
   void SetUp() override {
-    StaticState::ResetAll();
-    _scene = std::make_unique<Scene>();
-  }
-  void TearDown() override {
-    _scene.reset();
-    StaticState::ResetAll();
+    EngineTest::SetUp();
+    LiveScene();
   }
 
   Entity* Make(const char* name, Entity* parent, Vec3 position, float rotation, Vec3 scale) {
@@ -39,8 +35,6 @@ class EntityTransformTest : public ::testing::Test {
     e->SetLocalScale(scale);
     return e;
   }
-
-  std::unique_ptr<Scene> _scene;
 };
 
 TEST_F(EntityTransformTest, WorldTransformComposesDownTheParentChain) {

@@ -9,9 +9,9 @@
 #include "engine/core/behaviour.h"
 #include "engine/core/entity.h"
 #include "engine/core/scene.h"
-#include "engine/core/static_state.h"
 #include "engine/core/type_builder.h"
 #include "engine/core/type_info.h"
+#include "support/engine_fixture.h"
 
 namespace tw {
 namespace {
@@ -62,17 +62,13 @@ class PhaseProbe : public SceneSystem {
 
 using Events = std::vector<std::string>;
 
-class SceneHooksTest : public ::testing::Test {
+class SceneHooksTest : public testing::EngineTest {
  protected:
   void SetUp() override {
-    StaticState::ResetAll();
+    EngineTest::SetUp();
     TypeRegistry::Add<HookProbe>();
     hookEvents.clear();
-    _scene = std::make_unique<Scene>();
-  }
-  void TearDown() override {
-    _scene.reset();
-    StaticState::ResetAll();
+    LiveScene();
   }
 
   HookProbe* Spawn(const std::string& name, Entity* parent = nullptr) {
@@ -81,8 +77,6 @@ class SceneHooksTest : public ::testing::Test {
   // The events since the last call.
   Events Take() { return std::exchange(hookEvents, {}); }
   void Tick() { _scene->Tick(0.02); }
-
-  std::unique_ptr<Scene> _scene;
 };
 
 TEST_F(SceneHooksTest, CreateAndEnableAtOnceThenStartBeforeTheFirstTick) {

@@ -8,9 +8,9 @@
 
 #include "engine/core/behaviour.h"
 #include "engine/core/entity.h"
-#include "engine/core/static_state.h"
 #include "engine/core/type_builder.h"
 #include "engine/core/type_info.h"
+#include "support/engine_fixture.h"
 
 namespace tw {
 namespace {
@@ -39,25 +39,19 @@ template <char Letter> class LetterSystem : public SceneSystem {
   }
 };
 
-class SceneTest : public ::testing::Test {
+class SceneTest : public testing::EngineTest {
  protected:
   void SetUp() override {
-    StaticState::ResetAll();
+    EngineTest::SetUp();
     TypeRegistry::Add<SceneMarker>();
     TypeRegistry::Add<OtherMarker>();
     phaseLog.clear();
-    _scene = std::make_unique<Scene>();
-  }
-  void TearDown() override {
-    _scene.reset();
-    StaticState::ResetAll();
+    LiveScene();
   }
 
   SceneMarker* Marked(const char* name, Entity* parent = nullptr) {
     return _scene->CreateEntity(name, parent)->AddBehaviour<SceneMarker>();
   }
-
-  std::unique_ptr<Scene> _scene;
 };
 
 TEST_F(SceneTest, FindBehaviourSkipsInactiveAndDestroyedEntities) {

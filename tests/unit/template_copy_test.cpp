@@ -11,10 +11,10 @@
 #include "engine/core/entity.h"
 #include "engine/core/entity_pool.h"
 #include "engine/core/scene.h"
-#include "engine/core/static_state.h"
 #include "engine/core/template.h"
 #include "engine/core/type_builder.h"
 #include "engine/core/type_info.h"
+#include "support/engine_fixture.h"
 
 namespace tw {
 namespace {
@@ -63,22 +63,18 @@ class CopyTurret : public Behaviour {
   void OnCreate() override { copyEvents.push_back(GetEntity()->Name() + ".Create"); }
 };
 
-class TemplateCopyTest : public ::testing::Test {
+class TemplateCopyTest : public testing::EngineTest {
  protected:
   void SetUp() override {
-    StaticState::ResetAll();
+    EngineTest::SetUp();
     TypeRegistry::Add<CopyBarrel>();
     TypeRegistry::Add<CopyTurret>();
     copyEvents.clear();
-    _scene = std::make_unique<Scene>();
+    LiveScene();
     _outside = _scene->CreateEntity("Target");
     _outsideBarrel = _outside->AddBehaviour<CopyBarrel>();
     BuildPrototype();
     copyEvents.clear();
-  }
-  void TearDown() override {
-    _scene.reset();
-    StaticState::ResetAll();
   }
 
   static Entity* Prototype(const char* name, Entity* parent) {
@@ -140,7 +136,6 @@ class TemplateCopyTest : public ::testing::Test {
     EXPECT_TRUE(turret->_targets[2].IsNull());
   }
 
-  std::unique_ptr<Scene> _scene;
   Entity* _outside = nullptr;
   CopyBarrel* _outsideBarrel = nullptr;
   Entity* _root = nullptr;

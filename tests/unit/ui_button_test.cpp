@@ -8,9 +8,7 @@
 #include "engine/automation/headless_runner.h"
 #include "engine/automation/input_script.h"
 #include "engine/core/entity.h"
-#include "engine/core/log.h"
 #include "engine/core/scene.h"
-#include "engine/core/static_state.h"
 #include "engine/engine_types.h"
 #include "engine/input/input.h"
 #include "engine/render/render_system.h"
@@ -19,6 +17,7 @@
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_system.h"
+#include "support/engine_fixture.h"
 
 namespace tw {
 namespace {
@@ -58,26 +57,14 @@ class ClickReceiver : public Behaviour {
 constexpr Vec2 Inside{150, 100};
 constexpr Vec2 Outside{600, 500};
 
-class UIButtonTest : public ::testing::Test {
+class UIButtonTest : public testing::EngineTest {
  protected:
   void SetUp() override {
-    StaticState::ResetAll();
-    RegisterEngineTypes();
+    EngineTest::SetUp();
     TypeRegistry::Add<ClickReceiver>();
     calls.clear();
-    _errors.clear();
-    _frame = InputFrame{};
     Screen::SetSize(1280, 720);
-    Log::SetEchoToStderr(false);
-    Log::SetSink([this](LogLevel level, std::string_view line) {
-      if (level == LogLevel::Error) _errors.emplace_back(line);
-    });
-    _scene = std::make_unique<Scene>();
-    _scene->SetInputPhase([this] { Input::BeginTick(_frame); });
-  }
-  void TearDown() override {
-    _scene.reset();
-    StaticState::ResetAll();
+    LiveScene();
   }
 
   // A button with an image and a receiver on its own entity, at reference (100, 100), 300 x 150:
@@ -98,8 +85,8 @@ class UIButtonTest : public ::testing::Test {
   }
 
   void Pointer(Vec2 window, bool held) {
-    _frame.pointerScreen = window;
-    _frame.pointerHeld = held;
+    _input.pointerScreen = window;
+    _input.pointerHeld = held;
     _scene->Tick(1.0 / 60);
   }
   void Tap(Vec2 window) {
@@ -116,10 +103,7 @@ class UIButtonTest : public ::testing::Test {
     return _drawn.Items().front();
   }
 
-  std::unique_ptr<Scene> _scene;
-  InputFrame _frame;
   DrawList _drawn;
-  std::vector<std::string> _errors;
 };
 
 TEST_F(UIButtonTest, ClicksOnlyWhenPressAndReleaseAreBothInside) {

@@ -8,7 +8,6 @@
 #include "engine/core/entity.h"
 #include "engine/core/field_resolver.h"
 #include "engine/core/scene.h"
-#include "engine/core/static_state.h"
 #include "engine/engine_types.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_system.h"
@@ -19,6 +18,7 @@
 #include "engine/ui/ui_label.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_system.h"
+#include "support/engine_fixture.h"
 
 namespace tw {
 namespace {
@@ -40,16 +40,11 @@ class NoReferences final : public FieldResolver {
   const Template* ResolveTemplate(std::string_view, std::string& error) override { return error = "none here", nullptr; }
 };
 
-class UILayoutTest : public ::testing::Test {
+class UILayoutTest : public testing::EngineTest {
  protected:
   void SetUp() override {
-    StaticState::ResetAll();
-    RegisterEngineTypes();
-    _scene = std::make_unique<Scene>();
-  }
-  void TearDown() override {
-    _scene.reset();
-    StaticState::ResetAll();
+    EngineTest::SetUp();
+    LiveScene();
   }
 
   UIRect* Rect(const char* name, Entity* parent, H h, V v, Vec2 inset, Vec2 size) {
@@ -66,8 +61,6 @@ class UILayoutTest : public ::testing::Test {
     _scene->System<RenderSystem>().BuildFrame(frame);
     return frame.Items();
   }
-
-  std::unique_ptr<Scene> _scene;
 };
 
 // A window's view of the canvas: window pixels per reference pixel and where the canvas starts.
