@@ -104,14 +104,17 @@ class SdlAudioDeviceTest : public ::testing::Test {
 };
 
 TEST_F(SdlAudioDeviceTest, AVoicePlaysUntilItsSoundRunsOutAndIsReportedFinished) {
-  const VoiceId voice = _device->Play(_blip, false, 0.5f);
+  // Long enough to be still sounding a few lines later on a slow (sanitized, loaded) machine:
+  // the mixer plays in real time, whatever the test is doing.
+  const AudioClip note = Clip("sfx/note", 0.5);
+  const VoiceId voice = _device->Play(note, false, 0.5f);
   ASSERT_NE(voice, 0u);
   EXPECT_TRUE(_device->IsPlaying(voice));
   _device->Update(0.016);
-  EXPECT_EQ(_events, (std::vector<std::string>{"start sfx/blip #1"}));
+  EXPECT_EQ(_events, (std::vector<std::string>{"start sfx/note #1"}));
   WaitUntilSilent(voice);
   _device->Update(0.016);
-  EXPECT_EQ(_events, (std::vector<std::string>{"start sfx/blip #1", "stop sfx/blip #1 finished"}));
+  EXPECT_EQ(_events, (std::vector<std::string>{"start sfx/note #1", "stop sfx/note #1 finished"}));
   _device->Stop(voice);  // finished already: nothing more to report
   EXPECT_EQ(_events.size(), 2u);
 }
