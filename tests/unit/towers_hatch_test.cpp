@@ -234,19 +234,22 @@ TEST_F(HatchTest, OfTwoHatchesThatMeetTheOlderBreaksAndASoldTowersIsNotReplaced)
   EXPECT_EQ(Hatches()[0]->GetEntity(), newer);
   EXPECT_EQ(TheHatchTower()->Type().FindField("buildEast")->dump(*TheHatchTower()), true);
 
-  // Two made in the same tick both break.
-  Entity* one = _scene->Instantiate(source, Vec3{5, 0, 0}, 0);
-  Entity* two = _scene->Instantiate(source, Vec3{5, 0.2f, 0}, 0);
+  // Two made in the same tick both break. A broken hatch may be reclaimed by the end of the
+  // tick, so they are watched through handles.
+  const auto gone = [](const EntityHandle& hatch) { return !hatch.Exists() || hatch->IsDestroyed(); };
+  const EntityHandle one = _scene->Instantiate(source, Vec3{5, 0, 0}, 0)->Handle();
+  const EntityHandle two = _scene->Instantiate(source, Vec3{5, 0.2f, 0}, 0)->Handle();
   Tick();
-  EXPECT_TRUE(one->IsDestroyed());
-  EXPECT_TRUE(two->IsDestroyed());
+  EXPECT_TRUE(gone(one));
+  EXPECT_TRUE(gone(two));
 
+  const EntityHandle newerHandle = newer->Handle();
   Find("HatchTower")->Destroy();
   Tick();
-  Entity* third = _scene->Instantiate(source, Vec3{1, 0, 0}, 0);
+  const EntityHandle third = _scene->Instantiate(source, Vec3{1, 0, 0}, 0)->Handle();
   Tick();
-  EXPECT_TRUE(newer->IsDestroyed());
-  EXPECT_FALSE(third->IsDestroyed());
+  EXPECT_TRUE(gone(newerHandle));
+  EXPECT_FALSE(gone(third));
   Tick(static_cast<int>(20 / Dt));
   EXPECT_EQ(Hatches().size(), 1u);
 }
