@@ -128,6 +128,14 @@ TEST_F(GridMenusTest, KindsTheLevelDoesNotOfferStayLockedWhateverTheMoney) {
   }
 }
 
+// The same panel serves a level that offers every kind: no lock stands over any of them.
+TEST_F(GridMenusTest, KindsTheLevelOffersShowNoLock) {
+  LoadLevel(1000, true);
+  for (const char* text : {"UI/BuildPanel/TowerText2", "UI/BuildPanel/TowerText3", "UI/BuildPanel/TowerText4"}) {
+    EXPECT_FALSE(Shown(text)) << text;
+  }
+}
+
 TEST_F(GridMenusTest, ThePanelStandsOnTheFarSideAndATileAtZeroCountsAsRight) {
   LoadLevel(1000);
   BehaviourOf<Grid>("TileLeft")->GetEntity()->SetWorldPosition({-2, 0, 0});

@@ -59,10 +59,14 @@ void BuildMenu::OnCreate() {
   SetLocked("TowerText4", tesla);
 }
 
+// The lock stands over a kind the level does not offer and nowhere else, so one menu serves
+// every level without a per-level picture.
 void BuildMenu::SetLocked(const std::string& textName, bool ifEnabled) {
-  if (ifEnabled) return;
   Entity* text = GetEntity()->FindChild(textName);
-  if (UIImage* image = text ? text->GetBehaviour<UIImage>() : nullptr) image->SetSprite(_lockedSprite.Get());
+  if (!text) return;
+  text->SetActive(!ifEnabled);
+  if (ifEnabled) return;
+  if (UIImage* image = text->GetBehaviour<UIImage>()) image->SetSprite(_lockedSprite.Get());
 }
 
 GridUI* BuildMenu::Controller() {
