@@ -2,36 +2,33 @@
 
 #include <memory>
 
-#include "engine/audio/audio_clip.h"
 #include "engine/core/asset_library.h"
-#include "engine/render/sprite.h"
-#include "engine/ui/font.h"
 
 namespace tw::testing {
 
-void AddSprite(const std::string& id, int width, int height) {
+const Sprite* AddSprite(const std::string& id, int width, int height) {
   auto sprite = std::make_unique<Sprite>();
   sprite->id = id;
   sprite->width = width;
   sprite->height = height;
-  AssetLibrary<Sprite>::Add(id, std::move(sprite));
+  return AssetLibrary<Sprite>::Add(id, std::move(sprite));
 }
 
-void AddClip(const std::string& id, double seconds) {
+const AudioClip* AddClip(const std::string& id, double seconds) {
   auto clip = std::make_unique<AudioClip>();
   clip->id = id;
   clip->file = id + ".wav";
   clip->seconds = seconds;
-  AssetLibrary<AudioClip>::Add(id, std::move(clip));
+  return AssetLibrary<AudioClip>::Add(id, std::move(clip));
 }
 
-void AddFont(const std::string& id) {
+const Font* AddFont(const std::string& id) {
   auto font = std::make_unique<Font>();
   font->id = id;
-  AssetLibrary<Font>::Add(id, std::move(font));
+  return AssetLibrary<Font>::Add(id, std::move(font));
 }
 
-void AddAnimationSet(const std::string& id, std::vector<AnimationParameter> parameters, const std::string& stateName) {
+const AnimationSet* AddAnimationSet(const std::string& id, std::vector<AnimationParameter> parameters, const std::string& stateName) {
   auto set = std::make_unique<AnimationSet>();
   set->id = id;
   set->parameters = std::move(parameters);
@@ -39,7 +36,7 @@ void AddAnimationSet(const std::string& id, std::vector<AnimationParameter> para
   state.name = stateName;
   state.clip.loop = true;
   set->states.push_back(state);
-  AssetLibrary<AnimationSet>::Add(id, std::move(set));
+  return AssetLibrary<AnimationSet>::Add(id, std::move(set));
 }
 
 }  // namespace tw::testing

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -24,6 +23,8 @@
 #include "engine/core/static_state.h"
 #include "engine/core/time.h"
 #include "engine/core/type_info.h"
+#include "support/engine_fixture.h"
+#include "support/stub_assets.h"
 
 namespace tw {
 namespace {
@@ -38,28 +39,14 @@ std::string Describe(const AudioEvent& event) {
   return out.str();
 }
 
-class AudioTest : public ::testing::Test {
+class AudioTest : public testing::EngineTest {
  protected:
   void SetUp() override {
-    StaticState::ResetAll();
-    TypeRegistry::Add<AudioSource>();
+    EngineTest::SetUp();
+    LiveScene();
     Audio::SetDevice(&_device);
-    _ding = AddClip("sfx/ding", 0.5);
-    _theme = AddClip("music/theme", 2.0);
-    Log::SetEchoToStderr(false);
-    Log::SetSink([this](LogLevel, std::string_view line) { _log.emplace_back(line); });
-  }
-  void TearDown() override {
-    _scene.reset();
-    StaticState::ResetAll();
-  }
-
-  static const AudioClip* AddClip(const std::string& id, double seconds) {
-    auto clip = std::make_unique<AudioClip>();
-    clip->id = id;
-    clip->file = id + ".wav";
-    clip->seconds = seconds;
-    return AssetLibrary<AudioClip>::Add(id, std::move(clip));
+    _ding = testing::AddClip("sfx/ding", 0.5);
+    _theme = testing::AddClip("music/theme", 2.0);
   }
 
   // What the frame loop does each tick.
@@ -84,10 +71,8 @@ class AudioTest : public ::testing::Test {
   }
 
   RecordingAudioDevice _device;
-  std::unique_ptr<Scene> _scene = std::make_unique<Scene>();
   const AudioClip* _ding = nullptr;
   const AudioClip* _theme = nullptr;
-  std::vector<std::string> _log;
 };
 
 TEST_F(AudioTest, PlayOnEnableStartsWhenShownAndALoopPlaysUntilHidden) {
@@ -286,23 +271,13 @@ TEST_F(AudioTest, HeadlessRunWritesStartsAndStopsToTheTrace) {
   EXPECT_EQ(Audio::PlayClipAtPoint(*_ding, {}), 0u);  // the runner took its device away with it
 }
 
-class AudioClipCatalogTest : public ::testing::Test {
+class AudioClipCatalogTest : public testing::EngineTest {
  protected:
   void SetUp() override {
-    StaticState::ResetAll();
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    _dir = fs::temp_directory_path() / ("tidewatch-audio-" + std::to_string(::getpid()) + "-" + test->name());
-    fs::remove_all(_dir);
-    fs::create_directories(_dir / "audio" / "sfx");
-    std::ofstream(_dir / "audio" / "sfx" / "click.wav") << "RIFF";
+    EngineTest::SetUp();
+    Write("audio/sfx/click.wav", "RIFF");
   }
-  void TearDown() override {
-    fs::remove_all(_dir);
-    StaticState::ResetAll();
-  }
-  void WriteCatalog(const std::string& text) { std::ofstream(_dir / "audio" / "clips.json") << text; }
-
-  fs::path _dir;
+  void WriteCatalog(const std::string& text) { Write("audio/clips.json", text); }
 };
 
 TEST_F(AudioClipCatalogTest, LoadsEveryClipWithItsFileAndLengthUntilReset) {

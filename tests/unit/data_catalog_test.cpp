@@ -1,36 +1,24 @@
 #include "engine/data/data_catalog.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
+
+#include "support/engine_fixture.h"
 
 namespace tw {
 namespace {
 
 namespace fs = std::filesystem;
 
-class DataCatalogTest : public ::testing::Test {
+class DataCatalogTest : public testing::EngineTest {
  protected:
-  void SetUp() override {
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    _dir = fs::temp_directory_path() / ("tidewatch-data-catalog-" + std::to_string(::getpid()) + "-" + test->name());
-    fs::remove_all(_dir);
-    fs::create_directories(_dir);
-  }
-  void TearDown() override { fs::remove_all(_dir); }
-
+  // An empty JSON object at folder/relative under the test's folder.
   fs::path Write(const std::string& folder, const std::string& relative) {
-    const fs::path file = _dir / folder / relative;
-    fs::create_directories(file.parent_path());
-    std::ofstream(file) << "{}";
-    return file;
+    return EngineTest::Write(folder + "/" + relative, "{}");
   }
-
-  fs::path _dir;
 };
 
 TEST_F(DataCatalogTest, ALaterFolderReplacesFilesOfTheSamePathAndAddsItsOwn) {

@@ -17,6 +17,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/static_state.h"
+#include "support/engine_fixture.h"
 
 namespace tw {
 namespace {
@@ -28,10 +29,6 @@ std::string ReadAll(const fs::path& file) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-void WriteAll(const fs::path& file, const std::string& text) {
-  std::ofstream(file, std::ios::binary) << text;
-}
-
 std::vector<std::string> Listing(const fs::path& folder) {
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(folder)) {
@@ -41,37 +38,20 @@ std::vector<std::string> Listing(const fs::path& folder) {
   return names;
 }
 
-class SettingsStoreTest : public ::testing::Test {
+class SettingsStoreTest : public testing::EngineTest {
  protected:
   void SetUp() override {
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    _dir = fs::temp_directory_path() /
-           ("tidewatch-settings-" + std::to_string(::getpid()) + "-" + test->name());
+    EngineTest::SetUp();
     _file = _dir / "settings.json";
-    Restart();
   }
 
   // A clean slate: statics, captured log and an empty folder.
   void Restart() {
-    StaticState::ResetAll();
-    _errors.clear();
-    _infos.clear();
-    Log::SetEchoToStderr(false);
-    Log::SetSink([this](LogLevel level, std::string_view line) {
-      (level == LogLevel::Error ? _errors : _infos).emplace_back(line);
-    });
-    fs::remove_all(_dir);
-    fs::create_directories(_dir);
-  }
-  void TearDown() override {
-    StaticState::ResetAll();
-    fs::remove_all(_dir);
+    TearDown();
+    SetUp();
   }
 
-  fs::path _dir;
   fs::path _file;
-  std::vector<std::string> _errors;
-  std::vector<std::string> _infos;
 };
 
 TEST_F(SettingsStoreTest, MemoryOnlyStoreGivesDefaultsAndKeepsValues) {
@@ -112,7 +92,7 @@ TEST_F(SettingsStoreTest, ValuesSurviveReopeningInSortedDeterministicForm) {
   SettingsStore::Open(_dir / "other.json");
   EXPECT_FALSE(SettingsStore::HasKey("alpha"));
   EXPECT_TRUE(_errors.empty());
-  EXPECT_TRUE(_infos.empty()) << "a missing file is the normal first run";
+  EXPECT_TRUE(_lines.empty()) << "a missing file is the normal first run";
 }
 
 TEST_F(SettingsStoreTest, EveryWriteReplacesTheWholeFileAndLeavesNoTemporaries) {
@@ -163,7 +143,7 @@ TEST_F(SettingsStoreTest, UnreadableFileIsKeptAsideWithItsBytesAndDefaultsAreUse
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     Restart();
-    WriteAll(_file, c.text);
+    testing::WriteFile(_file, c.text);
 
     SettingsStore::Open(_file);
     const fs::path kept = _dir / "settings.json.unreadable";
@@ -186,7 +166,7 @@ TEST_F(SettingsStoreTest, UnreadableFileIsKeptAsideWithItsBytesAndDefaultsAreUse
 TEST_F(SettingsStoreTest, LaterUnreadableFilesNeverReplaceAnEarlierKeptOne) {
   const std::string texts[] = {"first junk", "second junk", "[\"third\"]"};
   for (const std::string& text : texts) {
-    WriteAll(_file, text);
+    testing::WriteFile(_file, text);
     SettingsStore::Open(_file);
   }
   EXPECT_EQ(_errors.size(), 3u);
@@ -209,7 +189,7 @@ TEST_F(SettingsStoreTest, SomethingOtherThanAFileAtThePathIsKeptAsideToo) {
 TEST_F(SettingsStoreTest, FailedWritesLogEachTimeKeepValuesInMemoryAndCatchUpLater) {
   // A plain file where the folder should be: no folder can be created there, even by root.
   const fs::path blocker = _dir / "blocker";
-  WriteAll(blocker, "not a folder");
+  testing::WriteFile(blocker, "not a folder");
   const fs::path file = blocker / "settings.json";
   SettingsStore::Open(file);
   EXPECT_TRUE(_errors.empty());

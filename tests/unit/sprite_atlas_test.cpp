@@ -1,7 +1,6 @@
 #include "engine/render/sprite_atlas.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <array>
 #include <cstdint>
@@ -15,6 +14,7 @@
 #include "engine/render/sprite.h"
 #include "engine/ui/font.h"
 #include "engine/ui/font_catalog.h"
+#include "support/engine_fixture.h"
 
 namespace tw {
 namespace {
@@ -27,22 +27,13 @@ std::string Joined(const DataErrors& errors) {
   return text;
 }
 
-class SpriteAtlasTest : public ::testing::Test {
+class SpriteAtlasTest : public testing::EngineTest {
  protected:
   void SetUp() override {
-    StaticState::ResetAll();
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    _dir = fs::temp_directory_path() / ("tidewatch-atlas-" + std::to_string(::getpid()) + "-" + test->name());
-    fs::remove_all(_dir);
+    EngineTest::SetUp();
     fs::create_directories(_dir / "sprites");
     fs::create_directories(_dir / "fonts");
   }
-  void TearDown() override {
-    StaticState::ResetAll();
-    fs::remove_all(_dir);
-  }
-
-  void Write(const fs::path& relative, const std::string& text) { std::ofstream(_dir / relative) << text; }
 
   // An atlas and a stand-in for its PNG: the loader reads metadata only, so any bytes will do.
   fs::path WriteSheet(const std::string& id, const std::string& json, bool withImage = true) {
@@ -50,8 +41,6 @@ class SpriteAtlasTest : public ::testing::Test {
     Write("sprites/" + id + ".json", json);
     return _dir / "sprites" / (id + ".json");
   }
-
-  fs::path _dir;
 };
 
 // A 64 x 32 sheet with two sprites; `sprite` replaces the second one's body.
