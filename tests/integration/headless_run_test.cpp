@@ -12,27 +12,15 @@
 
 #include "app/app.h"
 #include "fixtures/behaviours/fixture_behaviours.h"
+#include "support/engine_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class HeadlessRun : public ::testing::Test {
+class HeadlessRun : public tw::testing::EngineTest {
  protected:
-  void SetUp() override {
-    _dir = fs::temp_directory_path() / ("tidewatch-run-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(_dir);
-    fs::create_directories(_dir);
-  }
-  void TearDown() override { fs::remove_all(_dir); }
-
-  std::string Write(const std::string& name, const std::string& text) {
-    const fs::path file = _dir / name;
-    fs::create_directories(file.parent_path());
-    std::ofstream(file) << text;
-    return file.string();
-  }
+  std::string Write(const std::string& name, const std::string& text) { return EngineTest::Write(name, text).string(); }
 
   // Runs the program with the fixture behaviours; returns the exit code and fills the trace.
   int Run(std::vector<std::string> args, std::string* trace = nullptr) {
@@ -59,8 +47,6 @@ class HeadlessRun : public ::testing::Test {
     const std::string fixture = std::string(TIDEWATCH_FIXTURES_DIR) + "/crossing";
     return {"--headless", "--data", fixture, "--scene", "Crossing", "--script", std::string(TIDEWATCH_SCRIPTS_DIR) + "/crossing.txt", "--dt", "0.02"};
   }
-
-  fs::path _dir;
 };
 
 TEST_F(HeadlessRun, CrossingScriptPassesAndTracesContactsInOrder) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "support/engine_fixture.h"
 
 namespace {
 
@@ -82,19 +83,15 @@ constexpr const char* SceneJson = R"({
   ]
 })";
 
-class ScreenshotTest : public ::testing::Test {
+class ScreenshotTest : public tw::testing::EngineTest {
  protected:
   void SetUp() override {
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    _dir = fs::temp_directory_path() / ("tidewatch-shot-" + std::to_string(::getpid()) + "-" + test->name());
-    fs::remove_all(_dir);
-    fs::create_directories(_dir / "data" / "scenes");
-    std::ofstream(_dir / "data" / "scenes" / "Shot.json") << SceneJson;
+    EngineTest::SetUp();
+    Write("data/scenes/Shot.json", SceneJson);
   }
-  void TearDown() override { fs::remove_all(_dir); }
 
   int Run(const std::string& script, const std::string& size, std::string* trace = nullptr) {
-    std::ofstream(_dir / "run.txt") << script;
+    Write("run.txt", script);
     const std::string traceFile = (_dir / "trace.jsonl").string();
     const int code = tw::RunApp({"--headless", "--data", (_dir / "data").string(), "--scene", "Shot", "--script",
                                  (_dir / "run.txt").string(), "--size", size, "--trace", traceFile});
@@ -117,7 +114,6 @@ class ScreenshotTest : public ::testing::Test {
     return picture.At(tile["x"].get<int>() + 35, tile["y"].get<int>() + 35);
   }
 
-  fs::path _dir;
 };
 
 TEST_F(ScreenshotTest, TheFrameShowsTheSpriteWhereTheCameraPutsItTheLabelAndBlackBars) {
@@ -169,7 +165,7 @@ TEST_F(ScreenshotTest, TilesLaidEdgeToEdgeMeetWithoutASeam) {
             << R"(], "behaviours": [{ "type": "SpriteRenderer", "_sprite": "level/water" }] })";
     }
     scene << "]}";
-    std::ofstream(_dir / "data" / "scenes" / "Shot.json") << scene.str();
+    Write("data/scenes/Shot.json", scene.str());
     const fs::path shot = _dir / "shot.png";
     ASSERT_EQ(Run("ticks 1\nscreenshot " + shot.string() + "\n", "1280x720"), 0);
     const Picture picture(shot);
