@@ -30,8 +30,9 @@ class EnemiesTest : public LevelPlayTest {
     LevelPlayTest::SetUp();
     for (int i = 0; i < 4; ++i) AddClip("fx/e" + std::to_string(i));
     AddAnimationSet("fish", {AnimationParameter{"Health", ParameterKind::Int, 0}}, "Swim");
-    Write("templates/Splash.json", R"({"name": "Splash"})");
-    Write("templates/Burst.json", R"({"name": "Burst"})");
+    // One-shot effects remove themselves when their animation calls for it; these have none.
+    Write("templates/Splash.json", R"({"name": "Splash", "behaviours": [{"type": "ExplosionDestroy"}]})");
+    Write("templates/Burst.json", R"({"name": "Burst", "behaviours": [{"type": "ExplosionDestroy"}]})");
     WriteFish("Sardine", {{"_maxSpeed", 5}, {"_hitPoints", 3}, {"_reward", 15}});
   }
 

@@ -124,6 +124,18 @@ TEST_F(EnemiesLintTest, AFishTemplateMustBeTaggedAndCarryATriggerArea) {
   EXPECT_NE(errors[1].message.find("trigger area"), std::string::npos) << errors[1].message;
 }
 
+// A fish leaves its effects to go by themselves; one that cannot would stay for good. Either may
+// be left out.
+TEST_F(EnemiesLintTest, AFishsEffectsMustRemoveThemselves) {
+  WriteScene("Level1", EnemyLevel({WaveOf({"Sardine"})}));
+  WriteFish("Leaky", {{"damagePrefab", "Sardine"}, {"explosionPrefab", nullptr}});
+  std::vector<DataError> errors;
+  EXPECT_EQ(EnemyErrors(&errors), (Found{{"Leaky", "Enemy", "damagePrefab"}}));
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].message.find("template 'Sardine' has no ExplosionDestroy on its root"), std::string::npos)
+      << errors[0].message;
+}
+
 TEST_F(EnemiesLintTest, AMessageSaysWhichEntryIsWrongAndWhatWasExpected) {
   WriteFish("Far", {{"_usesRoute", 2}});
   json entities = EnemyLevel({WaveOf({"Sardine", "Far"})});

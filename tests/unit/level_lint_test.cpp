@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <set>
 #include <tuple>
 
@@ -83,6 +84,9 @@ INSTANTIATE_TEST_SUITE_P(
                    ControllerOf(e)["_popCap"] = json::array();
                  },
                  {{"Controller", "GridUI", "_popCap"}}},
+        LintCase{"a smoke that would never go",
+                 [](json& e) { ControllerOf(e)["_smokeEffectPrefab"] = "Fish"; },
+                 {{"Controller", "GridUI", "_smokeEffectPrefab"}}},
         LintCase{"a build panel without its menu",
                  [](json& e) { ControllerOf(e)["_buildMenuObject"] = "UI/Wiki"; },
                  {{"Controller", "GridUI", "_buildMenuObject"}}},
@@ -120,6 +124,34 @@ TEST_F(LevelLintTest, ATemplateIsCheckedWithPathsFromItsOwnRoot) {
                                   {"Hud/Bar", "BarPanel", "_healthDisplay"},
                                   {"Hud/Bar", "BarPanel", "_healthText"},
                                   {"Hud/Home", "Base", ""}}));
+}
+
+// The build menu's own rule: each tower it copies carries the behaviour of its kind, and each
+// picture array has an entry for every slot, the message saying which kind each slot stands for.
+TEST_F(LevelLintTest, TheBuildMenuWantsTowersOfTheirKindAndAPictureForEverySlot) {
+  json entities = LevelEntities({100, 200});
+  const json images = {"UI/PausePlay", "UI/PausePlay", "UI/PausePlay", "UI/PausePlay"};
+  const json sprites = {"ui/play", "ui/play", "ui/play", "ui/play"};
+  Named(entities, "UI/BuildPanel")["behaviours"][0].update({{"_harpoonPrefab", "Smoke"},
+                                                            {"_priceTags", {"UI/PausePlay", "UI/PausePlay", "UI/PausePlay"}},
+                                                            {"_towerIcons", images},
+                                                            {"_enabledTowerSprites", sprites},
+                                                            {"_disabledTowerSprites", sprites},
+                                                            {"_enabledPriceSprites", sprites},
+                                                            {"_disabledPriceSprites", sprites}});
+  WriteScene("Level1", entities);
+  WriteScene("Level2", LevelEntities({100, 200}));
+  LevelData data(DataCatalog({_dir}));
+  std::map<std::string, std::string> messages;  // field -> message, for the menu in Level1
+  for (const DataError& error : data.LintAll()) {
+    if (error.behaviour == "BuildMenu" && error.file == (_dir / "scenes/Level1.json").string()) messages[error.field] = error.message;
+  }
+  EXPECT_EQ(messages, (std::map<std::string, std::string>{
+                          {"_harpoonPrefab",
+                           "template 'Smoke' has no Tower on its root: the tile would not know the tower's kind, and the menus "
+                           "could neither sell nor upgrade it"},
+                          {"_priceTags",
+                           "expected 4 entries, one for each slot (0 Harpoon tower, 1 Hatch tower, 2 Laser pair, 3 Tesla tower), got 3"}}));
 }
 
 }  // namespace

@@ -54,4 +54,19 @@ bool LintContext::RequireSet(const Behaviour& behaviour, std::string_view field)
   return false;
 }
 
+bool LintContext::RequireTemplateCarrying(const Behaviour& user, std::string_view field, const TemplateRef& source,
+                                          std::string_view needed, std::string_view why, bool mayBeUnset,
+                                          const std::function<bool(const Entity& root)>& carries) const {
+  const Template* named = source.Get();
+  if (!named) return mayBeUnset || RequireSet(user, field);
+  if (!named->Root()) {
+    Error(user, std::string(field), "template '" + named->Name() + "' did not load");
+    return false;
+  }
+  if (carries(*named->Root())) return true;
+  Error(user, std::string(field),
+        "template '" + named->Name() + "' has no " + std::string(needed) + " on its root: " + std::string(why));
+  return false;
+}
+
 }  // namespace tw

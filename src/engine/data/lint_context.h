@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/entity.h"
 #include "engine/core/template.h"
 #include "engine/data/data_error.h"
 
@@ -37,6 +38,21 @@ class LintContext {
   void Error(const Behaviour& behaviour, std::string field, std::string message) const;
   // True when the field is set; otherwise one "must be set" error.
   bool RequireSet(const Behaviour& behaviour, std::string_view field) const;
+
+  // A template field whose user copies the template and relies on behaviour T on the copy's root:
+  // true when it names a loaded template that carries one; otherwise one error that names the
+  // template and says what goes wrong without it (`why`). Unset, it is a "must be set" error,
+  // unless the user does without (`mayBeUnset`). `needed` names T where it is not a behaviour
+  // type of its own (a kind the grid asks towers for).
+  template <class T>
+  bool RequireTemplateWith(const Behaviour& user, std::string_view field, const TemplateRef& source,
+                           std::string_view why, bool mayBeUnset = false, std::string_view needed = T::TypeName) const {
+    return RequireTemplateCarrying(user, field, source, needed, why, mayBeUnset,
+                                   [](const Entity& root) { return root.GetBehaviour<T>() != nullptr; });
+  }
+  bool RequireTemplateCarrying(const Behaviour& user, std::string_view field, const TemplateRef& source,
+                               std::string_view needed, std::string_view why, bool mayBeUnset,
+                               const std::function<bool(const Entity& root)>& carries) const;
 
  private:
   const Template& _prototype;

@@ -13,6 +13,7 @@
 #include "engine/physics/area_shape.h"
 #include "engine/physics/trigger_area.h"
 #include "game/enemies/enemy.h"
+#include "game/enemies/explosion_destroy.h"
 #include "game/enemies/route.h"
 #include "game/enemies/wave.h"
 #include "game/enemies/wave_counter.h"
@@ -142,6 +143,11 @@ void LintWave(Linter& lint, const Wave& wave) {
 
 void LintEnemy(Linter& lint, const Enemy& enemy) {
   const Entity& entity = *enemy.GetEntity();
+  // Both effects are made and left to go by themselves; a fish may do without either.
+  lint.RequireTemplateWith<ExplosionDestroy>(enemy, "explosionPrefab", enemy.ExplosionPrefab(),
+                                             "the effect would stay where the fish reached the base", true);
+  lint.RequireTemplateWith<ExplosionDestroy>(enemy, "damagePrefab", enemy.DamagePrefab(),
+                                             "every hit would leave its splash behind for good", true);
   if (!entity.CompareTag("Enemy")) {
     lint.Error(enemy, "", "the enemy's entity must be tagged \"Enemy\" (it is \"" + entity.Tag() + "\"), or no tower or hatch sees it");
   }

@@ -42,6 +42,8 @@ class Enemy final : public Behaviour {
   // The waypoint the enemy heads for; only grows, so towers take it as how far the fish has come.
   int GetTargetIndex() const { return _targetIndex; }
   int UsesRoute() const { return _usesRoute; }
+  const TemplateRef& ExplosionPrefab() const { return explosionPrefab; }
+  const TemplateRef& DamagePrefab() const { return damagePrefab; }
 
  protected:
   void OnStart() override;

@@ -47,18 +47,6 @@ void RequireSlots(const LintContext& lint, const Behaviour& menu, const char* fi
   }
 }
 
-// A tower template the build menu copies onto a tile must carry the behaviour its kind is told by.
-template <class Kind>
-void RequireKind(const LintContext& lint, const Behaviour& menu, const char* field, const TemplateRef& source,
-                 const char* behaviour) {
-  if (!source) return;  // a kind without its tower is never offered
-  const Entity* root = source->Root();
-  if (root && !root->GetBehaviour<Kind>()) {
-    lint.Error(menu, field, "expected a tower template that carries a " + std::string(behaviour) + ", but '" +
-                                source->Name() + "' has none");
-  }
-}
-
 }  // namespace
 
 void LintTiles(const Template& prototype, bool isScene, DataErrors& errors) {
@@ -93,10 +81,12 @@ void LintTileMenus(const Template& prototype, bool isScene, DataErrors& errors) 
       }
       menu->ForEachTowerTemplate([&](const char* field, const TemplateRef& source) {
         const std::string name = field;
-        if (name == "_harpoonPrefab") RequireKind<Tower>(lint, *menu, field, source, "Tower");
-        if (name == "_hatchPrefab") RequireKind<HatchTowerKind>(lint, *menu, field, source, "HatchTower");
-        if (name == "_laserPrefab") RequireKind<PairedTowerKind>(lint, *menu, field, source, "PairedTower");
-        if (name == "_teslaPrefab") RequireKind<TeslaTowerKind>(lint, *menu, field, source, "TeslaTower");
+        // A kind without its tower is never offered, so each may be left unset.
+        constexpr const char* why = "the tile would not know the tower's kind, and the menus could neither sell nor upgrade it";
+        if (name == "_harpoonPrefab") lint.RequireTemplateWith<Tower>(*menu, field, source, why, true);
+        if (name == "_hatchPrefab") lint.RequireTemplateWith<HatchTowerKind>(*menu, field, source, why, true, "HatchTower");
+        if (name == "_laserPrefab") lint.RequireTemplateWith<PairedTowerKind>(*menu, field, source, why, true, "PairedTower");
+        if (name == "_teslaPrefab") lint.RequireTemplateWith<TeslaTowerKind>(*menu, field, source, why, true, "TeslaTower");
       });
     }
     for (const DeleteMenu* menu : entity.GetBehaviours<DeleteMenu>()) {

@@ -8,6 +8,7 @@
 #include "engine/core/template.h"
 #include "engine/data/lint_context.h"
 #include "engine/physics/trigger_area.h"
+#include "game/enemies/smoke.h"
 #include "game/frontend/level_manager.h"
 #include "game/grid/build_menu.h"
 #include "game/grid/delete_menu.h"
@@ -48,7 +49,8 @@ void LintLevelControllers(const Template& prototype, bool isScene, DataErrors& e
                  "expected starting money for " + whose + ", got " + std::to_string(entries) + " entries");
     }
     for (const char* field : ControllerEntities) lint.RequireSet(*controller, field);
-    lint.RequireSet(*controller, "_smokeEffectPrefab");
+    lint.RequireTemplateWith<Smoke>(*controller, "_smokeEffectPrefab", controller->SmokeEffectPrefab(),
+                                    "the puff left where a tower goes would never drift off or go, and would pile up over the next tower");
 
     const Entity* build = lint.Referenced(*controller, "_buildMenuObject");
     if (build && !build->GetBehaviour<BuildMenu>()) {

@@ -57,25 +57,11 @@ void RequireAnimatorBools(const LintContext& lint, const Behaviour& tower, std::
   }
 }
 
-// A template field naming a template whose root carries behaviour T; false when it does not.
-template <class T>
-void RequireTemplateWith(const LintContext& lint, const Behaviour& owner, const char* field, const TemplateRef& ref,
-                         const std::string& what) {
-  if (!lint.RequireSet(owner, field)) return;
-  const Template* source = ref.Get();
-  if (!source) return;
-  if (!source->Root()) {
-    lint.Error(owner, field, "template '" + source->Name() + "' did not load");
-  } else if (!source->Root()->GetBehaviour<T>()) {
-    lint.Error(owner, field, "template '" + source->Name() + "' has no " + std::string(T::TypeName) + " on its root: " + what);
-  }
-}
-
 void LintHatchTower(const LintContext& lint, const HatchTower& tower) {
   RequireTouchIcon(lint, tower, HatchTower::TouchIconName);
   RequireAnimatorBools(lint, tower, {HatchTower::UpgradedParameter});
-  RequireTemplateWith<Hatch>(lint, tower, "hatch", tower.HatchTemplate(), "the tower could not send it");
-  RequireTemplateWith<Hatch>(lint, tower, "uHatch", tower.UpgradedHatchTemplate(), "the upgraded tower could not send it");
+  lint.RequireTemplateWith<Hatch>(tower, "hatch", tower.HatchTemplate(), "the tower could not send it");
+  lint.RequireTemplateWith<Hatch>(tower, "uHatch", tower.UpgradedHatchTemplate(), "the upgraded tower could not send it");
 }
 
 void LintHatch(const LintContext& lint, const Hatch& hatch) {
@@ -93,8 +79,8 @@ void LintHatch(const LintContext& lint, const Hatch& hatch) {
 void LintPairedTower(const LintContext& lint, const PairedTower& tower) {
   RequireTouchIcon(lint, tower, PairedTower::TouchIconName);
   RequireAnimatorBools(lint, tower, {PairedTower::ShootingParameter, PairedTower::UpgradedParameter});
-  RequireTemplateWith<LaserPiece>(lint, tower, "projectile", tower.ProjectileTemplate(), "the tower could not lay its beam");
-  RequireTemplateWith<LaserPiece>(lint, tower, "uProjectile", tower.UpgradedProjectileTemplate(), "the upgraded tower could not lay its beam");
+  lint.RequireTemplateWith<LaserPiece>(tower, "projectile", tower.ProjectileTemplate(), "the tower could not lay its beam");
+  lint.RequireTemplateWith<LaserPiece>(tower, "uProjectile", tower.UpgradedProjectileTemplate(), "the upgraded tower could not lay its beam");
 }
 
 // An animation set field that is set and has the state a piece plays.
@@ -161,14 +147,7 @@ void LintTower(const LintContext& lint, const Tower& tower) {
   RequireTouchIcon(lint, tower, Tower::TouchIconName);
   lint.RequireSet(tower, "rangeRenderer");
 
-  if (!lint.RequireSet(tower, "projectile")) return;
-  const Template* harpoon = tower.ProjectileTemplate().Get();
-  if (!harpoon) return;
-  if (!harpoon->Root()) {
-    lint.Error(tower, "projectile", "template '" + harpoon->Name() + "' did not load");
-  } else if (!harpoon->Root()->GetBehaviour<Projectile>()) {
-    lint.Error(tower, "projectile", "template '" + harpoon->Name() + "' has no Projectile on its root: the tower could not aim it");
-  }
+  lint.RequireTemplateWith<Projectile>(tower, "projectile", tower.ProjectileTemplate(), "the tower could not aim it");
 }
 
 void LintProjectile(const LintContext& lint, const Projectile& projectile) {
