@@ -3,10 +3,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <system_error>
 
 #include "app/command_line.h"
+#include "app/script_run.h"
 #include "app/window_run.h"
 #include "engine/anim/animation_data.h"
 #include "engine/audio/audio_clip_catalog.h"
@@ -89,27 +91,34 @@ bool OpenTrace(const CommandLine& options, std::unique_ptr<TraceWriter>& trace) 
   return true;
 }
 
+// The --script file, parsed into the runner's options; false (having said why) when it cannot be
+// read or has bad lines.
+bool ReadScript(const CommandLine& options, HeadlessRunner::Options& run) {
+  if (options.scriptFile.empty()) return true;
+  std::ifstream in(options.scriptFile, std::ios::binary);
+  if (!in) {
+    std::fprintf(stderr, "tidewatch: --script: cannot read '%s'\n", options.scriptFile.c_str());
+    return false;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  ScriptParseResult parsed = ParseInputScript(text.str(), options.scriptFile);
+  if (!parsed.errors.empty()) {
+    for (const std::string& error : parsed.errors) std::fprintf(stderr, "%s\n", error.c_str());
+    return false;
+  }
+  run.script = std::move(parsed.commands);
+  run.scriptName = options.scriptFile;
+  run.hasScript = true;
+  return true;
+}
+
 int Headless(const CommandLine& options, LevelData& data) {
   HeadlessRunner::Options run;
   run.dt = options.dt;
   run.maxSeconds = options.maxSeconds;
-  if (!options.scriptFile.empty()) {
-    std::ifstream in(options.scriptFile, std::ios::binary);
-    if (!in) {
-      std::fprintf(stderr, "tidewatch: --script: cannot read '%s'\n", options.scriptFile.c_str());
-      return 2;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    ScriptParseResult parsed = ParseInputScript(text.str(), options.scriptFile);
-    if (!parsed.errors.empty()) {
-      for (const std::string& error : parsed.errors) std::fprintf(stderr, "%s\n", error.c_str());
-      return 2;
-    }
-    run.script = std::move(parsed.commands);
-    run.scriptName = options.scriptFile;
-    run.hasScript = true;
-  }
+  run.maxTicks = options.frames;
+  if (!ReadScript(options, run)) return 2;
 
   std::unique_ptr<TraceWriter> trace;
   if (!OpenTrace(options, trace)) return 2;
@@ -118,33 +127,23 @@ int Headless(const CommandLine& options, LevelData& data) {
   const CommandLine::Size size = options.size.value_or(CommandLine::Size{Screen::DefaultWidth, Screen::DefaultHeight});
   Screen::SetSize(size.width, size.height);
   SdlScreenshotter::Install();
-
-  Scene scene;
-  Application::Attach(&scene, &data);
-  int exitCode = 1;
-  {
-    HeadlessRunner runner(scene, trace.get(), std::move(run));
-    std::string first = options.scene;
-    if (first.empty()) {
-      const auto& order = Application::BuildOrder();
-      if (!order.empty()) first = order.front();
-    }
-    if (first.empty()) {
-      Log::Error("no scene to start: give --scene NAME or list scenes in build.json");
-    } else if (Application::LoadScene(first)) {
-      exitCode = runner.Run();
-    }
-    if (exitCode != 0 && trace) trace->Flush();
-  }
-  Application::Attach(nullptr, nullptr);
+  const int exitCode = RunScript(options, data, trace.get(), std::move(run));
   HeadlessRunner::SetScreenshotter(nullptr);  // its renderer goes now, not at program exit
   return exitCode;
 }
 
 int Window(const CommandLine& options, LevelData& data) {
+  std::optional<HeadlessRunner::Options> script;
+  if (!options.scriptFile.empty()) {
+    script.emplace();
+    if (!ReadScript(options, *script)) return 2;
+  }
   std::unique_ptr<TraceWriter> trace;
   if (!OpenTrace(options, trace)) return 2;
-  return RunWindow(options, data, trace.get());
+  if (script) SdlScreenshotter::Install();
+  const int exitCode = RunWindow(options, data, trace.get(), std::move(script));
+  HeadlessRunner::SetScreenshotter(nullptr);
+  return exitCode;
 }
 
 }  // namespace

@@ -58,12 +58,12 @@ constexpr Option Options[] = {
        return true;
      },
      "start in scene NAME, not the first of the build order"},
-    {"--script", "", "FILE", "an input script file", InHeadless, false,
+    {"--script", "", "FILE", "an input script file", InWindow | InHeadless, false,
      [](ParseState& s, std::string_view v, std::string_view) {
        s.line.scriptFile = v;
        return true;
      },
-     "drive the run with the input script in FILE"},
+     "drive the run with the input script in FILE (in a window: drawn there, a tick a frame)"},
     {"--trace", "", "FILE", "a trace file, or - for standard output", InWindow | InHeadless, false,
      [](ParseState& s, std::string_view v, std::string_view) {
        s.line.traceFile = v;
@@ -139,6 +139,22 @@ constexpr Option Options[] = {
        return true;
      },
      "also write the log's normal lines to standard error (errors always go there)"},
+    {"--frames", "", "N", "a whole number of frames from 1 to 1000000000", InWindow | InHeadless, false,
+     [](ParseState& s, std::string_view v, std::string_view) {
+       std::uint64_t frames = 0;
+       const char* end = v.data() + v.size();
+       const auto [stop, error] = std::from_chars(v.data(), end, frames);
+       if (error != std::errc() || stop != end || frames < 1 || frames > 1000000000) return false;
+       s.line.frames = frames;
+       return true;
+     },
+     "stop after N frames (headless: ticks), as at a quit"},
+    {"--frame-stats", "", "FILE", "a file for the frame statistics (JSON)", InWindow, false,
+     [](ParseState& s, std::string_view v, std::string_view) {
+       s.line.frameStatsFile = v;
+       return true;
+     },
+     "write what every frame cost (times, draw calls, texture switches, memory) to FILE (window)"},
     {"--help", "-h", "", "", InAnyMode, true,
      [](ParseState& s, std::string_view, std::string_view) {
        if (!s.helpOrVersion) s.helpOrVersion = Mode::Help;

@@ -31,6 +31,8 @@ struct CommandLine {
   std::optional<double> screenshotAfter;     // --screenshot-after S FILE: seconds of real time...
   std::string screenshotFile;                // ...and the PNG to write then
   bool verbose = false;                      // --verbose: the log's normal lines on standard error too
+  std::optional<std::uint64_t> frames;       // --frames N: stop after N frames (ticks)
+  std::string frameStatsFile;                // --frame-stats FILE: what each window frame cost
 };
 
 struct CommandLineResult {

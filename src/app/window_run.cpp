@@ -3,10 +3,13 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
 #include "app/command_line.h"
+#include "app/frame_stats.h"
+#include "app/script_run.h"
 #include "engine/audio/audio.h"
 #include "engine/audio/recording_audio_device.h"
 #include "engine/automation/run_trace.h"
@@ -59,7 +62,8 @@ std::string FirstSceneName(const CommandLine& options) {
 
 }  // namespace
 
-int RunWindow(const CommandLine& options, SceneSource& data, TraceWriter* trace) {
+int RunWindow(const CommandLine& options, SceneSource& data, TraceWriter* trace,
+              std::optional<HeadlessRunner::Options> script) {
   const CommandLine::Size size = options.size.value_or(CommandLine::Size{Screen::DefaultWidth, Screen::DefaultHeight});
   std::string error;
   std::unique_ptr<SdlWindow> window = SdlWindow::Open("Tidewatch", size.width, size.height, error);
@@ -68,61 +72,96 @@ int RunWindow(const CommandLine& options, SceneSource& data, TraceWriter* trace)
     return 2;
   }
   Screen::SetSize(window->DrawableWidth(), window->DrawableHeight());
-
-  RunTrace runTrace(trace);
-  Speakers speakers(runTrace);
   RenderSystem::SetDevice(&window->Renderer());
+  std::optional<FrameStats> stats;
+  if (!options.frameStatsFile.empty()) stats.emplace(window->Renderer());
 
   int exitCode = 0;
-  std::uint64_t ticks = 0;
-  bool started = false;
-  {
-    Scene scene;
-    Application::Attach(&scene, &data);
-    // Drawn every tick even if nothing in the scene asks for the renderer.
-    scene.System<RenderSystem>();
-    scene.SetInputPhase([&window] { Input::BeginTick(window->Input()); });
-
-    const std::string first = FirstSceneName(options);
-    if (first.empty()) {
-      Log::Error("no scene to start: give --scene NAME or list scenes in build.json");
-      exitCode = 1;
-    } else if (!Application::LoadScene(first)) {
-      exitCode = 1;
-    }
-
-    const Clock::time_point start = Clock::now();
-    Clock::time_point last = start;
-    started = exitCode == 0;
-    bool screenshotDue = started && options.screenshotAfter.has_value();
-    while (started && !Application::QuitRequested()) {
-      window->PollEvents();
-      if (Application::QuitRequested()) break;
-      Screen::SetSize(window->DrawableWidth(), window->DrawableHeight());
-      const Clock::time_point now = Clock::now();
-      scene.Tick(std::chrono::duration<double>(now - last).count());
-      last = now;
-      Audio::Update(Time::UnscaledDelta());
-      ++ticks;
-
-      if (screenshotDue && std::chrono::duration<double>(now - start).count() >= *options.screenshotAfter) {
-        screenshotDue = false;
-        const std::string problem = window->Renderer().SavePng(options.screenshotFile);
-        if (problem.empty()) {
-          Log::Info("screenshot written to " + options.screenshotFile);
-        } else {
-          Log::Error("--screenshot-after: " + problem);
-          exitCode = 1;  // at the end: the player may still want to play
-        }
+  const Clock::time_point start = Clock::now();
+  Clock::time_point frameStart = start;
+  bool screenshotDue = options.screenshotAfter.has_value();
+  const auto beforeFrame = [&] {
+    frameStart = Clock::now();
+    if (stats) stats->BeginFrame();
+    window->PollEvents();
+    Screen::SetSize(window->DrawableWidth(), window->DrawableHeight());
+  };
+  const std::uint64_t presentedBefore = window->Renderer().FramesPresented();
+  std::uint64_t presentedSoFar = presentedBefore;
+  const auto afterFrame = [&] {
+    if (screenshotDue && std::chrono::duration<double>(Clock::now() - start).count() >= *options.screenshotAfter) {
+      screenshotDue = false;
+      const std::string problem = window->Renderer().SavePng(options.screenshotFile);
+      if (problem.empty()) {
+        Log::Info("screenshot written to " + options.screenshotFile);
+      } else {
+        Log::Error("--screenshot-after: " + problem);
+        exitCode = 1;  // at the end: the player may still want to play
       }
-      if (!window->Renderer().VsyncPaced() || window->Hidden()) std::this_thread::sleep_until(now + UnpacedFrame);
     }
-    scene.SetInputPhase(nullptr);
-    Application::Attach(nullptr, nullptr);
-  }  // the scene goes while the speakers can still stop its sounds
-  // Last, after the scene's own goodbyes (its sounds stopping), as in a headless trace.
-  runTrace.Write("end", nlohmann::ordered_json{{"reason", started ? "quit" : "failed"}, {"ticks", ticks},
-                                               {"failures", Application::LoadFailures()}, {"exitCode", exitCode}});
+    if (stats) stats->EndFrame();
+    // An idle frame was not presented, so nothing waited for the display: pace the loop here, as
+    // without vsync or while minimised.
+    const bool presented = window->Renderer().FramesPresented() != presentedSoFar;
+    presentedSoFar = window->Renderer().FramesPresented();
+    if (!presented || !window->Renderer().VsyncPaced() || window->Hidden()) {
+      std::this_thread::sleep_until(frameStart + UnpacedFrame);
+    }
+  };
+
+  if (script) {
+    // The script's input and its fixed --dt a tick, as headless, with every tick a frame drawn in
+    // the window; the sound is recorded, not played, and the runner writes the trace.
+    script->beforeTick = beforeFrame;
+    script->afterTick = afterFrame;
+    script->maxTicks = options.frames;
+    exitCode = RunScript(options, data, trace, std::move(*script));
+  } else {
+    RunTrace runTrace(trace);
+    Speakers speakers(runTrace);
+    std::uint64_t ticks = 0;
+    bool started = false;
+    {
+      Scene scene;
+      Application::Attach(&scene, &data);
+      // Drawn every tick even if nothing in the scene asks for the renderer.
+      scene.System<RenderSystem>();
+      scene.SetInputPhase([&window] { Input::BeginTick(window->Input()); });
+
+      const std::string first = FirstSceneName(options);
+      if (first.empty()) {
+        Log::Error("no scene to start: give --scene NAME or list scenes in build.json");
+        exitCode = 1;
+      } else if (!Application::LoadScene(first)) {
+        exitCode = 1;
+      }
+
+      Clock::time_point last = Clock::now();
+      started = exitCode == 0;
+      while (started && !Application::QuitRequested() && (!options.frames || ticks < *options.frames)) {
+        beforeFrame();
+        if (Application::QuitRequested()) break;
+        const Clock::time_point now = Clock::now();
+        scene.Tick(std::chrono::duration<double>(now - last).count());
+        last = now;
+        Audio::Update(Time::UnscaledDelta());
+        ++ticks;
+        afterFrame();
+      }
+      scene.SetInputPhase(nullptr);
+      Application::Attach(nullptr, nullptr);
+    }  // the scene goes while the speakers can still stop its sounds
+    // Last, after the scene's own goodbyes (its sounds stopping), as in a headless trace.
+    runTrace.Write("end", nlohmann::ordered_json{{"reason", started ? "quit" : "failed"}, {"ticks", ticks},
+                                                 {"failures", Application::LoadFailures()}, {"exitCode", exitCode}});
+  }
+  if (stats) {
+    const std::string problem = stats->Write(options.frameStatsFile);
+    if (!problem.empty()) {
+      std::fprintf(stderr, "tidewatch: --frame-stats: %s\n", problem.c_str());
+      if (exitCode == 0) exitCode = 1;
+    }
+  }
   RenderSystem::SetDevice(nullptr);
   if (trace) trace->Flush();
   return exitCode;

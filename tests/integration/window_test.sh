@@ -126,4 +126,20 @@ grep -q '"kind":"scene","name":"Showcase"' "$work/trace.jsonl" || fail "the trac
 grep -q '"kind":"audio","event":"start","clip":"sfx/click"' "$work/trace.jsonl" ||
   fail "the click on the button at ($x, $y) did not start its sound sfx/click"
 grep -q '"kind":"end","reason":"quit"' "$work/trace.jsonl" || fail "the trace does not end with a quit"
-echo "window test passed: the button at ($x, $y) played sfx/click"
+
+# A script can play in the window too, a tick a frame, and the frames' costs are written down:
+# the script clicks the same button, the run stops after its 40 frames.
+printf 'ticks 2\nclick "Sound Button"\nexpect audio sfx/click\nwait 10\n' >"$work/click.txt"
+SDL_AUDIODRIVER=dummy "$game" --scene Showcase --size 640x360 --script "$work/click.txt" --frames 40 \
+  --frame-stats "$work/frames.json" --trace "$work/scripted.jsonl" >"$work/game.log" 2>&1
+code=$?
+[ "$code" -eq 0 ] || fail "the scripted window run exited with $code: $(cat "$work/game.log")"
+grep -q '"kind":"end","reason":"frames","ticks":40' "$work/scripted.jsonl" ||
+  fail "the scripted window run did not stop after its 40 frames: $(tail -n1 "$work/scripted.jsonl")"
+python3 - "$work/frames.json" <<'PY' || fail "the frame statistics are not what 40 drawn frames give: $(head -c 400 "$work/frames.json")"
+import json, sys
+stats = json.load(open(sys.argv[1]))
+assert stats["frames"] == 40 and len(stats["perFrame"]) == 40, stats["frames"]
+assert stats["presented"] >= 1 and stats["drawCalls"]["max"] > 0 and stats["peakResidentKiB"] > 0
+PY
+echo "window test passed: the button at ($x, $y) played sfx/click, and a script played 40 frames in a window"

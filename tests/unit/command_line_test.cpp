@@ -91,6 +91,18 @@ TEST(CommandLineTest, GoodCommandLines) {
          c.screenshotFile = "-";
          c.size = CommandLine::Size{1, 16384};
        }},
+      // A window run may play a script, stop after some frames and write their statistics.
+      {{"--script", "build.txt", "--frames", "2000", "--frame-stats", "frames.json"},
+       [](CommandLine& c) {
+         c.scriptFile = "build.txt";
+         c.frames = 2000;
+         c.frameStatsFile = "frames.json";
+       }},
+      {{"--headless", "--frames=1"},
+       [](CommandLine& c) {
+         c.mode = Mode::Headless;
+         c.frames = 1;
+       }},
       {{"--headless", "--size", "320x180"},
        [](CommandLine& c) {
          c.mode = Mode::Headless;
@@ -169,7 +181,9 @@ TEST(CommandLineTest, BadCommandLinesNameTheOptionAndWhatWasExpected) {
       {{"--seed", "1", "--seed=2"}, "--seed is given twice"},
       {{"--headless", "--headless"}, "--headless is given twice"},
       {{"--dt", "0.02"}, "--dt only applies to headless runs; add --headless"},
-      {{"--script", "run.txt"}, "--script only applies to headless runs"},
+      {{"--frames", "0"}, "--frames expects a whole number of frames from 1 to 1000000000, got '0'"},
+      {{"--frames", "2.5"}, "--frames expects a whole number"},
+      {{"--headless", "--frame-stats", "f.json"}, "--frame-stats cannot be used in a headless run"},
       {{"--max-seconds", "3"}, "--max-seconds only applies to headless runs"},
       {{"lint", "--script", "x"}, "--script cannot be used with lint, which takes only --data DIR"},
       {{"lint", "--headless"}, "--headless cannot be used with lint"},
@@ -208,6 +222,7 @@ TEST(CommandLineTest, UsageListsEveryOptionOnItsOwnLine) {
   for (const char* option : {"--headless", "--scene NAME", "--script FILE", "--trace FILE",
                              "--dt S", "--seed N", "--max-seconds S", "--data DIR",
                              "--settings FILE", "--size WxH", "--screenshot-after S FILE", "--verbose", "-h, --help",
+                             "--settings FILE", "--size WxH", "--screenshot-after S FILE", "--frames N", "--frame-stats FILE", "-h, --help",
                              "--version", "lint"}) {
     const std::size_t at = usage.rfind(option);  // the table comes after the forms
     ASSERT_NE(at, std::string::npos) << option;

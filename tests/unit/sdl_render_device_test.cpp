@@ -344,5 +344,30 @@ TEST_F(SdlRenderDeviceTest, SavePngNamesAFileItCannotWrite) {
   EXPECT_FALSE(fs::exists(file));
 }
 
+TEST_F(SdlRenderDeviceTest, AFrameCountsItsDrawCallsAndTextureSwitches) {
+  Open(200, 100);
+  DrawList frame;
+  const auto sprite = [&](float x) {
+    DrawItem item;
+    item.sprite = &_sprite;
+    item.position = {x, 0};
+    return item;
+  };
+  frame.Add(sprite(-2));
+  frame.Add(sprite(0));  // the same sheet: no switch
+  DrawItem text;
+  text.kind = DrawItem::Kind::ScreenText;
+  text.text = "42";
+  text.font = &_font;
+  text.rect = {10, 10, 100, 40};
+  frame.Add(text);
+  frame.Add(sprite(2));  // the world goes under the interface: drawn before the text
+  Draw(frame);
+  EXPECT_EQ(_device->LastFrameCost().drawCalls, 4);
+  EXPECT_EQ(_device->LastFrameCost().textureSwitches, 2);  // to the sheet, to the text
+  EXPECT_GT(_device->TextureBytes(), 40u * 20 * 4 - 1);  // the sheet, and the line of text
+  EXPECT_FALSE(_device->StillShows(frame));  // off-screen there is no picture to keep
+}
+
 }  // namespace
 }  // namespace tw

@@ -59,7 +59,7 @@ HeadlessRunner::HeadlessRunner(Scene& scene, TraceWriter* trace, Options options
   _runTrace = std::make_unique<RunTrace>(_trace);
   _audio = std::make_unique<RecordingAudioDevice>();
   _audio->SetListener(_runTrace->AudioListener());
-  Audio::SetDevice(_audio.get());
+  if (_options.recordAudio) Audio::SetDevice(_audio.get());
 }
 
 HeadlessRunner::~HeadlessRunner() {
@@ -79,6 +79,11 @@ bool HeadlessRunner::TimeIsUp() const {
 
 void HeadlessRunner::RunTicks(int count) {
   for (int i = 0; i < count && !_stopped; ++i) {
+    if (_options.maxTicks && _ticks >= *_options.maxTicks) {
+      _stopped = _framesDone = true;  // the frames asked for are done: an end, not a failure
+      return;
+    }
+    if (_options.beforeTick) _options.beforeTick();
     if (Application::QuitRequested() || TimeIsUp()) {
       _timedOut = !Application::QuitRequested();
       _stopped = true;
@@ -87,6 +92,7 @@ void HeadlessRunner::RunTicks(int count) {
     _scene.Tick(_options.dt);
     Audio::Update(std::clamp(_options.dt, 0.0, Time::MaxTickRealSeconds));  // as Time counts it, unrounded
     ++_ticks;
+    if (_options.afterTick) _options.afterTick();
   }
 }
 
@@ -263,12 +269,14 @@ int HeadlessRunner::Run() {
       ++_failures;
       std::fprintf(stderr, "%s:%d: the time limit of %g s ended the run before the script did\n",
                    _options.scriptName.c_str(), _options.script[next - 1].line, _options.maxSeconds.value_or(0));
+    } else if (_framesDone) {
+      reason = "frames";
     } else if (!_stopped && !Application::QuitRequested()) {
       reason = "script-end";
     }
   } else {
     while (!_stopped) RunTicks(1);
-    reason = Application::QuitRequested() ? "quit" : "max-seconds";
+    reason = Application::QuitRequested() ? "quit" : _framesDone ? "frames" : "max-seconds";
   }
   const int exitCode = (_failures > 0 || Application::LoadFailures() > 0) ? 1 : 0;
   Trace("end", OrderedJson{{"reason", reason}, {"ticks", _ticks}, {"failures", _failures + Application::LoadFailures()},

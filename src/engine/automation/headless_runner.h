@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -28,6 +29,12 @@ class HeadlessRunner {
     std::vector<ScriptCommand> script;
     std::string scriptName;                 // for messages
     bool hasScript = false;
+    std::optional<std::uint64_t> maxTicks;  // stop after this many ticks, as at a quit
+    // A window run that plays a script: called around each tick (events, the frame's statistics).
+    std::function<void()> beforeTick;
+    std::function<void()> afterTick;
+    // Whether the runner records the sound (else the caller has installed a device).
+    bool recordAudio = true;
   };
 
   // Where `click` presses: the screen point at the centre of a user-interface element, if the
@@ -69,6 +76,7 @@ class HeadlessRunner {
   int _failures = 0;
   bool _stopped = false;
   bool _timedOut = false;
+  bool _framesDone = false;
 
   static ClickTarget _clickTarget;
   static Screenshotter _screenshotter;

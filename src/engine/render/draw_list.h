@@ -44,6 +44,10 @@ struct DrawItem {
   TextAlign align = TextAlign::Centre;
 };
 
+// Whether two frames would give the same picture: the same view and the same items in the same
+// order (their sequence numbers aside).
+bool SameFrame(const class DrawList& a, const class DrawList& b);
+
 // The frame: world sprites by sorting order then sequence, then the user interface in its own
 // order on top.
 class DrawList {

@@ -1,5 +1,7 @@
 #include "engine/render/render_system.h"
 
+#include <chrono>
+
 #include "engine/core/entity.h"
 #include "engine/core/scene.h"
 #include "engine/core/static_state.h"
@@ -10,6 +12,8 @@
 namespace tw {
 
 RenderDevice* RenderSystem::_device = nullptr;
+std::uint64_t RenderSystem::_framesSkipped = 0;
+double RenderSystem::_lastBuildSeconds = 0;
 
 TW_STATIC_RESET(RenderSystem::Reset)
 
@@ -42,7 +46,13 @@ void RenderSystem::BuildFrame(DrawList& frame) {
 
 void RenderSystem::RunPhase(TickPhase phase) {
   if (phase != TickPhase::Drawing || !_device) return;
+  const auto start = std::chrono::steady_clock::now();
   BuildFrame(_frame);
+  _lastBuildSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (_device->StillShows(_frame)) {
+    ++_framesSkipped;
+    return;
+  }
   _device->Present(_frame);
 }
 

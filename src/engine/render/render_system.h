@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/scene_system.h"
@@ -34,13 +35,23 @@ class RenderSystem final : public SceneSystem {
   // The device every scene draws to; null when nothing is shown.
   static void SetDevice(RenderDevice* device) { _device = device; }
   static RenderDevice* Device() { return _device; }
-  static void Reset() { _device = nullptr; }
+  static void Reset() {
+    _device = nullptr;
+    _framesSkipped = 0;
+    _lastBuildSeconds = 0;
+  }
+  // Frames not presented because the device still showed them (an idle screen), since the start.
+  static std::uint64_t FramesSkipped() { return _framesSkipped; }
+  // Seconds the last Drawing phase spent building and sorting the frame (for frame statistics).
+  static double LastBuildSeconds() { return _lastBuildSeconds; }
 
  private:
   Scene& _scene;
   DrawList _frame;
   std::vector<DrawContributor*> _contributors;
   static RenderDevice* _device;
+  static std::uint64_t _framesSkipped;
+  static double _lastBuildSeconds;
 };
 
 }  // namespace tw

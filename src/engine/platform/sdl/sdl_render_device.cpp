@@ -5,6 +5,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -119,13 +120,50 @@ int SdlRenderDevice::OutputHeight() const {
 }
 
 void SdlRenderDevice::Present(const DrawList& frame) {
+  using Clock = std::chrono::steady_clock;
   ++_frameNumber;
+  _cost = FrameCost{};
+  _bound = nullptr;
+  const Clock::time_point start = Clock::now();
   Draw(frame);
+  const Clock::time_point drawn = Clock::now();
   if (_onWindow) {
     _last = frame;
     SDL_RenderPresent(_renderer);
+    _pictureValid = true;
+    SDL_GetRendererOutputSize(_renderer, &_lastWidth, &_lastHeight);
   }
+  _cost.drawSeconds = std::chrono::duration<double>(drawn - start).count();
+  _cost.presentSeconds = std::chrono::duration<double>(Clock::now() - drawn).count();
   EvictTexts();
+}
+
+bool SdlRenderDevice::StillShows(const DrawList& frame) const {
+  if (!_onWindow || !_pictureValid) return false;
+  int width = 0, height = 0;
+  SDL_GetRendererOutputSize(_renderer, &width, &height);
+  return width == _lastWidth && height == _lastHeight && SameFrame(frame, _last);
+}
+
+void SdlRenderDevice::CountDraw(SDL_Texture* texture) {
+  ++_cost.drawCalls;
+  if (texture != _bound) {
+    if (texture) ++_cost.textureSwitches;
+    _bound = texture;
+  }
+}
+
+std::size_t SdlRenderDevice::TextureBytes() const {
+  std::size_t bytes = 0;
+  const auto add = [&](SDL_Texture* texture) {
+    int width = 0, height = 0;
+    if (texture && SDL_QueryTexture(texture, nullptr, nullptr, &width, &height) == 0) {
+      bytes += static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+    }
+  };
+  for (const auto& [file, texture] : _sheets) add(texture);
+  for (const auto& [key, text] : _texts) add(text.texture);
+  return bytes;
 }
 
 void SdlRenderDevice::Draw(const DrawList& frame) {
@@ -214,6 +252,7 @@ void SdlRenderDevice::DrawWorldSprite(const DrawItem& item, const DrawList& fram
   const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
   Modulate(texture, item.color);
   // World angles turn anticlockwise with y up; SDL's turn clockwise with y down.
+  CountDraw(texture);
   SDL_RenderCopyExF(_renderer, texture, &source, &target, -item.rotationDegrees, &centre,
                     static_cast<SDL_RendererFlip>(flip));
 }
@@ -224,6 +263,7 @@ void SdlRenderDevice::DrawScreenSprite(const DrawItem& item) {
   if (!item.sprite) {
     // An image without a sprite is a plain rectangle of its colour.
     SetDrawColor(_renderer, item.color);
+    CountDraw(nullptr);
     SDL_RenderFillRectF(_renderer, &target);
     return;
   }
@@ -232,6 +272,7 @@ void SdlRenderDevice::DrawScreenSprite(const DrawItem& item) {
   const Sprite& sprite = *item.sprite;
   const SDL_Rect source{sprite.x, sprite.y, sprite.width, sprite.height};
   Modulate(texture, item.color);
+  CountDraw(texture);
   SDL_RenderCopyF(_renderer, texture, &source, &target);
 }
 
@@ -286,6 +327,7 @@ void SdlRenderDevice::DrawText(const DrawItem& item) {
   // Whole pixels: text drawn between them comes out blurred.
   const SDL_FRect target{std::round(x), std::round(y), static_cast<float>(text.width), static_cast<float>(text.height)};
   SDL_SetTextureAlphaMod(text.texture, Channel(item.color.a));
+  CountDraw(text.texture);
   SDL_RenderCopyF(_renderer, text.texture, nullptr, &target);
 }
 

@@ -35,7 +35,26 @@ class SdlRenderDevice final : public RenderDevice {
   SdlRenderDevice& operator=(const SdlRenderDevice&) = delete;
 
   void Present(const DrawList& frame) override;
+  // On a window: the frame last presented is this one and nothing has spoilt the picture since.
+  bool StillShows(const DrawList& frame) const override;
+  // The window's picture must be drawn again (it was uncovered, resized or otherwise damaged).
+  void Invalidate() { _pictureValid = false; }
   std::string SavePng(const std::filesystem::path& file) override;
+
+  // What the last Present cost: draw calls (sprites, rectangles and text lines handed to SDL),
+  // texture switches (a draw from another texture than the one before it), the seconds spent
+  // issuing them and the seconds SDL_RenderPresent took (the swap, and on a paced display the
+  // wait for the refresh).
+  struct FrameCost {
+    int drawCalls = 0;
+    int textureSwitches = 0;
+    double drawSeconds = 0;
+    double presentSeconds = 0;
+  };
+  const FrameCost& LastFrameCost() const { return _cost; }
+  std::uint64_t FramesPresented() const { return _frameNumber; }
+  // Texture memory held now: sheets' pages and rendered lines of text, 4 bytes a pixel.
+  std::size_t TextureBytes() const;
 
   // The size of what is drawn, in pixels: the window's drawable size or the surface's.
   int OutputWidth() const;
@@ -75,6 +94,11 @@ class SdlRenderDevice final : public RenderDevice {
   std::unordered_map<std::string, TextTexture> _texts;
   std::uint64_t _frameNumber = 0;
   DrawList _last;  // a window's back buffer is gone once presented: SavePng draws this again
+  bool _pictureValid = false;
+  int _lastWidth = 0, _lastHeight = 0;
+  FrameCost _cost;
+  SDL_Texture* _bound = nullptr;  // the texture of the last draw call this frame
+  void CountDraw(SDL_Texture* texture);
 };
 
 }  // namespace tw

@@ -1,0 +1,79 @@
+#include "app/frame_stats.h"
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "engine/platform/sdl/sdl_render_device.h"
+#include "engine/render/render_system.h"
+
+namespace tw {
+
+namespace {
+
+double Percentile(std::vector<double> values, double fraction) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const auto at = static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1) + 0.5);
+  return values[std::min(at, values.size() - 1)];
+}
+
+}  // namespace
+
+void FrameStats::BeginFrame() {
+  _start = std::chrono::steady_clock::now();
+  _presentedBefore = _device.FramesPresented();
+}
+
+void FrameStats::EndFrame() {
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - _start).count();
+  const bool presented = _device.FramesPresented() != _presentedBefore;
+  const SdlRenderDevice::FrameCost cost = presented ? _device.LastFrameCost() : SdlRenderDevice::FrameCost{};
+  const double drawing = RenderSystem::LastBuildSeconds() + cost.drawSeconds;
+  _frames.push_back({seconds, std::max(0.0, seconds - drawing - cost.presentSeconds), drawing, cost.presentSeconds,
+                     cost.drawCalls, cost.textureSwitches, presented});
+  _textureBytesMost = std::max(_textureBytesMost, _device.TextureBytes());
+}
+
+std::string FrameStats::Write(const std::string& file) const {
+  using nlohmann::ordered_json;
+  // The summary over every frame; the frames themselves follow, for a report that wants only the
+  // last stretch of a run (the heaviest wave, not the minutes of building up to it).
+  const auto summary = [&](auto field) {
+    std::vector<double> values;
+    for (const Frame& frame : _frames) values.push_back(static_cast<double>(field(frame)));
+    return ordered_json{{"median", Percentile(values, 0.5)}, {"p99", Percentile(values, 0.99)},
+                        {"max", Percentile(values, 1.0)}};
+  };
+  std::size_t presented = 0;
+  for (const Frame& frame : _frames) presented += frame.presented ? 1 : 0;
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+
+  ordered_json frames = ordered_json::array();
+  for (const Frame& f : _frames) {
+    frames.push_back(ordered_json::array({f.seconds * 1e3, f.simulation * 1e3, f.drawing * 1e3, f.present * 1e3,
+                                          f.drawCalls, f.textureSwitches, f.presented ? 1 : 0}));
+  }
+  const ordered_json out{
+      {"frames", _frames.size()},
+      {"presented", presented},
+      {"peakResidentKiB", usage.ru_maxrss},
+      {"textureBytesMost", _textureBytesMost},
+      {"frameMs", summary([](const Frame& f) { return f.seconds * 1e3; })},
+      {"simulationMs", summary([](const Frame& f) { return f.simulation * 1e3; })},
+      {"drawingMs", summary([](const Frame& f) { return f.drawing * 1e3; })},
+      {"presentMs", summary([](const Frame& f) { return f.present * 1e3; })},
+      {"drawCalls", summary([](const Frame& f) { return f.drawCalls; })},
+      {"textureSwitches", summary([](const Frame& f) { return f.textureSwitches; })},
+      {"columns", {"frameMs", "simulationMs", "drawingMs", "presentMs", "drawCalls", "textureSwitches", "presented"}},
+      {"perFrame", frames}};
+  std::ofstream stream(file, std::ios::binary | std::ios::trunc);
+  stream << out.dump() << '\n';
+  stream.flush();
+  return stream ? std::string() : "cannot write '" + file + "'";
+}
+
+}  // namespace tw
