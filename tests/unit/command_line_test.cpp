@@ -221,8 +221,8 @@ TEST(CommandLineTest, UsageListsEveryOptionOnItsOwnLine) {
   const std::string usage = UsageText();
   for (const char* option : {"--headless", "--scene NAME", "--script FILE", "--trace FILE",
                              "--dt S", "--seed N", "--max-seconds S", "--data DIR",
-                             "--settings FILE", "--size WxH", "--screenshot-after S FILE", "--verbose", "-h, --help",
-                             "--settings FILE", "--size WxH", "--screenshot-after S FILE", "--frames N", "--frame-stats FILE", "-h, --help",
+                             "--settings FILE", "--size WxH", "--screenshot-after S FILE", "--verbose",
+                             "--frames N", "--frame-stats FILE", "-h, --help",
                              "--version", "lint"}) {
     const std::size_t at = usage.rfind(option);  // the table comes after the forms
     ASSERT_NE(at, std::string::npos) << option;
