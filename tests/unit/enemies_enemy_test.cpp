@@ -287,6 +287,40 @@ INSTANTIATE_TEST_SUITE_P(Routes, EnemyPlacementTest,
                          ::testing::Values(PlacementCase{"a route without waypoints", 1, true, nullptr},
                                            PlacementCase{"an index past the list", 2, false, "'Lost': _usesRoute 2 names no route"}));
 
+struct LostFishCase {
+  const char* what;
+  int usesRoute;
+  json lineWaypoints;
+};
+
+void PrintTo(const LostFishCase& c, std::ostream* os) { *os << c.what; }
+
+class EnemyLostTest : public EnemyTest, public ::testing::WithParamInterface<LostFishCase> {};
+
+// Removed at once, such a fish has ended like any other: its wave is over and the next begins,
+// and after the last the level is passed.
+TEST_P(EnemyLostTest, AFishRemovedForItsRouteHasEndedAndTheLevelGoesOn) {
+  WriteFish("Lost", {{"_usesRoute", GetParam().usesRoute}});
+  json entities = EnemyLevel({WaveOf({"Lost"}), WaveOf({"Lost", "Lost"}, 0.1f)});
+  for (json& entity : entities) {
+    if (entity["name"] == "Line") entity["behaviours"][0]["_waypoints"] = GetParam().lineWaypoints;
+  }
+  Load(entities);
+  Tick();
+  StartLevel();
+  EXPECT_EQ(CounterField("_currentCount"), 2);
+  EXPECT_EQ(CounterField("_enemyCount"), 1);  // the second wave's second fish is still to come
+  EXPECT_FALSE(Passed());
+  Tick(6);
+  EXPECT_EQ(CounterField("_enemyCount"), 0);
+  EXPECT_TRUE(Passed());
+}
+
+INSTANTIATE_TEST_SUITE_P(Routes, EnemyLostTest,
+                         ::testing::Values(LostFishCase{"a route of one waypoint", 1, {"Line/P0"}},
+                                           LostFishCase{"a route without waypoints", 1, json::array()},
+                                           LostFishCase{"an index past the list", 2, {"Line/P0", "Line/P1", "Line/P2"}}));
+
 TEST_F(EnemyTest, ARouteOfFewerThanTwoWaypointsSaysSoOnceAndIsEndLiesPastTheLast) {
   json entities = EnemyLevel({WaveOf({"Sardine"})});
   for (json& entity : entities) {

@@ -59,6 +59,18 @@ TEST_F(WaveCounterTest, EachWaveBeginsTheMomentTheLastFishOfTheOneBeforeEndsAndT
   EXPECT_EQ(SettingsStore::GetInt("LevelLock", 0), 2);
 }
 
+// The lint refuses such entries; should one slip through, the level still goes on past it.
+TEST_F(WaveCounterTest, AnEntryThatIsNoFishCountsAsEndedAndTheLevelGoesOn) {
+  LoadWaves({WaveOf({"Splash"}), WaveOf({"Sardine"})});
+  _errors.clear();
+  StartLevel();
+  EXPECT_EQ(CounterField("_currentCount"), 2);
+  ASSERT_EQ(_errors.size(), 1u);
+  EXPECT_NE(_errors[0].find("_enemies element 0 has no Enemy on its root"), std::string::npos) << _errors[0];
+  Kill(*Swimming());
+  EXPECT_TRUE(Passed());
+}
+
 TEST_F(WaveCounterTest, TheEnemiesOfAWaveComeAtItsIntervalAfterItsRewardIsPaid) {
   WriteFish("Buoy", {{"_maxSpeed", 0}});
   LoadWaves({WaveOf({"Buoy", "Buoy", "Buoy", "Buoy"}, 1.5f, 25)});

@@ -72,14 +72,17 @@ void Enemy::SetRoute(const std::vector<EntityHandle>& routes) {
   Route* route = routeEntity ? routeEntity->GetBehaviour<Route>() : nullptr;
   if (!route) {
     // The lint checks every enemy's route index against its level's list; should one slip
-    // through, the fish would swim nowhere and hold up its wave, so say why it is gone.
+    // through, the fish would swim nowhere, so say why it is gone. It has ended like any other,
+    // or its wave would wait for it for ever.
     Log::Error("Enemy '" + entity.Name() + "': _usesRoute " + std::to_string(_usesRoute) + " names no route entity with a Route (the wave counter has " +
                std::to_string(routes.size()) + " routes); the fish is removed");
+    ReportEnded();
     entity.Destroy();
     return;
   }
   // A route without waypoints takes the fish away at once, and with one it is at its end already.
   if (route->IsEnd(0) || route->IsEnd(1)) {
+    ReportEnded();
     entity.Destroy();
     return;
   }

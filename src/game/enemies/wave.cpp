@@ -37,9 +37,11 @@ Routine Wave::Spawner(std::vector<EntityHandle> routes) {
     if (enemy) {
       enemy->SetRoute(routes);
     } else {
-      // The lint refuses such entries: this one will never end, and so neither will the wave.
+      // The lint refuses such entries. Nothing here can end, so count it as ended now, or the
+      // wave would wait for it for ever.
       Log::Error("Wave on '" + GetEntity()->Path() + "': _enemies element " + std::to_string(i) +
                  (made ? " has no Enemy on its root" : " names no template"));
+      counter->EnemyDied();
     }
     co_await WaitSeconds(_spawnInterval);
   }

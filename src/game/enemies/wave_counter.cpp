@@ -175,9 +175,11 @@ Routine WaveCounter::SpawnEndless() {
     if (Enemy* enemy = made ? made->GetBehaviour<Enemy>() : nullptr) {
       enemy->SetRoute(_routes);
     } else {
-      // The lint refuses such a counter: this entry never ends, and so neither does its wave.
+      // The lint refuses such a counter. Nothing here can end, so count it as ended now, or the
+      // wave would wait for it for ever.
       Log::Error("WaveCounter on '" + GetEntity()->Path() + "': endless wave " + std::to_string(_currentCount) + " entry " +
                  std::to_string(i) + (made ? " has no Enemy on its root" : " names no template"));
+      EnemyDied();
     }
     co_await WaitSeconds(boss ? EndlessBossInterval : EndlessSpawnInterval);
   }
