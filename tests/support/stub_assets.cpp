@@ -28,13 +28,14 @@ const Font* AddFont(const std::string& id) {
   return AssetLibrary<Font>::Add(id, std::move(font));
 }
 
-const AnimationSet* AddAnimationSet(const std::string& id, std::vector<AnimationParameter> parameters, const std::string& stateName) {
+const AnimationSet* AddAnimationSet(const std::string& id, std::vector<AnimationParameter> parameters,
+                                    const std::string& stateName, bool loop) {
   auto set = std::make_unique<AnimationSet>();
   set->id = id;
   set->parameters = std::move(parameters);
   AnimationState state;
   state.name = stateName;
-  state.clip.loop = true;
+  state.clip.loop = loop;
   set->states.push_back(state);
   return AssetLibrary<AnimationSet>::Add(id, std::move(set));
 }

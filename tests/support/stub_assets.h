@@ -17,8 +17,8 @@ namespace tw::testing {
 const Sprite* AddSprite(const std::string& id, int width = 0, int height = 0);
 const AudioClip* AddClip(const std::string& id, double seconds = 0.5);
 const Font* AddFont(const std::string& id);
-// A set of one looping state with no tracks, so an animator on it idles.
+// A set of one state with no tracks, looping unless asked otherwise, so an animator on it idles.
 const AnimationSet* AddAnimationSet(const std::string& id, std::vector<AnimationParameter> parameters = {},
-                     const std::string& stateName = "Idle");
+                                    const std::string& stateName = "Idle", bool loop = true);
 
 }  // namespace tw::testing

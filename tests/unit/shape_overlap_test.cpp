@@ -7,25 +7,13 @@
 #include <stdexcept>
 #include <string>
 
+#include "support/area_shapes.h"
+
 namespace tw {
 namespace {
 
-AreaShape Circle(float x, float y, float radius) {
-  AreaShape s;
-  s.kind = AreaShape::Kind::Circle;
-  s.center = {x, y};
-  s.radius = radius;
-  return s;
-}
-
-AreaShape Box(float x, float y, float halfWidth, float halfHeight, float degrees = 0) {
-  AreaShape s;
-  s.kind = AreaShape::Kind::Box;
-  s.center = {x, y};
-  s.halfExtents = {halfWidth, halfHeight};
-  s.rotationDegrees = degrees;
-  return s;
-}
+using testing::Box;
+using testing::Circle;
 
 struct OverlapCase {
   const char* name;
@@ -34,7 +22,7 @@ struct OverlapCase {
   bool overlap;
 };
 
-class ShapeOverlapTest : public testing::TestWithParam<OverlapCase> {};
+class ShapeOverlapTest : public ::testing::TestWithParam<OverlapCase> {};
 
 TEST_P(ShapeOverlapTest, AgreesBothWaysRound) {
   const OverlapCase& c = GetParam();
@@ -44,7 +32,7 @@ TEST_P(ShapeOverlapTest, AgreesBothWaysRound) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ShapeOverlapTest,
-    testing::Values(
+    ::testing::Values(
         OverlapCase{"circles_apart", Circle(0, 0, 0.5f), Circle(1.01f, 0, 0.5f), false},
         OverlapCase{"circles_touching", Circle(0, 0, 0.5f), Circle(1, 0, 0.5f), true},
         OverlapCase{"circle_inside_circle", Circle(0, 0, 3), Circle(0.5f, 0.5f, 0.25f), true},
@@ -76,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
         OverlapCase{"negative_radius", Circle(0, 0, -1), Box(0, 0, 1, 1), false},
         OverlapCase{"flat_box", Box(0, 0, 1, 0), Box(0, 0, 1, 1), false},
         OverlapCase{"inside_out_box", Box(0, 0, -1, 1), Circle(0, 0, 1), false}),
-    [](const testing::TestParamInfo<OverlapCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<OverlapCase>& info) { return std::string(info.param.name); });
 
 TEST(ShapeContainsPointTest, CountsTheBoundaryAndFollowsRotation) {
   EXPECT_TRUE(ShapeContainsPoint(Circle(1, 1, 1), {1, 1}));

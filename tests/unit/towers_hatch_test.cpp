@@ -19,13 +19,7 @@ class HatchTest : public TowersTest {
  protected:
   void SetUp() override {
     TowersTest::SetUp();
-    auto set = std::make_unique<AnimationSet>();
-    set->id = "hatch_tower";
-    set->parameters = {AnimationParameter{"Upgraded", ParameterKind::Bool, 0}};
-    AnimationState idle;
-    idle.name = "Idle";
-    set->states.push_back(idle);
-    AssetLibrary<AnimationSet>::Add("hatch_tower", std::move(set));
+    AddAnimationSet("hatch_tower", {AnimationParameter{"Upgraded", ParameterKind::Bool, 0}}, "Idle", false);
     WriteHatch("Hatch", {});
     WriteHatch("BigHatch", {{"health", 9}});
     const json tower = {{"name", "HatchTower"},

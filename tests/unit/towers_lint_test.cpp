@@ -108,12 +108,7 @@ TEST_F(TowersTest, TheLintSaysWhatTheTowerLacks) {
 // The other kinds' templates, each lacking one thing, and a tile whose laser partner stands
 // diagonally: each is named by file, entity, behaviour and field.
 TEST_F(TowersTest, TheLintNamesWhatTheHatchLaserAndTeslaTemplatesLack) {
-  auto set = std::make_unique<AnimationSet>();
-  set->id = "plain";
-  AnimationState idle;
-  idle.name = "Idle";
-  set->states.push_back(idle);
-  AssetLibrary<AnimationSet>::Add("plain", std::move(set));
+  AddAnimationSet("plain", {}, "Idle", false);
   const json icon = {{"name", "TouchIcon"}, {"behaviours", {{{"type", "SpriteRenderer"}}}}};
   Write("templates/Net.json", json{{"name", "Net"}, {"behaviours", {{{"type", "BoxTrigger"}}, {{"type", "Hatch"}}}}}.dump());
   Write("templates/Winch.json", json{{"name", "Winch"},

@@ -14,13 +14,7 @@ class TeslaTest : public TowersTest {
  protected:
   void SetUp() override {
     TowersTest::SetUp();
-    auto set = std::make_unique<AnimationSet>();
-    set->id = "tesla_tower";
-    set->parameters = {AnimationParameter{"Upgraded", ParameterKind::Bool, 0}};
-    AnimationState idle;
-    idle.name = "Idle";
-    set->states.push_back(idle);
-    AssetLibrary<AnimationSet>::Add("tesla_tower", std::move(set));
+    AddAnimationSet("tesla_tower", {AnimationParameter{"Upgraded", ParameterKind::Bool, 0}}, "Idle", false);
     const json tower = {
         {"name", "Tesla"},
         {"behaviours",

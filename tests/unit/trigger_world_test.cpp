@@ -13,24 +13,13 @@
 #include <utility>
 #include <vector>
 
+#include "support/area_shapes.h"
+
 namespace tw {
 namespace {
 
-AreaShape Circle(float x, float y, float radius) {
-  AreaShape s;
-  s.center = {x, y};
-  s.radius = radius;
-  return s;
-}
-
-AreaShape Box(float x, float y, float halfWidth, float halfHeight, float degrees = 0) {
-  AreaShape s;
-  s.kind = AreaShape::Kind::Box;
-  s.center = {x, y};
-  s.halfExtents = {halfWidth, halfHeight};
-  s.rotationDegrees = degrees;
-  return s;
-}
+using testing::Box;
+using testing::Circle;
 
 TriggerEvent Entered(AreaId a, std::uint64_t ua, AreaId b, std::uint64_t ub) {
   return {a, ua, b, ub, true};
@@ -235,14 +224,14 @@ class PairLedger {
   }
   std::size_t Count() const { return _live.size(); }
 
-  testing::AssertionResult StepAgreesWithTestingEveryPair() {
+  ::testing::AssertionResult StepAgreesWithTestingEveryPair() {
     for (const TriggerEvent& e : _world.Step()) {
-      if (e.first >= e.second) return testing::AssertionFailure() << "first >= second";
+      if (e.first >= e.second) return ::testing::AssertionFailure() << "first >= second";
       if (e.firstUser != _users.at(e.first) || e.secondUser != _users.at(e.second)) {
-        return testing::AssertionFailure() << "wrong user value";
+        return ::testing::AssertionFailure() << "wrong user value";
       }
       const bool known = _reported.count({e.first, e.second}) > 0;
-      if (known == e.entered) return testing::AssertionFailure() << "an event that changes nothing";
+      if (known == e.entered) return ::testing::AssertionFailure() << "an event that changes nothing";
       if (e.entered) {
         _reported.insert({e.first, e.second});
       } else {
@@ -256,12 +245,12 @@ class PairLedger {
           expected.insert({_live[i].first, _live[j].first});
       }
     }
-    if (_world.AreaCount() != _live.size()) return testing::AssertionFailure() << "area count";
+    if (_world.AreaCount() != _live.size()) return ::testing::AssertionFailure() << "area count";
     if (_reported != expected) {
-      return testing::AssertionFailure()
+      return ::testing::AssertionFailure()
              << _reported.size() << " pairs reported, " << expected.size() << " overlap";
     }
-    return testing::AssertionSuccess() << _reported.size() << " pairs";
+    return ::testing::AssertionSuccess() << _reported.size() << " pairs";
   }
 
  private:
@@ -303,7 +292,7 @@ TEST(TriggerWorldBroadPhaseTest, FindsPairsThatOnlyJustTouch) {
 // Random worlds, churned over several Steps. Sizes span small fish to large ranges, with some
 // turned boxes, degenerate shapes and, for even seeds, far-off stragglers that stretch the
 // grid's cells.
-class TriggerWorldRandomTest : public testing::TestWithParam<unsigned> {
+class TriggerWorldRandomTest : public ::testing::TestWithParam<unsigned> {
  protected:
   AreaShape RandomShape() {
     std::uniform_real_distribution<float> coordinate(-10, 10);
@@ -356,7 +345,7 @@ TEST_P(TriggerWorldRandomTest, BroadPhaseFindsExactlyThePairsThatOverlap) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, TriggerWorldRandomTest, testing::Values(1u, 2u, 3u, 4u, 5u));
+INSTANTIATE_TEST_SUITE_P(Seeds, TriggerWorldRandomTest, ::testing::Values(1u, 2u, 3u, 4u, 5u));
 
 }  // namespace
 }  // namespace tw
