@@ -4,8 +4,10 @@
 
 #include "engine/anim/animator.h"
 #include "engine/core/time.h"
+#include "engine/physics/trigger_area.h"
 #include "game/audio/music_controller.h"
 #include "game/towers/laser_piece.h"
+#include "game/towers/laser_projectile.h"
 #include "game/towers/paired_tower.h"
 #include "towers_fixture.h"
 
@@ -202,6 +204,26 @@ TEST_F(LaserTest, TheUpgradeGivesBothTowersTheBigPiecesAndALongerTurnCountedAfre
   Tick(static_cast<int>(0.4 / Dt));
   _pairedAt = shot;
   EXPECT_NEAR(NextBeamWithin(4), 1.5 + 1.0, Dt + 1e-6);
+}
+
+// The travelling shot that level data may use: aimed like a harpoon, it hurts every fish it
+// passes through and flies on until it reaches its tower.
+TEST_F(LaserTest, ALaserShotHurtsEveryFishItPassesAndEndsAtItsTower) {
+  LoadTowerLevel({{"A", 1}, {"B", 1}}, false);
+  Put("A", {1, 0});
+  Put("B", {2, 0});
+  Entity* shot = _scene->CreateEntity("Shot");
+  shot->AddBehaviour<CircleTrigger>()->SetRadius(0.1f);
+  LaserProjectile& flight = *shot->AddBehaviour<LaserProjectile>();
+  flight.SetTarget({3, 0});
+  EXPECT_NEAR(flight.Direction().x, 1, 1e-6);
+  Tick(140);  // 2.8 s at one unit a second: past both fish
+  EXPECT_EQ(HitPoints("A"), 9);
+  EXPECT_EQ(HitPoints("B"), 9);
+  EXPECT_GT(shot->WorldPosition().x, 2.5f);
+  const EntityHandle handle = shot->Handle();
+  flight.HitTargetTower();
+  EXPECT_EQ(handle.Get(), nullptr);
 }
 
 }  // namespace
