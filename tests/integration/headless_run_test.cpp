@@ -172,6 +172,34 @@ TEST_F(HeadlessRun, ExpectCountCountsLiveEntitiesAlongEveryBranchOfThePath) {
   EXPECT_EQ(Run(args, &trace), 0) << trace;
 }
 
+// A click says why it cannot press: nothing there, hidden (and, before the first tick, that the
+// scene's start-up may still show it), or no user-interface element. A shown one works from tick 0.
+TEST_F(HeadlessRun, AClickThatCannotPressSaysWhy) {
+  const std::string data = (_dir / "data").string();
+  Write("data/scenes/Crossing.json", R"({"entities": [
+      {"name": "Rock"},
+      {"name": "Shown", "behaviours": [{"type": "UIRect"}]},
+      {"name": "Panel", "active": false, "children": [{"name": "Button", "behaviours": [{"type": "UIRect"}]}]}]})");
+  const std::string script = Write("click.txt",
+                                   "click Panel/Button\n"
+                                   "click Rock\n"
+                                   "click Shown\n"
+                                   "click Panel/Button\n"
+                                   "click Nowhere\n");
+  std::string trace;
+  EXPECT_EQ(Run({"--headless", "--data", data, "--scene", "Crossing", "--script", script}, &trace), 1);
+  std::map<int, std::string> failed;
+  for (const auto& line : Lines(trace)) {
+    if (line["kind"] == "command-failed") failed[line["line"]] = line["message"];
+  }
+  EXPECT_EQ(failed, (std::map<int, std::string>{
+                        {1, "click: 'Panel/Button' is hidden ('Panel' is inactive); no tick has run yet, and the scene's "
+                            "first tick may show it: put 'ticks 1' before the click"},
+                        {2, "click: 'Rock' is not a user-interface element"},
+                        {4, "click: 'Panel/Button' is hidden ('Panel' is inactive)"},
+                        {5, "click: no entity 'Nowhere'"}}));
+}
+
 TEST_F(HeadlessRun, ExpectSettingReadsTheSettingsStore) {
   const std::string settings = Write("settings.json", R"({"LevelLock": 2})");
   const std::string script = Write("settings.txt",

@@ -107,6 +107,19 @@ void HeadlessRunner::Fail(const ScriptCommand& command, std::string_view kind, c
   Trace(kind, fields);
 }
 
+// A hidden element cannot be pressed. Before the first tick that is usually the scene's own
+// start-up still to come (a level shows its transition then), so say how to wait for it.
+std::string HeadlessRunner::HiddenBecause(const Entity& target, const std::string& path) const {
+  const Entity* inactive = &target;
+  for (const Entity* at = &target; at; at = at->Parent()) {
+    if (!at->ActiveSelf()) inactive = at;
+  }
+  std::string message = "'" + path + "' is hidden";
+  if (inactive != &target) message += " ('" + inactive->Path() + "' is inactive)";
+  if (_ticks == 0) message += "; no tick has run yet, and the scene's first tick may show it: put 'ticks 1' before the click";
+  return message;
+}
+
 bool HeadlessRunner::Execute(const ScriptCommand& command) {
   using Kind = ScriptCommand::Kind;
   switch (command.kind) {
@@ -136,6 +149,10 @@ bool HeadlessRunner::Execute(const ScriptCommand& command) {
       Entity* target = _scene.Find(command.path);
       if (!target) {
         Fail(command, "command-failed", "click: no entity '" + command.path + "'");
+        return true;
+      }
+      if (!target->ActiveInHierarchy()) {
+        Fail(command, "command-failed", "click: " + HiddenBecause(*target, command.path));
         return true;
       }
       std::optional<Vec2> centre = _clickTarget ? _clickTarget(*target) : std::nullopt;

@@ -60,6 +60,7 @@ class HeadlessRunner {
  private:
   bool Execute(const ScriptCommand& command);  // false when the command needs ticks to run
   void RunTicks(int count);
+  std::string HiddenBecause(const Entity& target, const std::string& path) const;
   void Fail(const ScriptCommand& command, std::string_view kind, const std::string& message,
             const nlohmann::ordered_json& extra = nullptr);
   void Trace(std::string_view kind, const nlohmann::ordered_json& fields);
