@@ -19,6 +19,8 @@ class EffectsTest : public tw::testing::EngineTest {
   void SetUp() override {
     EngineTest::SetUp();
     RegisterGameTypes();
+    // The fixture's own scene, so that it goes in TearDown before the entity pool is reset.
+    _scene = std::make_unique<Scene>();
   }
 
   Entity* Area(const char* name, const char* tag, Vec3 at) {
@@ -28,8 +30,6 @@ class EffectsTest : public tw::testing::EngineTest {
     entity->AddBehaviour<CircleTrigger>()->SetRadius(0.1f);
     return entity;
   }
-
-  std::unique_ptr<Scene> _scene = std::make_unique<Scene>();
 };
 
 TEST_F(EffectsTest, SmokeDriftsOneUnitAndIsRemovedInItsFourthTickOfAQuarterSecond) {

@@ -438,7 +438,8 @@ class Reader {
       AnimationEvent event;
       if (!ReadTime(value, clip, event.time, here)) continue;
       if (!value.contains("operation") || !value["operation"].is_string() || value["operation"].get<std::string>().empty()) {
-        Problem(value["operation"], here + ": operation", "expected the name of an operation of the entity's behaviours, got " +
+        // A missing operation is placed at its event; reading value["operation"] would not exist.
+        Problem(value.contains("operation") ? value["operation"] : value, here + ": operation", "expected the name of an operation of the entity's behaviours, got " +
                                           (value.contains("operation") ? Shown(value["operation"]) : std::string("nothing")));
         continue;
       }
