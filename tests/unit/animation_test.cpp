@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -17,13 +16,14 @@
 #include "engine/core/entity.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
-#include "engine/core/static_state.h"
 #include "engine/core/time.h"
 #include "engine/core/type_builder.h"
 #include "engine/core/type_info.h"
 #include "engine/data/level_data.h"
 #include "engine/render/sprite.h"
 #include "engine/render/sprite_renderer.h"
+#include "support/engine_fixture.h"
+#include "support/stub_assets.h"
 
 namespace tw {
 namespace {
@@ -80,30 +80,21 @@ std::string StillState(const std::string& sprite, float length = 0.2f, bool loop
          R"(, "tracks": {"sprite": [{"time": 0, "sprite": ")" + sprite + R"("}]}}})";
 }
 
-class AnimationTest : public ::testing::Test {
+class AnimationTest : public testing::EngineTest {
  protected:
   void SetUp() override {
-    StaticState::ResetAll();
+    EngineTest::SetUp();
     AssetLibrary<Sprite>::Clear();
-    TypeRegistry::Add<SpriteRenderer>();
-    TypeRegistry::Add<Animator>();
     TypeRegistry::Add<EventProbe>();
-    Log::SetEchoToStderr(false);
-    Log::SetSink([this](LogLevel level, std::string_view line) {
-      if (level == LogLevel::Error) _errors.emplace_back(line);
-    });
     for (const char* id : {"t/a", "t/b", "t/c", "t/d", "t/hurt", "showcase/fish_0", "showcase/fish_1",
                            "showcase/fish_2", "showcase/fish_3", "showcase/fish_hurt"}) {
-      auto sprite = std::make_unique<Sprite>();
-      sprite->id = id;
-      AssetLibrary<Sprite>::Add(id, std::move(sprite));
+      testing::AddSprite(id);
     }
     EventProbe::everyNote.clear();
-    _scene = std::make_unique<Scene>();
+    LiveScene();
   }
   void TearDown() override {
-    _scene.reset();
-    StaticState::ResetAll();
+    EngineTest::TearDown();
     AssetLibrary<Sprite>::Clear();
   }
 
@@ -133,9 +124,6 @@ class AnimationTest : public ::testing::Test {
     return sprite ? sprite->id : "none";
   }
   static EventProbe& Probe(const Animator* animator) { return *animator->GetEntity()->GetBehaviour<EventProbe>(); }
-
-  std::unique_ptr<Scene> _scene;
-  std::vector<std::string> _errors;
 };
 
 TEST_F(AnimationTest, SpriteFramesStepAtTheirTimesAndLoop) {
@@ -547,25 +535,7 @@ TEST_F(AnimationTest, EveryProblemOfAFileIsReported) {
 
 // --- The data folders ------------------------------------------------------------------------------
 
-class AnimationDataTest : public AnimationTest {
- protected:
-  void SetUp() override {
-    AnimationTest::SetUp();
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    _dir = fs::temp_directory_path() / ("tidewatch-animation-" + std::to_string(::getpid()) + "-" + test->name());
-    fs::remove_all(_dir);
-    fs::create_directories(_dir);
-  }
-  void TearDown() override {
-    AnimationTest::TearDown();
-    fs::remove_all(_dir);
-  }
-  void Write(const std::string& relative, const std::string& text) {
-    fs::create_directories((_dir / relative).parent_path());
-    std::ofstream(_dir / relative, std::ios::binary) << text;
-  }
-  fs::path _dir;
-};
+class AnimationDataTest : public AnimationTest {};
 
 TEST_F(AnimationDataTest, LoaderReadsSetsFromTheDataFoldersAndNamesTheFileInItsErrors) {
   Write("animations/fish.json", R"({"states": {"Swim": )" + FramesState() + "}}");

@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "engine/core/log.h"
-#include "engine/core/static_state.h"
 #include "support/engine_fixture.h"
 
 namespace tw {
