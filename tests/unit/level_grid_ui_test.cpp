@@ -10,6 +10,7 @@
 #include "game/grid/grid.h"
 #include "game/level/bar_panel.h"
 #include "game/level/grid_ui.h"
+#include "game/level/purse.h"
 #include "level_play_fixture.h"
 
 namespace tw::game::testing {
@@ -61,10 +62,10 @@ INSTANTIATE_TEST_SUITE_P(StartingMoney, GridUIAutoStartTest,
 
 TEST_F(GridUITest, SpendingTheMoneyBelowTheCheapestTowerStartsTheWavesOnTheNextTick) {
   LoadLevel(120);
-  BarPanel::SetMoney(BarPanel::Money() - 60);  // one harpoon tower, as the build menu charges it
+  Purse::Spend(60);  // one harpoon tower, as the build menu charges it
   Tick();
   EXPECT_EQ(Flag("_hasStarted"), false);
-  BarPanel::SetMoney(BarPanel::Money() - 60);
+  Purse::Spend(60);
   EXPECT_EQ(Flag("_hasStarted"), false);
   Tick();
   EXPECT_EQ(Flag("_hasStarted"), true);
