@@ -175,6 +175,46 @@ TEST_F(SdlAudioDeviceTest, AnOggVorbisClipAsTheBuildEncodesItPlaysForItsLength) 
   WaitUntilSilent(voice);
 }
 
+TEST_F(SdlAudioDeviceTest, ALongClipIsDecodedAsideHeardOnceReadyAndLetGoWhenNoneAfterwards) {
+  // Mono Ogg Vorbis, as the build encodes its music: the device widens it to the mixer's stereo.
+  synth::Rendering hum;
+  hum.samples.assign(static_cast<std::size_t>((SdlAudioDevice::LongClipSeconds + 1) * synth::SampleRate), 0.1f);
+  AudioClip music;
+  music.id = "music/long";
+  music.file = _dir / "long.ogg";
+  music.seconds = SdlAudioDevice::LongClipSeconds + 1;
+  std::string error;
+  ASSERT_TRUE(synth::WriteOgg(music.file, hum, synth::DefaultOggQuality, error)) << error;
+  const VoiceId first = _device->Play(music, true, 0.5f);
+  ASSERT_NE(first, 0u);
+  // Playing from the call, as the recorder reports it, whether or not the decoding is done.
+  EXPECT_TRUE(_device->IsPlaying(first));
+  EXPECT_EQ(_events, (std::vector<std::string>{"start music/long #1"}));
+  for (int i = 0; i < 400 && _device->DecodingClipCount() > 0; ++i) {
+    SDL_Delay(5);
+    _device->Update(0.005);
+  }
+  ASSERT_EQ(_device->DecodingClipCount(), 0u) << "still decoding after 2 s";
+  EXPECT_TRUE(_device->IsPlaying(first));
+  EXPECT_EQ(_device->DecodedClipCount(), 1u);
+
+  _device->Stop(first);
+  _device->Update(0.005);
+  EXPECT_EQ(_device->DecodedClipCount(), 0u);  // no voice plays it: its memory goes
+  // Stopped before it was ever heard: it never starts once its decoding is done.
+  const VoiceId second = _device->Play(music, false, 1);
+  _device->Stop(second);
+  EXPECT_FALSE(_device->IsPlaying(second));
+  for (int i = 0; i < 400 && _device->DecodingClipCount() > 0; ++i) {
+    SDL_Delay(5);
+    _device->Update(0.005);
+  }
+  EXPECT_FALSE(_device->IsPlaying(second));
+  EXPECT_EQ(_events, (std::vector<std::string>{"start music/long #1", "stop music/long #1 stopped",
+                                               "start music/long #2", "stop music/long #2 stopped"}));
+  EXPECT_TRUE(_log.empty()) << _log[0];
+}
+
 TEST_F(SdlAudioDeviceTest, AClipThatWillNotLoadIsLoggedOnceAndPlaysNothing) {
   AudioClip broken;
   broken.id = "sfx/broken";

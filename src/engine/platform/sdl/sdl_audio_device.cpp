@@ -2,8 +2,10 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <vorbis/vorbisfile.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "engine/audio/audio_clip.h"
@@ -37,6 +39,11 @@ std::unique_ptr<SdlAudioDevice> SdlAudioDevice::Open(std::string& error) {
 }
 
 SdlAudioDevice::~SdlAudioDevice() {
+  for (auto& [file, decoding] : _decoding) decoding->cancel = true;
+  for (auto& [file, decoding] : _decoding) {
+    decoding->thread.join();
+    if (decoding->chunk) Mix_FreeChunk(decoding->chunk);
+  }
   Mix_HaltChannel(-1);
   for (auto& [file, chunk] : _chunks) {
     if (chunk) Mix_FreeChunk(chunk);
@@ -77,50 +84,155 @@ VoiceId SdlAudioDevice::PlayAt(const AudioClip& clip, Vec3 point, float volume) 
 }
 
 VoiceId SdlAudioDevice::Start(const AudioClip& clip, bool loop, float volume, std::optional<Vec3> position) {
+  Voice voice;
+  voice.file = clip.file.string();
+  voice.clip = clip.id;
+  voice.loop = loop;
+  voice.volume = volume;
+  voice.position = position;
+  const bool cached = _chunks.contains(voice.file);
+  if (!cached && clip.seconds >= LongClipSeconds) {
+    // Heard once decoded (FinishDecoding), but playing from now on, as the recorder has it.
+    _long[voice.file] = true;
+    if (!_decoding.contains(voice.file)) {
+      auto decoding = std::make_unique<Decoding>();
+      decoding->thread = std::thread(Decode, voice.file, decoding.get());
+      _decoding.emplace(voice.file, std::move(decoding));
+    }
+    const VoiceId id = _nextVoice++;
+    _voices[id] = voice;
+    Report(AudioEvent::Kind::Start, id, voice, "");
+    return id;
+  }
   Mix_Chunk* chunk = Chunk(clip);
   if (!chunk) return 0;
-  int channel = FreeChannel();
+  const VoiceId id = _nextVoice;
+  if (!StartOnChannel(id, voice, chunk)) return 0;
+  ++_nextVoice;
+  _voices[id] = voice;
+  Report(AudioEvent::Kind::Start, id, voice, "");
+  return id;
+}
+
+bool SdlAudioDevice::StartOnChannel(VoiceId id, Voice& voice, Mix_Chunk* chunk) {
+  const int channel = FreeChannel();
   if (channel < 0) {
     if (!_warnedFull) {
-      Log::Error("sound clip '" + clip.id + "' not played: all " + std::to_string(_channels) +
+      Log::Error("sound clip '" + voice.clip + "' not played: all " + std::to_string(_channels) +
                  " sound channels are busy");
       _warnedFull = true;
     }
-    return 0;
+    return false;
   }
   // Set before it starts, so no sound begins at the last voice's volume or panning.
-  Mix_Volume(channel, MixerVolume(volume));
-  if (position) {
+  Mix_Volume(channel, MixerVolume(voice.volume));
+  if (voice.position) {
     const float halfWidth = Camera::DefaultHalfHeight * Camera::Aspect;
-    const float pan = std::clamp(position->x / halfWidth, -1.0f, 1.0f) * 0.6f;  // never fully one-sided
+    const float pan = std::clamp(voice.position->x / halfWidth, -1.0f, 1.0f) * 0.6f;  // never fully one-sided
     Mix_SetPanning(channel, static_cast<Uint8>(std::lround(255 * std::min(1.0f, 1 - pan))),
                    static_cast<Uint8>(std::lround(255 * std::min(1.0f, 1 + pan))));
   } else {
     Mix_SetPanning(channel, 255, 255);
   }
-  if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) < 0) {
-    Log::Error("sound clip '" + clip.id + "' not played: " + Mix_GetError());
-    return 0;
+  if (Mix_PlayChannel(channel, chunk, voice.loop ? -1 : 0) < 0) {
+    Log::Error("sound clip '" + voice.clip + "' not played: " + Mix_GetError());
+    return false;
   }
-
   // A channel that finished since the last Update has a voice not yet reported as finished.
   const VoiceId previous = _channelVoice[static_cast<std::size_t>(channel)];
-  const VoiceId id = _nextVoice++;
   _channelVoice[static_cast<std::size_t>(channel)] = id;
   if (auto old = _voices.find(previous); previous != 0 && old != _voices.end()) {
     const Voice finished = std::move(old->second);
     _voices.erase(old);
     Report(AudioEvent::Kind::Stop, previous, finished, "finished");
   }
-  Voice voice;
   voice.channel = channel;
-  voice.clip = clip.id;
-  voice.loop = loop;
-  voice.volume = volume;
-  voice.position = position;
-  _voices[id] = voice;
-  Report(AudioEvent::Kind::Start, id, voice, "");
-  return id;
+  return true;
+}
+
+void SdlAudioDevice::FinishDecoding() {
+  for (auto it = _decoding.begin(); it != _decoding.end();) {
+    Decoding& decoding = *it->second;
+    if (!decoding.done) {
+      ++it;
+      continue;
+    }
+    decoding.thread.join();
+    const std::string file = it->first;
+    Mix_Chunk* chunk = decoding.chunk;
+    const std::string problem = decoding.error;
+    if (!decoding.pcm.empty()) {
+      std::vector<std::int16_t>& pcm = _pcm[file] = std::move(decoding.pcm);
+      chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(pcm.data()), static_cast<Uint32>(pcm.size() * 2));
+    }
+    it = _decoding.erase(it);
+    _chunks[file] = chunk;
+    std::vector<std::pair<VoiceId, Voice>> failed;
+    for (auto& [id, voice] : _voices) {
+      if (voice.channel >= 0 || voice.file != file) continue;
+      if (!chunk) {
+        Log::Error("sound clip '" + voice.clip + "': cannot read '" + file + "': " + problem + "; it stays silent");
+      }
+      if (!chunk || !StartOnChannel(id, voice, chunk)) failed.emplace_back(id, voice);
+    }
+    for (const auto& [id, voice] : failed) {
+      _voices.erase(id);
+      Report(AudioEvent::Kind::Stop, id, voice, "finished");
+    }
+    if (!chunk) _chunks.erase(file);  // a later play tries again, and says so again
+  }
+}
+
+void SdlAudioDevice::Decode(std::string file, Decoding* decoding) {
+  int rate = 0, channels = 0;
+  Uint16 format = 0;
+  Mix_QuerySpec(&rate, &format, &channels);
+  if (file.ends_with(".ogg") && format == AUDIO_S16SYS && channels == 2) {
+    OggVorbis_File vf;
+    if (ov_fopen(file.c_str(), &vf) != 0) {
+      decoding->error = "not an Ogg Vorbis file";
+    } else if (const vorbis_info* info = ov_info(&vf, -1); !info || info->rate != rate || info->channels > 2) {
+      decoding->error = "not " + std::to_string(rate) + " Hz mono or stereo";
+    } else {
+      // The build's clips are at the mixer's rate: only mono needs widening to stereo.
+      const bool mono = info->channels == 1;
+      const ogg_int64_t frames = ov_pcm_total(&vf, -1);
+      if (frames > 0) decoding->pcm.reserve(static_cast<std::size_t>(frames) * 2);
+      char buffer[16384];
+      int section = 0;
+      long got = 0;
+      while (!decoding->cancel && (got = ov_read(&vf, buffer, sizeof buffer, 0, 2, 1, &section)) > 0) {
+        const auto* samples = reinterpret_cast<const std::int16_t*>(buffer);
+        const std::size_t count = static_cast<std::size_t>(got) / 2;
+        for (std::size_t i = 0; i < count; ++i) {
+          decoding->pcm.push_back(samples[i]);
+          if (mono) decoding->pcm.push_back(samples[i]);
+        }
+      }
+      if (got < 0) decoding->error = "the Ogg Vorbis stream is damaged";
+      if (decoding->pcm.empty() && decoding->error.empty()) decoding->error = "no sound in it";
+      if (!decoding->error.empty()) decoding->pcm.clear();
+      ov_clear(&vf);
+    }
+  } else {
+    decoding->chunk = Mix_LoadWAV(file.c_str());
+    if (!decoding->chunk) decoding->error = Mix_GetError();  // SDL's errors are per thread
+  }
+  decoding->done = true;
+}
+
+void SdlAudioDevice::ReleaseIdleLongClips() {
+  for (auto it = _chunks.begin(); it != _chunks.end();) {
+    const bool used = std::any_of(_voices.begin(), _voices.end(),
+                                  [&](const auto& entry) { return entry.second.file == it->first; });
+    if (_long.contains(it->first) && !used) {
+      if (it->second) Mix_FreeChunk(it->second);
+      _pcm.erase(it->first);  // after the chunk that points into it
+      it = _chunks.erase(it);
+    } else {
+      ++it;
+    }
+  }
 }
 
 void SdlAudioDevice::Stop(VoiceId voice) {
@@ -128,27 +240,30 @@ void SdlAudioDevice::Stop(VoiceId voice) {
   if (it == _voices.end()) return;  // finished already
   const Voice stopped = std::move(it->second);
   _voices.erase(it);
-  _channelVoice[static_cast<std::size_t>(stopped.channel)] = 0;
-  Mix_HaltChannel(stopped.channel);
+  if (stopped.channel >= 0) {
+    _channelVoice[static_cast<std::size_t>(stopped.channel)] = 0;
+    Mix_HaltChannel(stopped.channel);
+  }
   Report(AudioEvent::Kind::Stop, voice, stopped, "stopped");
 }
 
 bool SdlAudioDevice::IsPlaying(VoiceId voice) const {
   auto it = _voices.find(voice);
-  return it != _voices.end() && Mix_Playing(it->second.channel) != 0;
+  return it != _voices.end() && (it->second.channel < 0 || Mix_Playing(it->second.channel) != 0);
 }
 
 void SdlAudioDevice::SetVolume(VoiceId voice, float volume) {
   auto it = _voices.find(voice);
   if (it == _voices.end()) return;
   it->second.volume = volume;
-  Mix_Volume(it->second.channel, MixerVolume(volume));
+  if (it->second.channel >= 0) Mix_Volume(it->second.channel, MixerVolume(volume));
 }
 
 void SdlAudioDevice::Update(double) {
+  FinishDecoding();
   std::vector<std::pair<VoiceId, Voice>> finished;
   for (auto it = _voices.begin(); it != _voices.end();) {
-    if (Mix_Playing(it->second.channel) == 0) {
+    if (it->second.channel >= 0 && Mix_Playing(it->second.channel) == 0) {
       _channelVoice[static_cast<std::size_t>(it->second.channel)] = 0;
       finished.emplace_back(it->first, std::move(it->second));
       it = _voices.erase(it);
@@ -158,6 +273,7 @@ void SdlAudioDevice::Update(double) {
   }
   // After the sweep, so a listener that starts a sound does not disturb it.
   for (const auto& [id, voice] : finished) Report(AudioEvent::Kind::Stop, id, voice, "finished");
+  ReleaseIdleLongClips();
 }
 
 void SdlAudioDevice::Report(AudioEvent::Kind kind, VoiceId id, const Voice& voice, const char* reason) {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <map>
+#include <thread>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,7 +17,12 @@ struct Mix_Chunk;
 
 namespace tw {
 
-// Plays sound through SDL_mixer. Each clip file is decoded once and kept; every voice takes a
+// Plays sound through SDL_mixer. A short clip's file is decoded once, when first played, and kept.
+// A long one (music, LongClipSeconds or more) is decoded on a worker thread, so that starting a
+// track never stalls a frame (a minute of music takes a tenth of a second to decode): its voice
+// counts as playing from the call and is heard from the Update after the decoding is done; the
+// decoded sound is let go again once no voice plays it, so only the music on now takes memory.
+// Every voice takes a
 // mixer channel (more are allocated when all are busy) and keeps its own id, which is never
 // reused, so a finished voice stays finished after its channel plays something else. Starts and
 // stops go to the listener, as the headless recorder reports them, so a window run traces sound
@@ -39,15 +47,20 @@ class SdlAudioDevice final : public AudioDevice {
   void Update(double realSeconds) override;
 
   int ChannelCount() const { return _channels; }
+  // Decoded clips held now, and long clips still being decoded.
+  std::size_t DecodedClipCount() const { return _chunks.size(); }
+  std::size_t DecodingClipCount() const { return _decoding.size(); }
 
   static constexpr int FirstChannels = 16;
   static constexpr int MostChannels = 256;
+  static constexpr double LongClipSeconds = 3.0;
 
  private:
   SdlAudioDevice() = default;
 
   struct Voice {
-    int channel = -1;
+    int channel = -1;  // -1 while its long clip is being decoded
+    std::string file;
     std::string clip;
     bool loop = false;
     float volume = 1;
@@ -60,6 +73,23 @@ class SdlAudioDevice final : public AudioDevice {
   void Report(AudioEvent::Kind kind, VoiceId id, const Voice& voice, const char* reason);
 
   std::unordered_map<std::string, Mix_Chunk*> _chunks;  // by file; null once it failed to load
+  // A long clip being decoded on its own thread, which stops early when asked (a quit while the
+  // music is still decoding must not wait for it).
+  struct Decoding {
+    std::thread thread;
+    std::atomic<bool> cancel{false};
+    std::atomic<bool> done{false};
+    Mix_Chunk* chunk = nullptr;      // decoded by SDL_mixer, or
+    std::vector<std::int16_t> pcm;   // decoded here: 16-bit stereo at the mixer's rate
+    std::string error;               // when neither
+  };
+  std::unordered_map<std::string, std::unique_ptr<Decoding>> _decoding;
+  std::unordered_map<std::string, std::vector<std::int16_t>> _pcm;  // the samples of chunks made from them
+  std::unordered_map<std::string, bool> _long;                         // files of long clips
+  bool StartOnChannel(VoiceId id, Voice& voice, Mix_Chunk* chunk);
+  void FinishDecoding();
+  void ReleaseIdleLongClips();
+  static void Decode(std::string file, Decoding* decoding);
   std::map<VoiceId, Voice> _voices;                     // playing, by id (start order)
   std::vector<VoiceId> _channelVoice;                   // the voice each channel plays, 0 for none
   int _channels = 0;
