@@ -26,7 +26,6 @@ class EndlessTest : public EnemiesTest {
       if (entity["name"] != "Waves") continue;
       json& counter = entity["behaviours"][0];
       counter.update({{"_endless", true},
-                      {"_currentCount", firstWave},
                       {"_enemy1", "Kind1"},
                       {"_enemy2", "Kind2"},
                       {"_enemy3", "Kind3"},
@@ -34,6 +33,8 @@ class EndlessTest : public EnemiesTest {
                       {"_boss", "Boss"}});
     }
     Load(entities);
+    // The endless wave to begin with, as if the earlier ones had been played.
+    SetState<WaveCounter>("Waves", "_currentCount", firstWave);
     Tick();
   }
 

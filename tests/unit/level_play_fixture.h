@@ -20,6 +20,7 @@
 #include "engine/audio/recording_audio_device.h"
 #include "engine/core/application.h"
 #include "engine/core/entity.h"
+#include "engine/core/field_resolver.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/data/level_data.h"
@@ -210,6 +211,20 @@ class LevelPlayTest : public EngineTest {
     T* behaviour = entity ? entity->GetBehaviour<T>() : nullptr;
     if (!behaviour) return json();
     return behaviour->Type().FindField(field)->dump(*behaviour);
+  }
+
+  // Sets a field of the first behaviour of that type on the entity through its description, as
+  // the running game would: run-time state, such as how far along its route a fish already is,
+  // is refused in level data, so a test that starts mid-game sets it here, before the first tick.
+  template <class T> void SetState(const char* path, const char* field, const json& value) {
+    struct NoReferences final : FieldResolver {
+      Entity* ResolveEntity(std::string_view, std::string& error) override { return error = "no references here", nullptr; }
+      const Template* ResolveTemplate(std::string_view, std::string& error) override { return error = "no references here", nullptr; }
+    } resolver;
+    T* behaviour = BehaviourOf<T>(path);
+    ASSERT_NE(behaviour, nullptr) << path;
+    std::string error;
+    ASSERT_TRUE(behaviour->Type().FindField(field)->read(*behaviour, value, resolver, error)) << error;
   }
 
   template <class T> T* BehaviourOf(const char* path) const {

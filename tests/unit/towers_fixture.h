@@ -78,8 +78,6 @@ class TowersTest : public EnemiesTest {
                 {"behaviours",
                  {{{"type", "CircleTrigger"}, {"_radius", 0.25}},
                   {{"type", "Enemy"},
-                   {"_targetIndex", fish.targetIndex},
-                   {"isActive", fish.active},
                    {"_armor", fish.armor},
                    {"_hitPoints", fish.hitPoints}}}}};
   }
@@ -95,6 +93,11 @@ class TowersTest : public EnemiesTest {
     if (withTower) entities.push_back({{"template", "HarpoonTower"}, {"name", "Tower"}});
     for (const FishAt& one : fish) entities.push_back(FishEntity(one));
     Load(entities);
+    // How far along and whether past the start marker: what a fish has come to by swimming.
+    for (const FishAt& one : fish) {
+      SetState<Enemy>(one.name.c_str(), "_targetIndex", one.targetIndex);
+      SetState<Enemy>(one.name.c_str(), "isActive", one.active);
+    }
     Tick();
     Started("");
   }

@@ -11,7 +11,8 @@ namespace tw {
 
 // Handed to a behaviour's static Describe():
 //   static void Describe(TypeBuilder<Mover>& type) {
-//     type.Field("_speed", &Mover::_speed);
+//     type.Field("_speed", &Mover::_speed);             // level data sets it
+//     type.StateField("_arrived", &Mover::_arrived);    // the game sets it as it runs
 //     type.Operation("Stop", &Mover::Stop);
 //   }
 template <class T> class TypeBuilder {
@@ -35,6 +36,14 @@ template <class T> class TypeBuilder {
       Codec::Remap(target, remap);
     };
     _info._fields.push_back(std::move(field));
+    return *this;
+  }
+
+  // A field of run-time state: dumped, expected by scripts and copied with a template like any
+  // other, but refused in level data, so a designer cannot set what the game keeps for itself.
+  template <class V, class Owner> TypeBuilder& StateField(std::string name, V Owner::*member) {
+    Field(std::move(name), member);
+    _info._fields.back().state = true;
     return *this;
   }
 

@@ -25,6 +25,9 @@ struct FieldInfo {
   std::string name;
   std::string typeName;          // "int", "float", "vec3", "entity", "ref<WaveCounter>", "array<int>", ...
   nlohmann::json defaultValue;   // as a freshly built behaviour has it
+  // Run-time state: what the behaviour keeps while the game runs (a counter, a flag, a reference
+  // it finds for itself). Dumped and copied like any field, but level data may not set it.
+  bool state = false;
   std::function<nlohmann::json(const Behaviour&)> dump;
   // Reads level data into the field; false with `error` saying what was expected.
   std::function<bool(Behaviour&, const nlohmann::json&, FieldResolver&, std::string& error)> read;

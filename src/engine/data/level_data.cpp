@@ -33,9 +33,12 @@ template <std::size_t N> std::string ListOf(const char* const (&keys)[N]) {
   return list;
 }
 
+// The fields level data may set: run-time state is no help to a designer looking for a name.
 std::string FieldNames(const TypeInfo& type) {
   std::string list;
-  for (const FieldInfo& field : type.Fields()) list += (list.empty() ? "" : ", ") + field.name;
+  for (const FieldInfo& field : type.Fields()) {
+    if (!field.state) list += (list.empty() ? "" : ", ") + field.name;
+  }
   return list.empty() ? "no fields" : list;
 }
 
@@ -278,6 +281,11 @@ class DataFileLoader final : public FieldResolver {
     const FieldInfo* field = info.FindField(key);
     if (!field) {
       ErrorAtKey(value, path, info.Name(), key, "unknown field (" + info.Name() + " has " + FieldNames(info) + ")");
+      return;
+    }
+    if (field->state) {
+      ErrorAtKey(value, path, info.Name(), key,
+                 key + " is run-time state, which the game keeps for itself as it runs; level data cannot set it");
       return;
     }
     _pending.push_back(PendingField{&behaviour, field, &value, path});

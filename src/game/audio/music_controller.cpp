@@ -72,14 +72,14 @@ void MusicController::Describe(TypeBuilder<MusicController>& type) {
   type.Field("_sounds", &MusicController::_sounds);
   type.Field("_effects", &MusicController::_effects);
   type.Field("_electricNoise", &MusicController::_electricNoise);
-  type.Field("_electricNoiseCounter", &MusicController::_electricNoiseCounter);
+  type.StateField("_electricNoiseCounter", &MusicController::_electricNoiseCounter);
   type.Field("_solarNoise", &MusicController::_solarNoise);
-  type.Field("_solarNoiseCounter", &MusicController::_solarNoiseCounter);
-  type.Field("_currentMusic", &MusicController::_currentMusic);
-  type.Field("_storedMusic", &MusicController::_storedMusic);
-  type.Field("_overlay", &MusicController::_overlay);
-  type.Field("_playMusic", &MusicController::_playMusic);
-  type.Field("_playSFX", &MusicController::_playSFX);
+  type.StateField("_solarNoiseCounter", &MusicController::_solarNoiseCounter);
+  type.StateField("_currentMusic", &MusicController::_currentMusic);
+  type.StateField("_storedMusic", &MusicController::_storedMusic);
+  type.StateField("_overlay", &MusicController::_overlay);
+  type.StateField("_playMusic", &MusicController::_playMusic);
+  type.StateField("_playSFX", &MusicController::_playSFX);
 }
 
 void MusicController::Reset() {

@@ -43,25 +43,25 @@ void MakeAt(Scene& scene, const TemplateRef& effect, Vec3 position) {
 
 void Enemy::Describe(TypeBuilder<Enemy>& type) {
   type.Field("_maxSpeed", &Enemy::_maxSpeed);
-  type.Field("_speed", &Enemy::_speed);
+  type.StateField("_speed", &Enemy::_speed);
   type.Field("_hitPoints", &Enemy::_hitPoints);
   type.Field("_armor", &Enemy::_armor);
   type.Field("_usesRoute", &Enemy::_usesRoute);
   type.Field("_damage", &Enemy::_damage);
   type.Field("_reward", &Enemy::_reward);
-  type.Field("_route", &Enemy::_route);
-  type.Field("currentHatch", &Enemy::currentHatch);
+  type.StateField("_route", &Enemy::_route);
+  type.StateField("currentHatch", &Enemy::currentHatch);
   type.Field("explosionPrefab", &Enemy::explosionPrefab);
   type.Field("damagePrefab", &Enemy::damagePrefab);
-  type.Field("_targetIndex", &Enemy::_targetIndex);
-  type.Field("_target", &Enemy::_target);
-  type.Field("_direction", &Enemy::_direction);
-  type.Field("_waveCounter", &Enemy::_waveCounter);
-  type.Field("_animator", &Enemy::_animator);
-  type.Field("mySR", &Enemy::mySR);
-  type.Field("myColor", &Enemy::myColor);
-  type.Field("isActive", &Enemy::isActive);
-  type.Field("_ended", &Enemy::_ended);
+  type.StateField("_targetIndex", &Enemy::_targetIndex);
+  type.StateField("_target", &Enemy::_target);
+  type.StateField("_direction", &Enemy::_direction);
+  type.StateField("_waveCounter", &Enemy::_waveCounter);
+  type.StateField("_animator", &Enemy::_animator);
+  type.StateField("mySR", &Enemy::mySR);
+  type.StateField("myColor", &Enemy::myColor);
+  type.StateField("isActive", &Enemy::isActive);
+  type.StateField("_ended", &Enemy::_ended);
   type.Operation("takeDamage", &Enemy::takeDamage);
   type.Operation("HatchRelease", &Enemy::HatchRelease);
 }

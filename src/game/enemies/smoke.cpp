@@ -16,7 +16,7 @@ constexpr float DegreesToRadians = 0.017453292519943295f;
 
 void Smoke::Describe(TypeBuilder<Smoke>& type) {
   type.Field("_destroyTime", &Smoke::_destroyTime);
-  type.Field("_direction", &Smoke::_direction);
+  type.StateField("_direction", &Smoke::_direction);
   type.Field("_speed", &Smoke::_speed);
 }
 

@@ -41,16 +41,16 @@ void WaveCounter::Describe(TypeBuilder<WaveCounter>& type) {
   type.Field("_enemy3", &WaveCounter::_enemy3);
   type.Field("_enemy4", &WaveCounter::_enemy4);
   type.Field("_boss", &WaveCounter::_boss);
-  type.Field("_currentCount", &WaveCounter::_currentCount);
-  type.Field("_totalCount", &WaveCounter::_totalCount);
-  type.Field("_text", &WaveCounter::_text);
-  type.Field("_enemyCount", &WaveCounter::_enemyCount);
-  type.Field("waves", &WaveCounter::waves);
-  type.Field("_position", &WaveCounter::_position);
-  type.Field("_slideOut", &WaveCounter::_slideOut);
-  type.Field("_destination", &WaveCounter::_destination);
-  type.Field("_isSlidingOut", &WaveCounter::_isSlidingOut);
-  type.Field("_endlessWave", &WaveCounter::_endlessWave);
+  type.StateField("_currentCount", &WaveCounter::_currentCount);
+  type.StateField("_totalCount", &WaveCounter::_totalCount);
+  type.StateField("_text", &WaveCounter::_text);
+  type.StateField("_enemyCount", &WaveCounter::_enemyCount);
+  type.StateField("waves", &WaveCounter::waves);
+  type.StateField("_position", &WaveCounter::_position);
+  type.StateField("_slideOut", &WaveCounter::_slideOut);
+  type.StateField("_destination", &WaveCounter::_destination);
+  type.StateField("_isSlidingOut", &WaveCounter::_isSlidingOut);
+  type.StateField("_endlessWave", &WaveCounter::_endlessWave);
 }
 
 void WaveCounter::OnStart() {

@@ -10,7 +10,7 @@ constexpr double StepSeconds = 0.03;  // real time
 
 void EnableCeremony::Describe(TypeBuilder<EnableCeremony>& type) {
   type.Field("_unscaled", &EnableCeremony::_unscaled);
-  type.Field("_originalScale", &EnableCeremony::_originalScale);
+  type.StateField("_originalScale", &EnableCeremony::_originalScale);
 }
 
 void EnableCeremony::OnEnable() {

@@ -16,9 +16,9 @@ void LevelBanner::Describe(TypeBuilder<LevelBanner>& type) {
   type.Field("_animationTime", &LevelBanner::_animationTime);
   type.Field("_startYPosition", &LevelBanner::_startYPosition);
   type.Field("_endYPosition", &LevelBanner::_endYPosition);
-  type.Field("_position", &LevelBanner::_position);
-  type.Field("_speed", &LevelBanner::_speed);
-  type.Field("_elapsedTime", &LevelBanner::_elapsedTime);
+  type.StateField("_position", &LevelBanner::_position);
+  type.StateField("_speed", &LevelBanner::_speed);
+  type.StateField("_elapsedTime", &LevelBanner::_elapsedTime);
 }
 
 void LevelBanner::OnStart() {

@@ -32,10 +32,10 @@ void BuildMenu::Describe(TypeBuilder<BuildMenu>& type) {
   type.Field("_disabledTowerSprites", &BuildMenu::_disabledTowerSprites);
   type.Field("_enabledPriceSprites", &BuildMenu::_enabledPriceSprites);
   type.Field("_disabledPriceSprites", &BuildMenu::_disabledPriceSprites);
-  type.Field("_firstTower", &BuildMenu::_firstTower);
-  type.Field("_firstGrid", &BuildMenu::_firstGrid);
-  type.Field("_gridTemp", &BuildMenu::_gridTemp);
-  type.Field("_gridUI", &BuildMenu::_gridUI);
+  type.StateField("_firstTower", &BuildMenu::_firstTower);
+  type.StateField("_firstGrid", &BuildMenu::_firstGrid);
+  type.StateField("_gridTemp", &BuildMenu::_gridTemp);
+  type.StateField("_gridUI", &BuildMenu::_gridUI);
   type.Operation("CleanUp", &BuildMenu::CleanUp);
   type.Operation("Exit", &BuildMenu::Exit);
   type.Operation("BuildHarpoonTower", &BuildMenu::BuildHarpoonTower);

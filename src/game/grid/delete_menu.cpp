@@ -28,9 +28,9 @@ template <class Kind> Kind* KindOn(const Grid& tile) {
 }  // namespace
 
 void DeleteMenu::Describe(TypeBuilder<DeleteMenu>& type) {
-  type.Field("_gridTemp", &DeleteMenu::_gridTemp);
-  type.Field("_gridUI", &DeleteMenu::_gridUI);
-  type.Field("_sellPrice", &DeleteMenu::_sellPrice);
+  type.StateField("_gridTemp", &DeleteMenu::_gridTemp);
+  type.StateField("_gridUI", &DeleteMenu::_gridUI);
+  type.StateField("_sellPrice", &DeleteMenu::_sellPrice);
   type.Field("_towerImage", &DeleteMenu::_towerImage);
   type.Field("_towerText", &DeleteMenu::_towerText);
   type.Field("_upgradeImage", &DeleteMenu::_upgradeImage);

@@ -29,14 +29,14 @@ void Grid::Describe(TypeBuilder<Grid>& type) {
   type.Field("_roadSouth", &Grid::_roadSouth);
   type.Field("_roadWest", &Grid::_roadWest);
   type.Field("_pairedGrid", &Grid::_pairedGrid);
-  type.Field("currentTower", &Grid::currentTower);
-  type.Field("_isUpgraded", &Grid::_isUpgraded);
-  type.Field("_myAnim", &Grid::_myAnim);
+  type.StateField("currentTower", &Grid::currentTower);
+  type.StateField("_isUpgraded", &Grid::_isUpgraded);
+  type.StateField("_myAnim", &Grid::_myAnim);
   type.Field("_mySprite", &Grid::_mySprite);
-  type.Field("_myRend", &Grid::_myRend);
-  type.Field("_gridUI", &Grid::_gridUI);
-  type.Field("_startAnimationTime", &Grid::_startAnimationTime);
-  type.Field("_ready", &Grid::_ready);
+  type.StateField("_myRend", &Grid::_myRend);
+  type.StateField("_gridUI", &Grid::_gridUI);
+  type.StateField("_startAnimationTime", &Grid::_startAnimationTime);
+  type.StateField("_ready", &Grid::_ready);
   type.Operation("StartEmphasis", &Grid::StartEmphasisEvent);
 }
 

@@ -16,15 +16,15 @@ void BarPanel::Describe(TypeBuilder<BarPanel>& type) {
   type.Field("_moneyText", &BarPanel::_moneyText);
   type.Field("_healthDisplay", &BarPanel::_healthDisplay);
   type.Field("_healthText", &BarPanel::_healthText);
-  type.Field("_money", &BarPanel::_money);
-  type.Field("_health", &BarPanel::_health);
+  type.StateField("_money", &BarPanel::_money);
+  type.StateField("_health", &BarPanel::_health);
   type.Field("_animationTime", &BarPanel::_animationTime);
-  type.Field("_moneyAnimate", &BarPanel::_moneyAnimate);
-  type.Field("_healthAnimate", &BarPanel::_healthAnimate);
-  type.Field("_moneyBlink", &BarPanel::_moneyBlink);
-  type.Field("_healthBlink", &BarPanel::_healthBlink);
-  type.Field("_moneyLarge", &BarPanel::_moneyLarge);
-  type.Field("_healthLarge", &BarPanel::_healthLarge);
+  type.StateField("_moneyAnimate", &BarPanel::_moneyAnimate);
+  type.StateField("_healthAnimate", &BarPanel::_healthAnimate);
+  type.StateField("_moneyBlink", &BarPanel::_moneyBlink);
+  type.StateField("_healthBlink", &BarPanel::_healthBlink);
+  type.StateField("_moneyLarge", &BarPanel::_moneyLarge);
+  type.StateField("_healthLarge", &BarPanel::_healthLarge);
 }
 
 BarPanel* BarPanel::Current() {

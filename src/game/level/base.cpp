@@ -11,7 +11,7 @@ namespace tw::game {
 
 void Base::Describe(TypeBuilder<Base>& type) {
   type.Field("_health", &Base::_health);
-  type.Field("_animator", &Base::_animator);
+  type.StateField("_animator", &Base::_animator);
   type.Operation("takeDamage", &Base::takeDamage);
 }
 

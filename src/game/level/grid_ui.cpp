@@ -44,17 +44,17 @@ void ShowSprite(EntityHandle button, const SpriteRef& sprite) {
 void GridUI::Describe(TypeBuilder<GridUI>& type) {
   type.Field("_popCap", &GridUI::_popCap);
   type.Field("_smokeEffectPrefab", &GridUI::_smokeEffectPrefab);
-  type.Field("_waveCounter", &GridUI::_waveCounter);
-  type.Field("_aMenuIsOpen", &GridUI::_aMenuIsOpen);
-  type.Field("_menuOnRight", &GridUI::_menuOnRight);
-  type.Field("_waitingForPair", &GridUI::_waitingForPair);
-  type.Field("_buildMenu", &GridUI::_buildMenu);
-  type.Field("_deleteMenu", &GridUI::_deleteMenu);
-  type.Field("_isPaused", &GridUI::_isPaused);
-  type.Field("_isAccelerated", &GridUI::_isAccelerated);
-  type.Field("_gameOver", &GridUI::_gameOver);
-  type.Field("_pauseMenuOpen", &GridUI::_pauseMenuOpen);
-  type.Field("_hasStarted", &GridUI::_hasStarted);
+  type.StateField("_waveCounter", &GridUI::_waveCounter);
+  type.StateField("_aMenuIsOpen", &GridUI::_aMenuIsOpen);
+  type.StateField("_menuOnRight", &GridUI::_menuOnRight);
+  type.StateField("_waitingForPair", &GridUI::_waitingForPair);
+  type.StateField("_buildMenu", &GridUI::_buildMenu);
+  type.StateField("_deleteMenu", &GridUI::_deleteMenu);
+  type.StateField("_isPaused", &GridUI::_isPaused);
+  type.StateField("_isAccelerated", &GridUI::_isAccelerated);
+  type.StateField("_gameOver", &GridUI::_gameOver);
+  type.StateField("_pauseMenuOpen", &GridUI::_pauseMenuOpen);
+  type.StateField("_hasStarted", &GridUI::_hasStarted);
   type.Field("_pauseMenu", &GridUI::_pauseMenu);
   type.Field("_gameOverDisplay", &GridUI::_gameOverDisplay);
   type.Field("_levelPassDisplay", &GridUI::_levelPassDisplay);

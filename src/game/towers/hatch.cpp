@@ -19,13 +19,13 @@ void Hatch::Describe(TypeBuilder<Hatch>& type) {
   type.Field("health", &Hatch::health);
   type.Field("catchChance", &Hatch::catchChance);
   type.Field("stopTime", &Hatch::stopTime);
-  type.Field("caughtFishes", &Hatch::caughtFishes);
-  type.Field("tower", &Hatch::tower);
-  type.Field("direction", &Hatch::direction);
-  type.Field("spawnTime", &Hatch::spawnTime);
-  type.Field("_target", &Hatch::_target);
-  type.Field("_direction", &Hatch::_direction);
-  type.Field("_onTarget", &Hatch::_onTarget);
+  type.StateField("caughtFishes", &Hatch::caughtFishes);
+  type.StateField("tower", &Hatch::tower);
+  type.StateField("direction", &Hatch::direction);
+  type.StateField("spawnTime", &Hatch::spawnTime);
+  type.StateField("_target", &Hatch::_target);
+  type.StateField("_direction", &Hatch::_direction);
+  type.StateField("_onTarget", &Hatch::_onTarget);
 }
 
 // A hatch is made in its tower's routine and meets fish and other hatches in that same tick's

@@ -16,11 +16,11 @@ constexpr float DegreesToRadians = 0.017453292519943295f;
 }  // namespace
 
 void Projectile::Describe(TypeBuilder<Projectile>& type) {
-  type.Field("target", &Projectile::target);
-  type.Field("_direction", &Projectile::_direction);
+  type.StateField("target", &Projectile::target);
+  type.StateField("_direction", &Projectile::_direction);
   type.Field("_speed", &Projectile::_speed);
   type.Field("_damage", &Projectile::_damage);
-  type.Field("_launched", &Projectile::_launched);
+  type.StateField("_launched", &Projectile::_launched);
 }
 
 void Projectile::SetTarget(Vec2 tar) {

@@ -30,15 +30,15 @@ Enemy* EnemyIn(const EntityHandle& handle) {
 
 void Tower::Describe(TypeBuilder<Tower>& type) {
   type.Field("shootingSpeed", &Tower::shootingSpeed);
-  type.Field("shootCounter", &Tower::shootCounter);
+  type.StateField("shootCounter", &Tower::shootCounter);
   type.Field("projectile", &Tower::projectile);
-  type.Field("cannon", &Tower::cannon);
-  type.Field("enemies", &Tower::enemies);
-  type.Field("enemySide", &Tower::enemySide);
-  type.Field("target", &Tower::target);
+  type.StateField("cannon", &Tower::cannon);
+  type.StateField("enemies", &Tower::enemies);
+  type.StateField("enemySide", &Tower::enemySide);
+  type.StateField("target", &Tower::target);
   type.Field("bigRange", &Tower::bigRange);
   type.Field("rangeRenderer", &Tower::rangeRenderer);
-  type.Field("_mySR", &Tower::_mySR);
+  type.StateField("_mySR", &Tower::_mySR);
   type.Field("upgradeSprite", &Tower::upgradeSprite);
   type.Field("touchUpgradeIcon", &Tower::touchUpgradeIcon);
   type.Operation("ShowRange", &Tower::ShowRange);
