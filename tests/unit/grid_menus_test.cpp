@@ -53,7 +53,8 @@ class GridMenusTest : public LevelPlayTest {
   }
 
   // Every kind offered by the level; TileLeft and TileRight have TilePartner as partner.
-  void LoadLevel(int money, bool enableAll = true, json sellMenu = json::object(), json sellChildren = json::array()) {
+  void LoadLevel(int money, bool enableAll = true, json sellMenu = json::object(), json sellChildren = json::array(),
+                 json buildMenu = json::object(), json buildChildren = json::array()) {
     json entities = LevelEntities({1000});
     for (json& entity : entities) {
       if (entity["name"] == "TileLeft" || entity["name"] == "TileRight") entity["behaviours"][2]["_pairedGrid"] = {"TilePartner"};
@@ -71,7 +72,8 @@ class GridMenusTest : public LevelPlayTest {
                                          {"_harpoonTowerButton", "UI/Harpoon"}, {"_hatchTowerButton", "UI/Hatch"},
                                          {"_laserTowerButton", "UI/Laser"}, {"_teslaTowerButton", "UI/Tesla"},
                                          {"_lockedSprite", "ui/play"}});
-          panel["children"] = json::array();
+          panel["behaviours"][1].update(buildMenu);
+          panel["children"] = buildChildren;
           for (const char* text : {"TowerText2", "TowerText3", "TowerText4"}) {
             panel["children"].push_back({{"name", text}, {"behaviours", {{{"type", "UIRect"}}, {{"type", "UIImage"}}}}});
           }
@@ -92,6 +94,13 @@ class GridMenusTest : public LevelPlayTest {
   bool Interactable(const char* path) const { return BehaviourOf<UIButton>(path)->Interactable(); }
   BuildMenu* Menu() const { return BehaviourOf<BuildMenu>("UI/BuildPanel"); }
 };
+
+// A picture with a label over it, as the menus lay out their price tags, buttons and names.
+json Labelled(const char* name) {
+  return json{{"name", name},
+              {"behaviours", {{{"type", "UIRect"}}, {{"type", "UIImage"}}}},
+              {"children", {{{"name", "Text"}, {"behaviours", {{{"type", "UIRect"}}, {{"type", "UILabel"}, {"_font", "sans"}}}}}}}};
+}
 
 struct PriceCase {
   int money;
@@ -214,19 +223,27 @@ TEST_F(GridMenusTest, AnUpgradedTowerSellsForTheSameRefund) {
   EXPECT_EQ(BarPanel::Money(), 820);
 }
 
+TEST_F(GridMenusTest, ThePriceTagsShowEachKindsPrice) {
+  json children = json::array();
+  for (const char* tag : {"Tag0", "Tag1", "Tag2", "Tag3"}) children.push_back(Labelled(tag));
+  LoadLevel(100, true, json::object(), json::array(),
+            {{"_priceTags", {"UI/BuildPanel/Tag0", "UI/BuildPanel/Tag1", "UI/BuildPanel/Tag2", "UI/BuildPanel/Tag3"}}}, children);
+  TapAt({3, 0});
+  std::vector<std::string> shown;
+  for (const char* tag : {"UI/BuildPanel/Tag0/Text", "UI/BuildPanel/Tag1/Text", "UI/BuildPanel/Tag2/Text", "UI/BuildPanel/Tag3/Text"}) {
+    shown.push_back(BehaviourOf<UILabel>(tag)->GetText());
+  }
+  EXPECT_EQ(shown, (std::vector<std::string>{"60", "80", "120", "120"}));  // offered or not
+}
+
 // Laser and tesla share a price slot and a price, so only the name tells them apart.
 TEST_F(GridMenusTest, TheSellMenuShowsTheKindsNameRefundAndUpgradePrice) {
-  auto labelled = [](const char* name) {
-    return json{{"name", name},
-                {"behaviours", {{{"type", "UIRect"}}, {{"type", "UIImage"}}}},
-                {"children", {{{"name", "Text"}, {"behaviours", {{{"type", "UIRect"}}, {{"type", "UILabel"}, {"_font", "sans"}}}}}}}};
-  };
   LoadLevel(1000, true,
             {{"_towerText", "UI/SellPanel/Name"},
              {"_sellImage", "UI/SellPanel/Sell"},
              {"_upgradeImage", "UI/SellPanel/Upgrade"},
              {"_sellSprite", {"ui/pause", "ui/play", "ui/speed1"}}},
-            {labelled("Name"), labelled("Sell"), labelled("Upgrade")});
+            {Labelled("Name"), Labelled("Sell"), Labelled("Upgrade")});
   auto text = [&](const char* path) { return BehaviourOf<UILabel>(path)->GetText(); };
 
   TapAt({3, 0});

@@ -6,6 +6,7 @@
 #include "engine/ui/ui_rect.h"
 #include "game/audio/music_controller.h"
 #include "game/grid/grid.h"
+#include "game/grid/picture_labels.h"
 #include "game/grid/tower_kind.h"
 #include "game/grid/tower_price_book.h"
 #include "game/level/grid_ui.h"
@@ -97,6 +98,9 @@ void BuildMenu::Offer(UIButton* button, TowerTypes kind, bool available) {
   const TowerPrice& price = TowerPriceBook::Of(kind);
   const bool offered = available && Purse::CanAfford(price.buildPrice);
   if (button) button->SetInteractable(offered);
+  // The tag says the price book's price, whatever the data's label was written with.
+  const auto slot = static_cast<std::size_t>(price.buildSlot);
+  if (slot < _priceTags.size()) ShowLabelsOver(_priceTags[slot], std::to_string(price.buildPrice));
   if (offered) {
     EnabledVisuals(price.buildSlot);
   } else {

@@ -8,6 +8,7 @@
 #include "engine/ui/ui_rect.h"
 #include "game/audio/music_controller.h"
 #include "game/grid/grid.h"
+#include "game/grid/picture_labels.h"
 #include "game/grid/tower_kind.h"
 #include "game/level/grid_ui.h"
 #include "game/level/purse.h"
@@ -95,7 +96,7 @@ void DeleteMenu::ShowKind(const Grid& tile, const TowerPrice& prices) {
   Show(_towerImage, icon->Get());
   Show(_towerText, text->Get());
   // A label over the name picture, where the data has one, gives the name in words.
-  ShowLabels(_towerText, prices.displayName, true);
+  ShowLabelsOver(_towerText, prices.displayName, true);
   Show(_sellImage, At(_sellSprite, prices.sellSlot));
 
   if (tile.IsUpgraded()) {
@@ -108,21 +109,10 @@ void DeleteMenu::ShowKind(const Grid& tile, const TowerPrice& prices) {
   }
   // The buttons' pictures are shared by every price; a label on each says the amount, and the
   // upgraded badge needs none.
-  ShowLabels(_sellImage, "+" + std::to_string(prices.refund), true);
-  ShowLabels(_upgradeImage, std::to_string(prices.upgradePrice), !tile.IsUpgraded());
+  ShowLabelsOver(_sellImage, "+" + std::to_string(prices.refund), true);
+  ShowLabelsOver(_upgradeImage, std::to_string(prices.upgradePrice), !tile.IsUpgraded());
   if (Tower* harpoon = HarpoonOn(&tile)) harpoon->ShowRange(true);
   _sellPrice = prices.refund;
-}
-
-void DeleteMenu::ShowLabels(const Ref<UIImage>& image, std::string_view text, bool shown) {
-  UIImage* picture = image.Get();
-  if (!picture) return;
-  for (Entity* child : picture->GetEntity()->Children()) {
-    UILabel* label = child->GetBehaviour<UILabel>();
-    if (!label) continue;
-    child->SetActive(shown);
-    label->SetText(std::string(text));
-  }
 }
 
 void DeleteMenu::CleanUp() {

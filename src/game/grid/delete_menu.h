@@ -44,8 +44,6 @@ class DeleteMenu : public Behaviour {
  private:
   GridUI* Controller();
   void ShowKind(const Grid& tile, const TowerPrice& prices);
-  // Puts the text (an amount, the tower's name) on the labels over a picture, or hides them.
-  static void ShowLabels(const Ref<UIImage>& image, std::string_view text, bool shown);
   static void Show(const Ref<UIImage>& image, const Sprite* sprite);
   static const Sprite* At(const std::vector<SpriteRef>& sprites, int slot);
 
