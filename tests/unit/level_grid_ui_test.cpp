@@ -151,6 +151,9 @@ TEST_P(GridUIEndTest, TheEndKeepsTheSpeedForThreeGameSecondsThenStopsAndShowsIts
   EXPECT_TRUE(Started("sfx/").empty());
   EXPECT_EQ(Flag("_isAccelerated"), true);
   EXPECT_FALSE(Shown("UI/PauseMenu"));
+  // The towers go on in these seconds, and a tesla pulse may start its noise again.
+  MusicController::StartElectric();
+  EXPECT_EQ(MusicController::Instance()->ElectricNoiseCounter(), 1);
 
   Tick(49);  // 2.94 s of game time at triple speed
   EXPECT_FLOAT_EQ(Time::Scale(), 3.0f);
@@ -161,6 +164,8 @@ TEST_P(GridUIEndTest, TheEndKeepsTheSpeedForThreeGameSecondsThenStopsAndShowsIts
   EXPECT_EQ(Shown("UI/Passed"), passed);
   EXPECT_EQ(Shown("UI/Lost"), !passed);
   EXPECT_EQ(SpriteOn("UI/PausePlay"), "ui/play");
+  // Held, the level falls silent: no noise hums on over the panel.
+  EXPECT_EQ(MusicController::Instance()->ElectricNoiseCounter(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(LostOrPassed, GridUIEndTest, ::testing::Bool());

@@ -256,12 +256,16 @@ void GridUI::EndLevel(MusicTrack music) {
 Routine GridUI::FinishGameOver() {
   co_await WaitSeconds(EndingSeconds);
   SetSpeed();
+  // The towers went on for these seconds and may have started a noise again; held, they would
+  // never end it, and it would hum on over the panel.
+  MusicController::EndSfx();
   Show(_gameOverDisplay, true);
 }
 
 Routine GridUI::FinishLevelPass() {
   co_await WaitSeconds(EndingSeconds);
   SetSpeed();
+  MusicController::EndSfx();  // as above
   Show(_levelPassDisplay, true);
 }
 
