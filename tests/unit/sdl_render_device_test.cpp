@@ -20,6 +20,7 @@
 #include "engine/render/screen.h"
 #include "engine/render/sprite.h"
 #include "engine/ui/font.h"
+#include "support/engine_fixture.h"
 
 namespace tw {
 namespace {
@@ -39,19 +40,10 @@ constexpr Rgb Red{255, 0, 0};
 constexpr Rgb Green{0, 255, 0};
 constexpr Rgb Black{0, 0, 0};
 
-class SdlRenderDeviceTest : public ::testing::Test {
+class SdlRenderDeviceTest : public testing::EngineTest {
  protected:
   void SetUp() override {
-    StaticState::ResetAll();
-    Log::SetEchoToStderr(false);
-    Log::SetSink([this](LogLevel level, std::string_view line) {
-      if (level == LogLevel::Error) _errors.emplace_back(line);
-    });
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    _dir = fs::temp_directory_path() /
-           ("tidewatch-render-" + std::to_string(::getpid()) + "-" + test->test_suite_name() + "-" + test->name());
-    fs::remove_all(_dir);
-    fs::create_directories(_dir);
+    EngineTest::SetUp();
 
     // A 40 x 20 sheet, red on the left and green on the right: which way it turned shows.
     SDL_Surface* sheet = SDL_CreateRGBSurfaceWithFormat(0, 40, 20, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -78,8 +70,7 @@ class SdlRenderDeviceTest : public ::testing::Test {
   void TearDown() override {
     if (_picture) SDL_FreeSurface(_picture);
     _device.reset();
-    fs::remove_all(_dir);
-    StaticState::ResetAll();
+    EngineTest::TearDown();
   }
 
   void Open(int width, int height) {
@@ -162,13 +153,11 @@ class SdlRenderDeviceTest : public ::testing::Test {
     return box;
   }
 
-  fs::path _dir;
   SpriteSheet _sheet;
   Sprite _sprite;
   Font _font;
   std::unique_ptr<SdlRenderDevice> _device;
   SDL_Surface* _picture = nullptr;
-  std::vector<std::string> _errors;
 };
 
 TEST_F(SdlRenderDeviceTest, WorldSpritesLandThroughTheCameraTurnedFlippedAndTinted) {

@@ -1,4 +1,5 @@
 #include "engine/automation/trace_writer.h"
+#include "support/engine_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -130,17 +131,7 @@ TEST(TraceWriterTest, InvalidUtf8ThrowsWithoutLeavingHalfALine) {
   EXPECT_EQ(out, R"({"t":0.0,"tick":1,"kind":"log","text":"fine"})" "\n");
 }
 
-class TraceWriterFileTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tw_trace_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    _dir = pattern;
-  }
-  void TearDown() override { std::filesystem::remove_all(_dir); }
-
-  std::filesystem::path _dir;
-};
+class TraceWriterFileTest : public testing::EngineTest {};
 
 TEST_F(TraceWriterFileTest, FileGetsTheSameBytesAsAString) {
   const auto file = _dir / "trace.jsonl";
