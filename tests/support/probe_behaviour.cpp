@@ -16,7 +16,8 @@ void Probe::Describe(TypeBuilder<Probe>& t) {
       .Field("_partner", &Probe::_partner)
       .Field("_spawn", &Probe::_spawn)
       .Field("_waves", &Probe::_waves)
-      .Field("_route", &Probe::_route);
+      .Field("_route", &Probe::_route)
+      .StateField("_lastCall", &Probe::_lastCall);
   t.Operation("Bump", &Probe::Bump)
       .Operation("AddCoins", &Probe::AddCoins)
       .Operation("SetSpeed", &Probe::SetSpeed)

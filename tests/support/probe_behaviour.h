@@ -26,7 +26,7 @@ class Marker : public Behaviour {
 
 // A behaviour with one field of every kind level data can hold, with defaults that differ from a
 // zeroed object (its typed reference is to a Marker), and one operation of every argument kind,
-// each of which writes what it was called with into LastCall(). The fields are public so tests
+// each of which writes what it was called with into LastCall(), a run-time state field. The fields are public so tests
 // can read what the loader put there. EngineTest does not register these two: a test that wants
 // them adds TypeRegistry::Add<Probe>() and TypeRegistry::Add<Marker>().
 class Probe : public Behaviour {

@@ -135,6 +135,7 @@ TEST_F(TypeRegistryTest, FieldsKeepTheirOrderTypeAndTheDefaultOfAFreshInstance) 
       {"_spawn", "template", nullptr},
       {"_waves", "array<int>", json::array({4, 8})},
       {"_route", "array<entity>", json::array()},
+      {"_lastCall", "string", ""},
   };
   const std::vector<FieldInfo>& fields = TypeRegistry::Of<Probe>().Fields();
   ASSERT_EQ(fields.size(), std::size(expected));
@@ -143,6 +144,7 @@ TEST_F(TypeRegistryTest, FieldsKeepTheirOrderTypeAndTheDefaultOfAFreshInstance) 
     EXPECT_EQ(fields[i].name, expected[i].name);
     EXPECT_EQ(fields[i].typeName, expected[i].typeName);
     EXPECT_EQ(fields[i].defaultValue, expected[i].defaultValue);
+    EXPECT_EQ(fields[i].state, fields[i].name == "_lastCall") << "only what the game keeps for itself is state";
   }
   EXPECT_EQ(TypeRegistry::Of<Probe>().FindField("_waves"), &fields[12]);
   EXPECT_EQ(TypeRegistry::Of<Probe>().FindField("_nope"), nullptr);
