@@ -11,9 +11,15 @@
 #include "game/frontend/help_banners.h"
 #include "game/frontend/level_banner.h"
 #include "game/frontend/level_manager.h"
+#include "game/frontend/level_select_screen.h"
+#include "game/frontend/main_menu_buttons.h"
+#include "game/frontend/main_menu_up.h"
+#include "game/frontend/options_screen.h"
+#include "game/frontend/scene_changer.h"
 #include "game/frontend/temp_move_left.h"
 #include "game/frontend/transition.h"
 #include "game/frontend/water_pattern.h"
+#include "game/frontend/wiki_tabs_controller.h"
 #include "game/enemies/destroy_boundary.h"
 #include "game/enemies/enemies_lint.h"
 #include "game/enemies/enemy.h"
@@ -95,8 +101,17 @@ void RegisterGameTypes() {
   TypeRegistry::Add<EnableCeremony>();
   TypeRegistry::Add<WaterPattern>();
   TypeRegistry::Add<TempMoveLeft>();
+  TypeRegistry::Add<LevelSelectScreen>();
+  TypeRegistry::Add<MainMenuButtons>();
+  TypeRegistry::Add<MainMenuUP>();
+  TypeRegistry::Add<OptionsScreen>();
+  TypeRegistry::Add<WikiTabsController>();
+  TypeRegistry::Add<SceneChanger>();
   LintRules::Add(LintLevelPictures);
   LintRules::Add(LintTransitions);
+  LintRules::Add(LintSceneNames);
+  LintRules::Add(LintLevelSelect);
+  LintRules::Add(LintMenus);
 }
 
 }  // namespace tw::game

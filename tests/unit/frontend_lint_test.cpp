@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -33,9 +34,11 @@ const std::string Cover = R"({"name": "Cover", "behaviours": [{"type": "Transiti
 
 class FrontendLintTest : public FrontendSceneTest {
  protected:
+  // The scene is the first of the manager's two levels; the second is an empty scene.
   DataErrors LintScene(const std::string& entities) {
-    WriteScene("Level", entities);
-    Write("build.json", R"({"scenes": ["Level"]})");
+    WriteScene("Shallows", entities);
+    WriteScene("Reef", "");
+    Write("build.json", R"({"scenes": ["Shallows", "Reef"]})");
     return Data().LintAll();
   }
 };
@@ -98,7 +101,7 @@ TEST_F(FrontendLintTest, EachMissingPieceIsNamedWithWhatWasExpected) {
     for (const DataError& error : errors) listed += "\n  " + error.Format();
     ASSERT_EQ(errors.size(), c.expected.size()) << listed;
     for (std::size_t e = 0; e < errors.size(); ++e) {
-      EXPECT_EQ(errors[e].file, (_dir / "scenes/Level.json").string());
+      EXPECT_EQ(errors[e].file, (_dir / "scenes/Shallows.json").string());
       EXPECT_EQ(errors[e].entityPath, c.expected[e].entity);
       EXPECT_EQ(errors[e].behaviour, c.expected[e].behaviour);
       EXPECT_EQ(errors[e].field, c.expected[e].field);
@@ -119,6 +122,113 @@ TEST_F(FrontendLintTest, ATemplateIsJudgedWhereItIsPlaced) {
   EXPECT_EQ(errors[0].behaviour, "LevelBanner");
   EXPECT_EQ(errors[1].entityPath, "Front/Cover");
   EXPECT_EQ(errors[1].behaviour, "Transition");
+}
+
+// The menus and the level select: a main menu whose encyclopedia has two tabs, an options screen,
+// and a level select with two buttons, in a build order of "Menu", "Options", "LevelSelect" and
+// the two levels.
+class FrontendMenusLintTest : public FrontendSceneTest {
+ protected:
+  static std::string Slot(int n) {
+    const std::string image = R"({"type": "UIRect"}, {"type": "UIImage"})";
+    return R"({"name": "Slot)" + std::to_string(n) + R"(", "children": [{"name": "Picture", "behaviours": [)" + image +
+           R"(]}, {"name": "Frame", "behaviours": [)" + image + R"(]}, {"name": "Button", "behaviours": [)" + image +
+           R"(, {"type": "UIButton", "_target": "Strip", "_operation": "OpenLevel", "_argumentType": "int", "_argument": ")" +
+           std::to_string(n) + R"("}]}]})";
+  }
+
+  static std::string Scenes() {
+    return R"({"name": "Menu", "behaviours": [{"type": "MainMenuButtons", "_buttons": "Buttons", "_wiki": "Wiki"}]},
+      {"name": "Buttons"},
+      {"name": "Wiki", "behaviours": [{"type": "WikiTabsController", "_tab": ["Wiki/Tab0", "Wiki/Tab1"], "_icon": ["Wiki/Icon0", "Wiki/Icon1"],
+         "_selectedImage": ["front/level0", "front/level1"], "_deselectedImage": ["front/pause0", "front/pause1"], "_story": "Wiki/Story"}],
+       "children": [{"name": "Tab0"}, {"name": "Tab1"}, {"name": "Story"},
+         {"name": "Icon0", "behaviours": [{"type": "UIRect"}, {"type": "UIImage"}]}, {"name": "Icon1", "behaviours": [{"type": "UIRect"}, {"type": "UIImage"}]}]},
+      {"name": "Options", "behaviours": [{"type": "OptionsScreen", "_credits": "Credits"}]},
+      {"name": "Credits"},
+      {"name": "Strip", "behaviours": [{"type": "UIRect"}, {"type": "LevelSelectScreen", "_levels": ["", "Shallows", "Reef"], "_minX": 0, "_maxX": -300,
+         "_lockedLevelImage": "front/level2", "_lockedButtonImage": "front/pause2", "_storyImage": "Story"}],
+       "children": [)" + Slot(1) + "," + Slot(2) + R"(]},
+      {"name": "Story"},
+      {"name": "Levels", "behaviours": [{"type": "LevelManager", "_sceneNames": ["Shallows", "Reef"]}]})";
+  }
+
+  // What the front end's menu rules say of the scene "Shallows" made of `entities`.
+  std::vector<Expected> Lint(const std::string& entities, const std::string& order = R"("Menu", "Options", "LevelSelect", "Shallows", "Reef")") {
+    _data.reset();
+    std::filesystem::remove_all(_dir);
+    std::filesystem::create_directories(_dir / "scenes");
+    WriteScene("Shallows", entities);
+    for (const char* other : {"Menu", "Options", "LevelSelect", "Reef"}) WriteScene(other, "");
+    Write("build.json", R"({"scenes": [)" + order + "]}");
+    std::vector<Expected> found;
+    for (const DataError& error : Data().LintAll()) {
+      static const std::set<std::string> ours{"MainMenuButtons", "WikiTabsController", "OptionsScreen", "LevelSelectScreen", "LevelManager"};
+      // The level manager's pictures have their own rule, above.
+      if (error.behaviour == "LevelManager" && error.field != "_sceneNames") continue;
+      if (ours.contains(error.behaviour)) found.push_back({error.entityPath, error.behaviour, error.field, error.message});
+    }
+    return found;
+  }
+};
+
+TEST_F(FrontendMenusLintTest, EachGapIsNamedByEntityBehaviourAndField) {
+  auto with = [](std::string text, const std::string& part, const std::string& replacement) {
+    const std::size_t at = text.find(part);
+    if (at == std::string::npos) throw std::runtime_error("no '" + part + "' to replace");
+    return text.replace(at, part.size(), replacement);
+  };
+  struct Case {
+    std::string title;
+    std::string entities;
+    std::vector<Expected> expected;
+    std::string order = R"("Menu", "Options", "LevelSelect", "Shallows", "Reef")";
+  };
+  const std::string all = Scenes();
+  const std::vector<Case> cases = {
+      {"complete", all, {}},
+      {"the options screen missing from the build order", all, {{"Menu", "MainMenuButtons", "", "the scene 'Options'"}},
+       R"("Menu", "LevelSelect", "Shallows", "Reef")"},
+      {"a level missing from the build order", all,
+       {{"Strip", "LevelSelectScreen", "_levels", "entry 2 names the scene 'Reef'"},
+        {"Levels", "LevelManager", "_sceneNames", "entry 1 names the scene 'Reef'"}},
+       R"("Menu", "Options", "LevelSelect", "Shallows")"},
+      {"a level scene its manager does not list", with(all, R"(["Shallows", "Reef"]}]})", R"(["Reef"]}]})"),
+       {{"Levels", "LevelManager", "_sceneNames", "the scene 'Shallows' carries this LevelManager but is not among its scene names"}}},
+      {"a strip image short", with(all, R"({"name": "Frame", "behaviours": [{"type": "UIRect"}, {"type": "UIImage"}]}, )", ""),
+       {{"Strip", "LevelSelectScreen", "", "the strip has 5 UIImages"},
+        {"Strip", "LevelSelectScreen", "", "should carry its UIButton"}}},
+      {"a hidden slot is not counted", with(all, R"({"name": "Slot2", )", R"({"name": "Slot2", "active": false, )"), {}},
+      {"an unset lock picture and reversed bounds",
+       with(with(all, R"("_lockedButtonImage": "front/pause2", )", ""), R"("_minX": 0, "_maxX": -300)", R"("_minX": -300, "_maxX": 0)"),
+       {{"Strip", "LevelSelectScreen", "_lockedButtonImage", "expected the frame of a locked level's button"},
+        {"Strip", "LevelSelectScreen", "_minX", "expected _minX >= _maxX"}}},
+      {"an encyclopedia short of a picture", with(all, R"(["front/pause0", "front/pause1"])", R"(["front/pause0"])"),
+       {{"Wiki", "WikiTabsController", "_deselectedImage", "expected an entry for each of the 2 tabs"}}},
+      {"an encyclopedia without tabs",
+       with(with(with(with(all, R"(["Wiki/Tab0", "Wiki/Tab1"])", "[]"), R"(["Wiki/Icon0", "Wiki/Icon1"])", "[]"),
+                 R"(["front/level0", "front/level1"])", "[]"),
+            R"(["front/pause0", "front/pause1"])", "[]"),
+       {{"Wiki", "WikiTabsController", "_tab", "expected at least one tab page"}}},
+      {"a tab icon without an image", with(all, R"({"name": "Icon1", "behaviours": [{"type": "UIRect"}, {"type": "UIImage"}]})", R"({"name": "Icon1"})"),
+       {{"Wiki", "WikiTabsController", "_icon", "'Wiki/Icon1' has no UIImage"}}},
+      {"a button group that holds the menu itself", with(all, R"("_buttons": "Buttons")", R"("_buttons": "Menu")"),
+       {{"Menu", "MainMenuButtons", "_buttons", "may not hold the MainMenuButtons itself"}}},
+      {"no credits", with(all, R"("_credits": "Credits")", R"("_credits": null)"), {{"Options", "OptionsScreen", "_credits", "the credits panel"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    const std::vector<Expected> found = Lint(c.entities, c.order);
+    std::string listed;
+    for (const Expected& e : found) listed += "\n  " + e.entity + " " + e.behaviour + "." + e.field + ": " + e.message;
+    ASSERT_EQ(found.size(), c.expected.size()) << listed;
+    for (std::size_t i = 0; i < found.size(); ++i) {
+      EXPECT_EQ(found[i].entity, c.expected[i].entity);
+      EXPECT_EQ(found[i].behaviour, c.expected[i].behaviour);
+      EXPECT_EQ(found[i].field, c.expected[i].field);
+      EXPECT_NE(found[i].message.find(c.expected[i].message), std::string::npos) << found[i].message;
+    }
+  }
 }
 
 }  // namespace

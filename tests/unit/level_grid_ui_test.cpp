@@ -362,5 +362,21 @@ TEST_F(GridUITest, LeavingTheLevelLoadsTheChosenSceneAtNormalSpeed) {
   EXPECT_TRUE(Application::QuitRequested());
 }
 
+TEST_F(GridUITest, AWayOutToAMissingSceneIsRefusedBeforeTheMusicOrSpeedChange) {
+  LoadLevel(0);  // started at once: the purse cannot buy a tower
+  _controller->SpeedButton();
+  Started("music/");
+  _errors.clear();
+  _controller->ReturnToMenu();
+  _controller->ReturnToLevelSelect();
+  EXPECT_EQ(Application::ActiveSceneName(), "Level1");
+  EXPECT_FLOAT_EQ(Time::Scale(), 3.0f);
+  EXPECT_TRUE(Started("music/").empty());
+  ASSERT_GE(_errors.size(), 2u) << Joined(_errors);
+  EXPECT_NE(Joined(_errors).find("cannot load scene 'Menu'"), std::string::npos) << Joined(_errors);
+  EXPECT_NE(Joined(_errors).find("cannot load scene 'LevelSelect'"), std::string::npos) << Joined(_errors);
+  EXPECT_TRUE(Find("Controller"));
+}
+
 }  // namespace
 }  // namespace tw::game::testing

@@ -149,7 +149,8 @@ class LevelPlayTest : public EngineTest {
     });
     AddAssets();
     fs::create_directories(_dir / "scenes");
-    Write("build.json", R"({"scenes": ["Level1", "Level2"]})");
+    // The menus a level leaves for are in the build order; a test that goes there writes them.
+    Write("build.json", R"({"scenes": ["Level1", "Level2", "Menu", "LevelSelect"]})");
     Write("templates/Smoke.json", R"({"name": "Smoke", "behaviours": [{"type": "Smoke"}]})");
     // Still at its spawn point: the level tests only need the first wave to have begun.
     Write("templates/Fish.json", R"({"name": "Fish", "tag": "Enemy", "behaviours": [{"type": "CircleTrigger", "_radius": 0.25}, {"type": "Enemy"}]})");

@@ -4,6 +4,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/scene_source.h"
 #include "engine/core/static_state.h"
+#include "engine/core/template.h"
 
 namespace tw {
 
@@ -19,11 +20,11 @@ void Application::Attach(Scene* scene, SceneSource* source) {
   _source = source;
 }
 
-bool Application::LoadScene(std::string_view name) {
+const Template* Application::Prototype(std::string_view name) {
   if (!_scene || !_source) {
     Log::Error("cannot load scene '" + std::string(name) + "': no scene source is attached");
     ++_loadFailures;
-    return false;
+    return nullptr;
   }
   std::vector<std::string> errors;
   const Template* prototype = _source->SceneTemplate(name, errors);
@@ -31,8 +32,16 @@ bool Application::LoadScene(std::string_view name) {
     Log::Error("cannot load scene '" + std::string(name) + "'");
     for (const std::string& error : errors) Log::Error(error);
     ++_loadFailures;
-    return false;
+    return nullptr;
   }
+  return prototype;
+}
+
+bool Application::CanLoadScene(std::string_view name) { return Prototype(name) != nullptr; }
+
+bool Application::LoadScene(std::string_view name) {
+  const Template* prototype = Prototype(name);
+  if (!prototype) return false;
   _scene->DestroyAllExceptPersistent();
   _activeName = std::string(name);
   _scene->SetName(_activeName);

@@ -9,6 +9,7 @@ namespace tw {
 
 class Scene;
 class SceneSource;
+class Template;
 
 // Scenes and the application: which scene is active, loading by name or by build index (now or
 // at the end of the tick), and quitting.
@@ -21,6 +22,9 @@ class Application {
   // created. A scene that is missing or has errors changes nothing: its problems are logged.
   static bool LoadScene(std::string_view name);
   static bool LoadScene(int buildIndex);
+  // Whether LoadScene(name) would succeed. When it would not, the problems are logged and counted
+  // as a load failure, as a load would: callers ask before changing anything on the way out.
+  static bool CanLoadScene(std::string_view name);
   // Loads at the end of the current tick.
   static void LoadSceneInBackground(std::string_view name);
   static void LoadSceneInBackground(int buildIndex);
@@ -40,6 +44,8 @@ class Application {
 
  private:
   static std::string NameAt(int buildIndex);
+  // The scene's prototype, or null after logging why it cannot be loaded.
+  static const Template* Prototype(std::string_view name);
 
   static Scene* _scene;
   static SceneSource* _source;

@@ -577,6 +577,7 @@ const Template* LevelData::SceneTemplate(std::string_view name, std::vector<std:
 DataErrors LevelData::LintAll() {
   DataErrors errors;
   const std::vector<std::string> order = BuildOrder(errors);
+  LintRules::SetBuildOrder(order);
   for (const std::string& file : _catalog.List("templates", ".json")) {
     const std::string name = file.substr(std::string("templates/").size(), file.size() - std::string("templates/").size() - 5);
     if (const Template* loaded = FindTemplate(name, errors)) LintRules::Run(*loaded, false, errors);

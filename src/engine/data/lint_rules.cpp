@@ -5,6 +5,7 @@
 namespace tw {
 
 std::vector<LintRules::Rule> LintRules::_rules;
+std::vector<std::string> LintRules::_buildOrder;
 
 void LintRules::Add(Rule rule) { _rules.push_back(std::move(rule)); }
 
@@ -12,7 +13,10 @@ void LintRules::Run(const Template& prototype, bool isScene, DataErrors& errors)
   for (const Rule& rule : _rules) rule(prototype, isScene, errors);
 }
 
-void LintRules::Reset() { _rules.clear(); }
+void LintRules::Reset() {
+  _rules.clear();
+  _buildOrder.clear();
+}
 
 TW_STATIC_RESET(LintRules::Reset)
 

@@ -23,8 +23,14 @@ class LintRules {
   static void Run(const Template& prototype, bool isScene, DataErrors& errors);
   static void Reset();
 
+  // The scene names of the build order of the data being linted, for rules that check that a
+  // scene the game loads by name is there. Set by the lint before it runs the rules.
+  static const std::vector<std::string>& BuildOrder() { return _buildOrder; }
+  static void SetBuildOrder(std::vector<std::string> order) { _buildOrder = std::move(order); }
+
  private:
   static std::vector<Rule> _rules;
+  static std::vector<std::string> _buildOrder;
 };
 
 }  // namespace tw

@@ -37,6 +37,9 @@ class UISystem final : public SceneSystem, public DrawContributor {
   UIButton* ButtonAt(Vec2 windowPoint);
   // The button a press began on and still holds; nullptr when none.
   UIButton* PressedButton() const { return _pressed.Get(); }
+  // Ends the current press without a click: a drag that scrolls what the button sits on has taken
+  // the pointer over, so letting go must not press the button it started on.
+  void CancelPress() { Release(_pressed.Get()); }
 
   // Where the script's `click PATH` presses: the centre of the element's window rectangle, for an
   // active entity with an enabled UIRect.

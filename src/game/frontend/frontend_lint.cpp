@@ -1,5 +1,6 @@
 #include "game/frontend/frontend_lint.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -9,8 +10,16 @@
 #include "engine/data/lint_context.h"
 #include "game/frontend/help_banners.h"
 #include "game/frontend/level_banner.h"
+#include "engine/data/lint_rules.h"
+#include "engine/ui/ui_button.h"
+#include "engine/ui/ui_image.h"
 #include "game/frontend/level_manager.h"
+#include "game/frontend/level_select_screen.h"
+#include "game/frontend/main_menu_buttons.h"
+#include "game/frontend/options_screen.h"
 #include "game/frontend/transition.h"
+#include "game/frontend/wiki_tabs_controller.h"
+#include "game/level/grid_ui.h"
 
 namespace tw::game {
 
@@ -93,6 +102,139 @@ void LintTransitions(const Template& prototype, bool isScene, DataErrors& errors
   for (const Transition* transition : transitions) {
     lint.Error(*transition, "", "a scene with a Transition needs a HelpBanners to raise the build banner when it is dismissed; there is none");
   }
+}
+
+namespace {
+
+constexpr std::size_t ShortestSceneName = 3;  // the level manager's end of the sequence
+
+bool InBuildOrder(const std::string& scene) {
+  const std::vector<std::string>& order = LintRules::BuildOrder();
+  return std::find(order.begin(), order.end(), scene) != order.end();
+}
+
+void RequireScene(const Linter& lint, const Behaviour& behaviour, const char* field, const std::string& scene, const std::string& how) {
+  if (InBuildOrder(scene)) return;
+  lint.Error(behaviour, field,
+             how + " the scene '" + scene + "', but build.json's build order does not list it: the game would stop there");
+}
+
+void RequireSceneList(const Linter& lint, const Behaviour& behaviour, const char* field, const char* how, bool skipShort) {
+  const nlohmann::json names = LintContext::FieldValue(behaviour, field);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (!names[i].is_string()) continue;
+    const std::string name = names[i].get<std::string>();
+    if (skipShort && name.size() < ShortestSceneName) continue;
+    RequireScene(lint, behaviour, field, name, "entry " + std::to_string(i) + " " + how);
+  }
+}
+
+}  // namespace
+
+void LintSceneNames(const Template& prototype, bool isScene, DataErrors& errors) {
+  // A template's loads are checked in the scenes that place it.
+  if (!isScene || !prototype.Root() || LintRules::BuildOrder().empty()) return;
+  const Linter lint(prototype, isScene, errors);
+  lint.ForEachEntity([&](Entity& entity) {
+    for (const GridUI* found : entity.GetBehaviours<GridUI>()) {
+      RequireScene(lint, *found, "", "Menu", "the level's menu buttons load");
+      RequireScene(lint, *found, "", "LevelSelect", "the level's level-select buttons load");
+    }
+    for (const MainMenuButtons* found : entity.GetBehaviours<MainMenuButtons>()) {
+      RequireScene(lint, *found, "", "LevelSelect", "the start button loads");
+      RequireScene(lint, *found, "", "Options", "the options button loads");
+    }
+    for (const OptionsScreen* found : entity.GetBehaviours<OptionsScreen>()) {
+      RequireScene(lint, *found, "", "Menu", "the return button loads");
+    }
+    for (const LevelSelectScreen* found : entity.GetBehaviours<LevelSelectScreen>()) {
+      RequireScene(lint, *found, "", "Menu", "the return button loads");
+      RequireSceneList(lint, *found, "_levels", "names", true);
+    }
+    for (const LevelManager* found : entity.GetBehaviours<LevelManager>()) {
+      RequireSceneList(lint, *found, "_sceneNames", "names", true);
+      // The level's index comes from the scene's name: an unlisted level has no money, pictures or progress.
+      const nlohmann::json names = LintContext::FieldValue(*found, "_sceneNames");
+      if (isScene && std::find(names.begin(), names.end(), prototype.Name()) == names.end()) {
+        lint.Error(*found, "_sceneNames",
+                   "the scene '" + prototype.Name() +
+                       "' carries this LevelManager but is not among its scene names: the level would have no index, starting money, "
+                       "pictures or progress");
+      }
+    }
+  });
+}
+
+void LintLevelSelect(const Template& prototype, bool isScene, DataErrors& errors) {
+  if (!prototype.Root()) return;
+  const Linter lint(prototype, isScene, errors);
+  lint.ForEachEntity([&](Entity& entity) {
+    for (const LevelSelectScreen* screen : entity.GetBehaviours<LevelSelectScreen>()) {
+      const std::vector<UIImage*> images = LevelSelectScreen::StripImages(entity);
+      if (images.empty() || images.size() % 3 != 0) {
+        lint.Error(*screen, "",
+                   "the strip has " + std::to_string(images.size()) +
+                       " UIImages on its entity and active descendants; expected three for each level button (its picture, its frame, "
+                       "the button's own image)");
+      }
+      for (std::size_t i = 2; i < images.size(); i += 3) {
+        if (!images[i]->GetEntity()->GetBehaviour<UIButton>()) {
+          lint.Error(*screen, "",
+                     "image " + std::to_string(i) + " of the strip, on '" + lint.PathOf(*images[i]->GetEntity()) +
+                         "', is the third of level button " + std::to_string(i / 3 + 1) + " and should carry its UIButton");
+        }
+      }
+      lint.RequireSet(*screen, "_lockedLevelImage", "the picture of a locked level");
+      lint.RequireSet(*screen, "_lockedButtonImage", "the frame of a locked level's button");
+      lint.RequireSet(*screen, "_storyImage", "the story picture");
+      if (LintContext::FieldValue(*screen, "_levels").empty()) lint.Error(*screen, "_levels", "expected the scene of each level button, got none");
+      const float right = LintContext::FieldValue(*screen, "_minX").get<float>();
+      const float left = LintContext::FieldValue(*screen, "_maxX").get<float>();
+      if (right < left) {
+        lint.Error(*screen, "_minX",
+                   "is the strip's right-hand bound (the largest x it may take) and _maxX its left-hand one, so expected _minX >= _maxX, got " +
+                       std::to_string(right) + " < " + std::to_string(left));
+      }
+    }
+  });
+}
+
+void LintMenus(const Template& prototype, bool isScene, DataErrors& errors) {
+  if (!prototype.Root()) return;
+  const Linter lint(prototype, isScene, errors);
+  lint.ForEachEntity([&](Entity& entity) {
+    for (const MainMenuButtons* menu : entity.GetBehaviours<MainMenuButtons>()) {
+      lint.RequireSet(*menu, "_buttons", "the group of main-menu buttons");
+      lint.RequireSet(*menu, "_wiki", "the encyclopedia");
+      // Hiding the group would stop the routine that shows it again.
+      const Entity* group = lint.Referenced(*menu, "_buttons");
+      for (const Entity* up = &entity; group && up; up = up->Parent()) {
+        if (up == group) {
+          lint.Error(*menu, "_buttons", "the group is hidden while the menu waits to show it, so it may not hold the MainMenuButtons itself");
+          break;
+        }
+      }
+    }
+    for (const OptionsScreen* options : entity.GetBehaviours<OptionsScreen>()) lint.RequireSet(*options, "_credits", "the credits panel");
+    for (const WikiTabsController* wiki : entity.GetBehaviours<WikiTabsController>()) {
+      const std::size_t tabs = LintContext::FieldValue(*wiki, "_tab").size();
+      if (tabs == 0) lint.Error(*wiki, "_tab", "expected at least one tab page, got none");
+      for (const char* field : {"_tab", "_icon", "_selectedImage", "_deselectedImage"}) {
+        const nlohmann::json entries = LintContext::FieldValue(*wiki, field);
+        if (entries.size() != tabs) {
+          lint.Error(*wiki, field, "expected an entry for each of the " + std::to_string(tabs) + " tabs of _tab, got " + std::to_string(entries.size()));
+        }
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+          if (entries[i].is_null()) lint.Error(*wiki, field, "entry " + std::to_string(i) + ": expected it set, got null");
+        }
+      }
+      for (const EntityHandle& handle : wiki->Icons()) {
+        const Entity* icon = handle.Get();
+        if (icon && !icon->GetBehaviour<UIImage>()) lint.Error(*wiki, "_icon", "'" + lint.PathOf(*icon) + "' has no UIImage to show its tab's picture");
+      }
+      lint.RequireSet(*wiki, "_story", "the story page");
+    }
+  });
 }
 
 }  // namespace tw::game

@@ -18,4 +18,19 @@ void LintLevelPictures(const Template& prototype, bool isScene, DataErrors& erro
 // HelpBanners to raise the build banner, and a HelpBanners has both banners set.
 void LintTransitions(const Template& prototype, bool isScene, DataErrors& errors);
 
+// Every scene the game loads by name is in the build order: "Menu" and "LevelSelect" (the level
+// controller), "LevelSelect" and "Options" (the main menu), "Menu" (the options screen and the
+// level select), the level manager's scene names and the level select's entries; and a scene
+// with a LevelManager is one of that manager's scenes.
+void LintSceneNames(const Template& prototype, bool isScene, DataErrors& errors);
+
+// The level select's strip has three images for each level button, the third on the button; its
+// lock pictures and story picture are set and its bounds are the right way round.
+void LintLevelSelect(const Template& prototype, bool isScene, DataErrors& errors);
+
+// The main menu's button group and encyclopedia are set and the group does not hold the menu
+// itself; the options screen's credits are set; the encyclopedia has at least one tab and its four
+// arrays have an entry for every tab, each set, each icon with a UIImage, and its story page set.
+void LintMenus(const Template& prototype, bool isScene, DataErrors& errors);
+
 }  // namespace tw::game

@@ -74,6 +74,7 @@ void LevelManager::OpenNextLevel() {
   if (next < 0 || static_cast<std::size_t>(next) >= _sceneNames.size()) return;
   const std::string& name = _sceneNames[static_cast<std::size_t>(next)];
   if (Utf16Length(name) < ShortestSceneName) return;
+  if (!Application::CanLoadScene(name)) return;
   Application::LoadSceneInBackground(name);
 }
 

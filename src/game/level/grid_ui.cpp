@@ -279,26 +279,27 @@ void GridUI::GetPair(Grid*) {
   _waitingForPair = true;
 }
 
+// Every way out asks first whether its scene can be loaded: a missing one is refused with its
+// error before the sounds, music or time scale change, so the player stays in a working level.
 void GridUI::ReloadScene() {
-  MusicController::EndSfx();
-  MusicController::PlaySound(InterfaceSound::Close);
   // A copy: the load replaces the name it was read from.
   const std::string scene = Application::ActiveSceneName();
+  if (!Application::CanLoadScene(scene)) return;
+  MusicController::EndSfx();
+  MusicController::PlaySound(InterfaceSound::Close);
   Application::LoadScene(scene);
 }
 
-void GridUI::ReturnToMenu() {
-  MusicController::EndSfx();
-  Time::SetScale(1);
-  MusicController::ChangeMusic(MusicTrack::Menu);
-  Application::LoadScene("Menu");
-}
+void GridUI::ReturnToMenu() { LeaveFor("Menu"); }
 
-void GridUI::ReturnToLevelSelect() {
+void GridUI::ReturnToLevelSelect() { LeaveFor("LevelSelect"); }
+
+void GridUI::LeaveFor(const char* scene) {
+  if (!Application::CanLoadScene(scene)) return;
   MusicController::EndSfx();
   Time::SetScale(1);
   MusicController::ChangeMusic(MusicTrack::Menu);
-  Application::LoadScene("LevelSelect");
+  Application::LoadScene(scene);
 }
 
 void GridUI::Exit() {

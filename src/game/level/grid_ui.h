@@ -63,6 +63,8 @@ class GridUI : public Behaviour {
   void ProcessTheEvent(Vec2 screenPoint);
   bool PointIsOnOppositeSide(Vec2 worldPoint) const;
   void OpenMenu(Grid* tile);
+  // Leaves the level for the menu or the level select.
+  void LeaveFor(const char* scene);
   void EndLevel(MusicTrack music);
   void CloseMenus();
   Routine FinishGameOver();

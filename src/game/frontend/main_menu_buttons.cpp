@@ -1,0 +1,77 @@
+#include "game/frontend/main_menu_buttons.h"
+
+#include "engine/core/application.h"
+#include "engine/core/entity.h"
+#include "engine/core/static_state.h"
+#include "game/audio/music_controller.h"
+
+namespace tw::game {
+
+namespace {
+constexpr int ClickSound = 0;
+constexpr int MenuMusic = 1;
+
+void Show(const EntityHandle& handle, bool show) {
+  if (Entity* entity = handle.Get()) entity->SetActive(show);
+}
+
+void LoadInBackground(const char* scene) {
+  // Refused at once, with its error, rather than at the end of the tick.
+  if (Application::CanLoadScene(scene)) Application::LoadSceneInBackground(scene);
+}
+}  // namespace
+
+bool MainMenuButtons::_once = false;
+
+void MainMenuButtons::Describe(TypeBuilder<MainMenuButtons>& type) {
+  type.Field("_buttons", &MainMenuButtons::_buttons);
+  type.Field("_wiki", &MainMenuButtons::_wiki);
+  type.Operation("StartGame", &MainMenuButtons::StartGame);
+  type.Operation("OpenWiki", &MainMenuButtons::OpenWiki);
+  type.Operation("CloseWiki", &MainMenuButtons::CloseWiki);
+  type.Operation("OpenOptions", &MainMenuButtons::OpenOptions);
+}
+
+void MainMenuButtons::OnStart() {
+  MusicController::ChangeMusic(MenuMusic);
+  StartRoutine(ShowMenu());
+  Show(_buttons, false);
+}
+
+Routine MainMenuButtons::ShowMenu() {
+  // Set only after the wait: leaving within the first second leaves the next visit animated.
+  if (!_once) {
+    co_await WaitSeconds(FirstShowSeconds);
+    _once = true;
+  }
+  co_await WaitSeconds(ButtonsSeconds);
+  Show(_buttons, true);
+}
+
+void MainMenuButtons::StartGame() {
+  MusicController::PlaySound(ClickSound);
+  LoadInBackground("LevelSelect");
+}
+
+void MainMenuButtons::OpenWiki() {
+  MusicController::PlaySound(ClickSound);
+  Show(_buttons, false);
+  Show(_wiki, true);
+}
+
+void MainMenuButtons::CloseWiki() {
+  MusicController::PlaySound(ClickSound);
+  Show(_wiki, false);
+  Show(_buttons, true);
+}
+
+void MainMenuButtons::OpenOptions() {
+  MusicController::PlaySound(ClickSound);
+  LoadInBackground("Options");
+}
+
+void MainMenuButtons::Reset() { _once = false; }
+
+TW_STATIC_RESET(MainMenuButtons::Reset)
+
+}  // namespace tw::game
