@@ -3,13 +3,15 @@
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: run test test-sanitized build build-sanitized deps bench clean
+.PHONY: run test test-sanitized build build-sanitized configure deps bench clean
 
 deps:
 	@bash tools/install-deps.sh
 
-build: deps
+configure: deps
 	@cmake --preset default >/dev/null
+
+build: configure
 	@cmake --build --preset default -j $(JOBS)
 
 # The same build with address and undefined-behaviour sanitizers (the debug preset).
@@ -17,7 +19,9 @@ build-sanitized: deps
 	@cmake --preset debug >/dev/null
 	@cmake --build --preset debug -j $(JOBS)
 
-run: build
+# Only the game and its assets: the test suite and the benchmarks are left for `make test`.
+run: configure
+	@cmake --build --preset default --target tidewatch -j $(JOBS)
 	./build/tidewatch $(ARGS)
 
 test: build

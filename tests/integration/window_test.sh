@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Plays the showcase scene in a real window on a private X server: clicks the button with the
 # mouse, closes the window as a player would, and checks the trace heard the button's sound.
-#   window_test.sh TIDEWATCH FIXTURE_DIR
+#   window_test.sh TIDEWATCH FIXTURE_DIR SHOWCASE_DIR
 # Exits 77 (skipped) where Xvfb, xdotool or python3 is missing.
 set -u
 
 readonly SKIP=77
 game=$1
 fixture=$2
+showcase=$3
 
 for tool in Xvfb xdotool python3; do
   if ! command -v "$tool" >/dev/null 2>&1; then
@@ -51,7 +52,7 @@ done
 export DISPLAY=":$(head -n1 "$work/display")"
 
 # The dummy driver keeps a test machine's speakers quiet and still runs the mixer.
-SDL_AUDIODRIVER=dummy "$game" --scene Showcase --size 1280x720 \
+SDL_AUDIODRIVER=dummy "$game" --data "$showcase" --scene Showcase --size 1280x720 \
   --trace "$work/trace.jsonl" >"$work/game.log" 2>&1 &
 game_pid=$!
 

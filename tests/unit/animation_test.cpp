@@ -609,10 +609,9 @@ TEST_F(AnimationDataTest, LintChecksEveryFileAndTheOperationsItsEventsCall) {
   EXPECT_EQ(errors[2].file, (_dir / "animations/zero.json").string());
 }
 
-// The shipped showcase set, over stand-in sprites.
+// The showcase fixture's set, over stand-in sprites.
 TEST_F(AnimationDataTest, TheShowcaseFishSwimsFlinchesAndDies) {
-  // The whole shipped data, real sprites included, is linted by the shipped_data_lint run.
-  UseAnimationData(DataCatalog({TIDEWATCH_SHIPPED_DATA_DIR}));
+  UseAnimationData(DataCatalog({std::string(TIDEWATCH_FIXTURES_DIR) + "/showcase"}));
   std::string error;
   const AnimationSet* set = AssetLibrary<AnimationSet>::Find("showcase_fish", error);
   ASSERT_NE(set, nullptr) << error;

@@ -1,0 +1,37 @@
+// The game run twice on one settings file, as a player who comes back the next day: what the first
+// run stored (the level passed, the story seen, the music switched off) is what the second finds.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+#include "game/game_types.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(FullPath, TheSettingsOfOneRunAreWhatTheNextRunFinds) {
+  const fs::path dir = fs::temp_directory_path() / ("tidewatch-full-path-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string settings = (dir / "settings.json").string();
+  auto run = [&](const char* script) {
+    const std::vector<std::string> args = {"--headless", "--dt", "0.02", "--settings", settings, "--script",
+                                           std::string(TIDEWATCH_SCRIPTS_DIR) + "/" + script, "--trace", (dir / "trace.jsonl").string()};
+    return tw::RunApp(args, tw::game::RegisterGameTypes);
+  };
+
+  ASSERT_EQ(run("full_path.txt"), 0);
+  nlohmann::json stored;
+  std::ifstream(settings) >> stored;
+  EXPECT_EQ(stored, (nlohmann::json{{"LevelLock", 2}, {"PlayMusic", 0}, {"PlaySFX", 1}, {"ShowStory", 0}}));
+  EXPECT_EQ(run("full_path_again.txt"), 0);
+  fs::remove_all(dir);
+}
+
+}  // namespace
