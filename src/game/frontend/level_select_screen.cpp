@@ -17,7 +17,6 @@
 namespace tw::game {
 
 namespace {
-constexpr int ClickSound = 0;
 constexpr int ImagesPerButton = 3;
 
 void Show(const EntityHandle& handle, bool show) {
@@ -90,7 +89,7 @@ void LevelSelectScreen::LockButtons() {
 }
 
 void LevelSelectScreen::OpenLevel(int level) {
-  MusicController::PlaySound(ClickSound);
+  MusicController::PlaySound(InterfaceSound::Open);
   if (level > _levelLock) return;
   if (level < 0 || static_cast<std::size_t>(level) >= _levels.size()) {
     Log::Error("LevelSelectScreen: no scene for level button " + std::to_string(level) + "; _levels has " +
@@ -101,7 +100,7 @@ void LevelSelectScreen::OpenLevel(int level) {
 }
 
 void LevelSelectScreen::ReturnToMenu() {
-  MusicController::PlaySound(ClickSound);
+  MusicController::PlaySound(InterfaceSound::Open);
   Application::LoadScene("Menu");
 }
 

@@ -8,8 +8,6 @@
 namespace tw::game {
 
 namespace {
-constexpr int ClickSound = 0;
-constexpr int MenuMusic = 1;
 
 void Show(const EntityHandle& handle, bool show) {
   if (Entity* entity = handle.Get()) entity->SetActive(show);
@@ -33,7 +31,7 @@ void MainMenuButtons::Describe(TypeBuilder<MainMenuButtons>& type) {
 }
 
 void MainMenuButtons::OnStart() {
-  MusicController::ChangeMusic(MenuMusic);
+  MusicController::ChangeMusic(MusicTrack::Menu);
   StartRoutine(ShowMenu());
   Show(_buttons, false);
 }
@@ -49,24 +47,24 @@ Routine MainMenuButtons::ShowMenu() {
 }
 
 void MainMenuButtons::StartGame() {
-  MusicController::PlaySound(ClickSound);
+  MusicController::PlaySound(InterfaceSound::Open);
   LoadInBackground("LevelSelect");
 }
 
 void MainMenuButtons::OpenWiki() {
-  MusicController::PlaySound(ClickSound);
+  MusicController::PlaySound(InterfaceSound::Open);
   Show(_buttons, false);
   Show(_wiki, true);
 }
 
 void MainMenuButtons::CloseWiki() {
-  MusicController::PlaySound(ClickSound);
+  MusicController::PlaySound(InterfaceSound::Open);
   Show(_wiki, false);
   Show(_buttons, true);
 }
 
 void MainMenuButtons::OpenOptions() {
-  MusicController::PlaySound(ClickSound);
+  MusicController::PlaySound(InterfaceSound::Open);
   LoadInBackground("Options");
 }
 

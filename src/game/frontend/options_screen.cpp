@@ -6,10 +6,6 @@
 
 namespace tw::game {
 
-namespace {
-constexpr int ClickSound = 0;
-}  // namespace
-
 void OptionsScreen::Describe(TypeBuilder<OptionsScreen>& type) {
   type.Field("_credits", &OptionsScreen::_credits);
   type.Operation("ReturnToMenu", &OptionsScreen::ReturnToMenu);
@@ -19,17 +15,17 @@ void OptionsScreen::Describe(TypeBuilder<OptionsScreen>& type) {
 }
 
 void OptionsScreen::ReturnToMenu() {
-  MusicController::PlaySound(ClickSound);
+  MusicController::PlaySound(InterfaceSound::Open);
   Application::LoadScene("Menu");
 }
 
 void OptionsScreen::OpenCredits() {
-  MusicController::PlaySound(ClickSound);
+  MusicController::PlaySound(InterfaceSound::Open);
   if (Entity* credits = _credits.Get()) credits->SetActive(true);
 }
 
 void OptionsScreen::CloseCredits() {
-  MusicController::PlaySound(ClickSound);
+  MusicController::PlaySound(InterfaceSound::Open);
   if (Entity* credits = _credits.Get()) credits->SetActive(false);
 }
 

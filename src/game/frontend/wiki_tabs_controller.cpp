@@ -10,7 +10,6 @@
 namespace tw::game {
 
 namespace {
-constexpr int TabSound = 1;
 
 template <class T> const T* At(const std::vector<T>& items, int index) {
   return index >= 0 && static_cast<std::size_t>(index) < items.size() ? &items[static_cast<std::size_t>(index)] : nullptr;
@@ -48,19 +47,20 @@ void WikiTabsController::ChangeCurrentTab(int tab) {
                std::to_string(_tab.size()));
     return;
   }
-  MusicController::PlaySound(TabSound);
+  // A turn of the page sounds like the menus' lighter "close".
+  MusicController::PlaySound(InterfaceSound::Close);
   Select(_currentTab, false);
   _currentTab = tab;
   Select(_currentTab, true);
 }
 
 void WikiTabsController::ShowStory() {
-  MusicController::OverlayMusic(StoryMusic);
+  MusicController::OverlayMusic(MusicTrack::Story);
   if (Entity* story = _story.Get()) story->SetActive(true);
 }
 
 void WikiTabsController::HideStory() {
-  MusicController::EndOverlayMusic(StoryMusic);
+  MusicController::EndOverlayMusic(MusicTrack::Story);
   if (Entity* story = _story.Get()) story->SetActive(false);
 }
 

@@ -15,8 +15,6 @@ class WikiTabsController final : public Behaviour {
   TW_BEHAVIOUR(WikiTabsController)
 
  public:
-  static constexpr int StoryMusic = 5;
-
   static void Describe(TypeBuilder<WikiTabsController>& type);
 
   // Bound to each tab icon, with its tab number.
