@@ -17,6 +17,7 @@
 #include "game/frontend/options_screen.h"
 #include "game/frontend/scene_changer.h"
 #include "game/frontend/temp_move_left.h"
+#include "game/frontend/tower_facts.h"
 #include "game/frontend/transition.h"
 #include "game/frontend/water_pattern.h"
 #include "game/frontend/wiki_tabs_controller.h"
@@ -107,6 +108,7 @@ void RegisterGameTypes() {
   TypeRegistry::Add<OptionsScreen>();
   TypeRegistry::Add<WikiTabsController>();
   TypeRegistry::Add<SceneChanger>();
+  TypeRegistry::Add<TowerFacts>();
   LintRules::Add(LintLevelPictures);
   LintRules::Add(LintTransitions);
   LintRules::Add(LintSceneNames);

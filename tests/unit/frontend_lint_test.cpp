@@ -163,7 +163,7 @@ class FrontendMenusLintTest : public FrontendSceneTest {
     Write("build.json", R"({"scenes": [)" + order + "]}");
     std::vector<Expected> found;
     for (const DataError& error : Data().LintAll()) {
-      static const std::set<std::string> ours{"MainMenuButtons", "WikiTabsController", "OptionsScreen", "LevelSelectScreen", "LevelManager"};
+      static const std::set<std::string> ours{"MainMenuButtons", "WikiTabsController", "OptionsScreen", "LevelSelectScreen", "LevelManager", "TowerFacts"};
       // The level manager's pictures have their own rule, above.
       if (error.behaviour == "LevelManager" && error.field != "_sceneNames") continue;
       if (ours.contains(error.behaviour)) found.push_back({error.entityPath, error.behaviour, error.field, error.message});
@@ -215,6 +215,8 @@ TEST_F(FrontendMenusLintTest, EachGapIsNamedByEntityBehaviourAndField) {
       {"a button group that holds the menu itself", with(all, R"("_buttons": "Buttons")", R"("_buttons": "Menu")"),
        {{"Menu", "MainMenuButtons", "_buttons", "may not hold the MainMenuButtons itself"}}},
       {"no credits", with(all, R"("_credits": "Credits")", R"("_credits": null)"), {{"Options", "OptionsScreen", "_credits", "the credits panel"}}},
+      {"a tower page of no kind", all + R"(, {"name": "Facts", "behaviours": [{"type": "TowerFacts", "_towerType": 0}]})",
+       {{"Facts", "TowerFacts", "_towerType", "expected a tower kind"}, {"Facts", "TowerFacts", "_name", "the label of the tower's name"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);

@@ -4,6 +4,7 @@
 
 #include "engine/core/application.h"
 #include "engine/ui/ui_image.h"
+#include "engine/ui/ui_label.h"
 #include "game/frontend/main_menu_buttons.h"
 #include "game/frontend/options_screen.h"
 #include "game/frontend/wiki_tabs_controller.h"
@@ -186,6 +187,17 @@ TEST_F(MenusTest, KeyOneGoesBackToTheFirstSceneAndEscapeQuits) {
   _input.keysHeld = {"Escape"};
   Step();
   EXPECT_TRUE(Application::QuitRequested());
+}
+
+TEST_F(MenusTest, ATowerPageTakesItsNameAndPricesFromThePriceBook) {
+  WriteScene("Tower", R"({"name": "Page", "behaviours": [{"type": "TowerFacts", "_towerType": 3, "_name": "Page/Name", "_prices": "Page/Prices"}],
+      "children": [{"name": "Name", "behaviours": [{"type": "UIRect"}, {"type": "UILabel", "_font": null}]},
+                   {"name": "Prices", "behaviours": [{"type": "UIRect"}, {"type": "UILabel", "_font": null}]}]},
+    {"name": "Nothing", "behaviours": [{"type": "TowerFacts", "_towerType": 5}]})");
+  Load("Tower");
+  EXPECT_EQ(Get<UILabel>("Page/Name").GetText(), "Laser pair");
+  EXPECT_EQ(Get<UILabel>("Page/Prices").GetText(), "Costs 120 to build, 120 to upgrade; sells for 60");
+  EXPECT_TRUE(LoggedPart("_towerType 5 is no tower kind"));
 }
 
 }  // namespace

@@ -17,7 +17,9 @@
 #include "game/frontend/level_select_screen.h"
 #include "game/frontend/main_menu_buttons.h"
 #include "game/frontend/options_screen.h"
+#include "game/frontend/tower_facts.h"
 #include "game/frontend/transition.h"
+#include "game/grid/tower_price_book.h"
 #include "game/frontend/wiki_tabs_controller.h"
 #include "game/level/grid_ui.h"
 
@@ -216,6 +218,12 @@ void LintMenus(const Template& prototype, bool isScene, DataErrors& errors) {
       }
     }
     for (const OptionsScreen* options : entity.GetBehaviours<OptionsScreen>()) lint.RequireSet(*options, "_credits", "the credits panel");
+    for (const TowerFacts* facts : entity.GetBehaviours<TowerFacts>()) {
+      if (!TowerPriceBook::Find(static_cast<TowerTypes>(facts->TowerType()))) {
+        lint.Error(*facts, "_towerType", "expected a tower kind, 1 harpoon, 2 hatch, 3 laser pair or 4 tesla, got " + std::to_string(facts->TowerType()));
+      }
+      lint.RequireSet(*facts, "_name", "the label of the tower's name");
+    }
     for (const WikiTabsController* wiki : entity.GetBehaviours<WikiTabsController>()) {
       const std::size_t tabs = LintContext::FieldValue(*wiki, "_tab").size();
       if (tabs == 0) lint.Error(*wiki, "_tab", "expected at least one tab page, got none");

@@ -30,7 +30,8 @@ void LintLevelSelect(const Template& prototype, bool isScene, DataErrors& errors
 
 // The main menu's button group and encyclopedia are set and the group does not hold the menu
 // itself; the options screen's credits are set; the encyclopedia has at least one tab and its four
-// arrays have an entry for every tab, each set, each icon with a UIImage, and its story page set.
+// arrays have an entry for every tab, each set, each icon with a UIImage, and its story page set;
+// a TowerFacts names a tower kind and its name label.
 void LintMenus(const Template& prototype, bool isScene, DataErrors& errors);
 
 }  // namespace tw::game
