@@ -131,7 +131,7 @@ grep -q '"kind":"end","reason":"quit"' "$work/trace.jsonl" || fail "the trace do
 # A script can play in the window too, a tick a frame, and the frames' costs are written down:
 # the script clicks the same button, the run stops after its 40 frames.
 printf 'ticks 2\nclick "Sound Button"\nexpect audio sfx/click\nwait 10\n' >"$work/click.txt"
-SDL_AUDIODRIVER=dummy "$game" --scene Showcase --size 640x360 --script "$work/click.txt" --frames 40 \
+SDL_AUDIODRIVER=dummy "$game" --data "$showcase" --scene Showcase --size 640x360 --script "$work/click.txt" --frames 40 \
   --frame-stats "$work/frames.json" --trace "$work/scripted.jsonl" >"$work/game.log" 2>&1
 code=$?
 [ "$code" -eq 0 ] || fail "the scripted window run exited with $code: $(cat "$work/game.log")"
