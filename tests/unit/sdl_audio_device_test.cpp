@@ -19,6 +19,7 @@
 #include "engine/core/log.h"
 #include "engine/core/static_state.h"
 #include "synth/ogg_file.h"
+#include "support/engine_fixture.h"
 
 namespace tw {
 namespace {
@@ -56,16 +57,10 @@ std::string Describe(const AudioEvent& event) {
   return out.str();
 }
 
-class SdlAudioDeviceTest : public ::testing::Test {
+class SdlAudioDeviceTest : public testing::EngineTest {
  protected:
   void SetUp() override {
-    StaticState::ResetAll();
-    Log::SetEchoToStderr(false);
-    Log::SetSink([this](LogLevel, std::string_view line) { _log.emplace_back(line); });
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    _dir = fs::temp_directory_path() / ("tidewatch-mixer-" + std::to_string(::getpid()) + "-" + test->name());
-    fs::remove_all(_dir);
-    fs::create_directories(_dir);
+    EngineTest::SetUp();
     _blip = Clip("sfx/blip", 0.02);
     _hum = Clip("music/hum", 1.0);
 
@@ -77,8 +72,7 @@ class SdlAudioDeviceTest : public ::testing::Test {
   }
   void TearDown() override {
     _device.reset();
-    fs::remove_all(_dir);
-    StaticState::ResetAll();
+    EngineTest::TearDown();
   }
 
   AudioClip Clip(const std::string& id, double seconds) {
@@ -96,11 +90,9 @@ class SdlAudioDeviceTest : public ::testing::Test {
     ASSERT_FALSE(_device->IsPlaying(voice)) << "voice #" << voice << " is still playing after 2 s";
   }
 
-  fs::path _dir;
   AudioClip _blip, _hum;
   std::unique_ptr<SdlAudioDevice> _device;
   std::vector<std::string> _events;
-  std::vector<std::string> _log;
 };
 
 TEST_F(SdlAudioDeviceTest, AVoicePlaysUntilItsSoundRunsOutAndIsReportedFinished) {
