@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Plays the showcase scene in a real window on a private X server: clicks the button with the
 # mouse, closes the window as a player would, and checks the trace heard the button's sound.
-#   window_test.sh TIDEWATCH FIXTURE_DIR SHOWCASE_DIR
+#   window_test.sh TIDEWATCH FIXTURE_DIR SHOWCASE_DIR SOURCE_DIR
 # Exits 77 (skipped) where Xvfb, xdotool or python3 is missing.
 set -u
 
@@ -9,6 +9,7 @@ readonly SKIP=77
 game=$1
 fixture=$2
 showcase=$3
+source_dir=$4
 
 for tool in Xvfb xdotool python3; do
   if ! command -v "$tool" >/dev/null 2>&1; then
@@ -143,4 +144,15 @@ stats = json.load(open(sys.argv[1]))
 assert stats["frames"] == 40 and len(stats["perFrame"]) == 40, stats["frames"]
 assert stats["presented"] >= 1 and stats["drawCalls"]["max"] > 0 and stats["peakResidentKiB"] > 0
 PY
-echo "window test passed: the button at ($x, $y) played sfx/click, and a script played 40 frames in a window"
+# The game itself in the window: from the main menu through the level select into Level 1 (the
+# fixture's two short waves), passed, and back to the level select with Level 2 open; the
+# progress lands in the settings file.
+SDL_AUDIODRIVER=dummy "$game" --size 1280x720 --data "$source_dir/tests/fixtures/level_waves_pass" \
+  --settings "$work/settings.json" --script "$source_dir/tests/integration/window_path.txt" \
+  --trace "$work/path.jsonl" >"$work/path.log" 2>&1
+code=$?
+[ "$code" -eq 0 ] || fail "the whole path in a window exited with $code: $(grep -v '"audio"' "$work/path.jsonl" | tail -n5)"
+grep -q '"kind":"scene","name":"Menu"' "$work/path.jsonl" || fail "the window run did not start at the main menu"
+grep -q '"LevelLock": 2' "$work/settings.json" || fail "the pass was not stored: $(cat "$work/settings.json")"
+
+echo "window test passed: the button at ($x, $y) played sfx/click, a script played 40 frames in a window, and the game was played from its main menu through a level and back"
