@@ -27,8 +27,8 @@ void Show(const EntityHandle& handle, bool show) {
 void LevelSelectScreen::Describe(TypeBuilder<LevelSelectScreen>& type) {
   type.Field("_levels", &LevelSelectScreen::_levels);
   type.Field("_scale", &LevelSelectScreen::_scale);
-  type.Field("_startLocation", &LevelSelectScreen::_startLocation);
-  type.Field("_startPosition", &LevelSelectScreen::_startPosition);
+  type.StateField("_startLocation", &LevelSelectScreen::_startLocation);
+  type.StateField("_startPosition", &LevelSelectScreen::_startPosition);
   type.Field("_minX", &LevelSelectScreen::_minX);
   type.Field("_maxX", &LevelSelectScreen::_maxX);
   type.Field("_levelLock", &LevelSelectScreen::_levelLock);
@@ -36,7 +36,7 @@ void LevelSelectScreen::Describe(TypeBuilder<LevelSelectScreen>& type) {
   type.Field("_lockedButtonImage", &LevelSelectScreen::_lockedButtonImage);
   type.Field("_forceStory", &LevelSelectScreen::_forceStory);
   type.Field("_storyImage", &LevelSelectScreen::_storyImage);
-  type.Field("_showStory", &LevelSelectScreen::_showStory);
+  type.StateField("_showStory", &LevelSelectScreen::_showStory);
   type.Operation("ReturnToMenu", &LevelSelectScreen::ReturnToMenu);
   type.Operation("OpenLevel", &LevelSelectScreen::OpenLevel);
   type.Operation("HideStory", &LevelSelectScreen::HideStory);

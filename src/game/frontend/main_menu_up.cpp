@@ -10,9 +10,9 @@ void MainMenuUP::Describe(TypeBuilder<MainMenuUP>& type) {
   type.Field("_animationTime", &MainMenuUP::_animationTime);
   type.Field("_startYPosition", &MainMenuUP::_startYPosition);
   type.Field("_endYPosition", &MainMenuUP::_endYPosition);
-  type.Field("_position", &MainMenuUP::_position);
-  type.Field("_speed", &MainMenuUP::_speed);
-  type.Field("_elapsedTime", &MainMenuUP::_elapsedTime);
+  type.StateField("_position", &MainMenuUP::_position);
+  type.StateField("_speed", &MainMenuUP::_speed);
+  type.StateField("_elapsedTime", &MainMenuUP::_elapsedTime);
 }
 
 void MainMenuUP::OnStart() {

@@ -17,7 +17,7 @@ template <class T> const T* At(const std::vector<T>& items, int index) {
 }  // namespace
 
 void WikiTabsController::Describe(TypeBuilder<WikiTabsController>& type) {
-  type.Field("_currentTab", &WikiTabsController::_currentTab);
+  type.StateField("_currentTab", &WikiTabsController::_currentTab);
   type.Field("_tab", &WikiTabsController::_tab);
   type.Field("_icon", &WikiTabsController::_icon);
   type.Field("_selectedImage", &WikiTabsController::_selectedImage);
