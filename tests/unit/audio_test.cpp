@@ -23,6 +23,7 @@
 #include "engine/core/static_state.h"
 #include "engine/core/time.h"
 #include "engine/core/type_info.h"
+#include "support/audio_events.h"
 #include "support/engine_fixture.h"
 #include "support/stub_assets.h"
 
@@ -31,13 +32,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// "start sfx/ding #1", "stop sfx/ding #1 finished": what a test cares about of each event.
-std::string Describe(const AudioEvent& event) {
-  std::ostringstream out;
-  out << (event.kind == AudioEvent::Kind::Start ? "start " : "stop ") << event.clip << " #" << event.voice;
-  if (event.kind == AudioEvent::Kind::Stop) out << " " << event.reason;
-  return out.str();
-}
+using testing::Describe;
 
 class AudioTest : public testing::EngineTest {
  protected:

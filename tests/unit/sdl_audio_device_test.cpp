@@ -19,6 +19,7 @@
 #include "engine/core/log.h"
 #include "engine/core/static_state.h"
 #include "synth/ogg_file.h"
+#include "support/audio_events.h"
 #include "support/engine_fixture.h"
 
 namespace tw {
@@ -50,12 +51,7 @@ void WriteWav(const fs::path& file, double seconds) {
   out.write(silence.data(), static_cast<std::streamsize>(silence.size()));
 }
 
-std::string Describe(const AudioEvent& event) {
-  std::ostringstream out;
-  out << (event.kind == AudioEvent::Kind::Start ? "start " : "stop ") << event.clip << " #" << event.voice;
-  if (event.kind == AudioEvent::Kind::Stop) out << " " << event.reason;
-  return out.str();
-}
+using testing::Describe;
 
 class SdlAudioDeviceTest : public testing::EngineTest {
  protected:
