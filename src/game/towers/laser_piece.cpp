@@ -12,8 +12,8 @@ void LaserPiece::Describe(TypeBuilder<LaserPiece>& type) {
   type.Field("_lifetime", &LaserPiece::_lifetime);
   type.Field("_animLaserEnd", &LaserPiece::_animLaserEnd);
   type.Field("_animLaserMid", &LaserPiece::_animLaserMid);
-  type.Field("lifeCounter", &LaserPiece::lifeCounter);
-  type.Field("_animator", &LaserPiece::_animator);
+  type.StateField("lifeCounter", &LaserPiece::lifeCounter);
+  type.StateField("_animator", &LaserPiece::_animator);
 }
 
 void LaserPiece::OnCreate() { _animator = GetEntity()->GetBehaviour<Animator>(); }

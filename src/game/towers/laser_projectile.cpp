@@ -15,8 +15,8 @@ constexpr float DegreesToRadians = 0.017453292519943295f;
 }  // namespace
 
 void LaserProjectile::Describe(TypeBuilder<LaserProjectile>& type) {
-  type.Field("target", &LaserProjectile::target);
-  type.Field("_direction", &LaserProjectile::_direction);
+  type.StateField("target", &LaserProjectile::target);
+  type.StateField("_direction", &LaserProjectile::_direction);
   type.Field("_speed", &LaserProjectile::_speed);
   type.Field("_damage", &LaserProjectile::_damage);
   type.Operation("HitTargetTower", &LaserProjectile::HitTargetTower);

@@ -10,17 +10,17 @@
 namespace tw::game {
 
 void PairedTower::Describe(TypeBuilder<PairedTower>& type) {
-  type.Field("_towerPair", &PairedTower::_towerPair);
-  type.Field("_gridPair", &PairedTower::_gridPair);
+  type.StateField("_towerPair", &PairedTower::_towerPair);
+  type.StateField("_gridPair", &PairedTower::_gridPair);
   type.Field("shootingSpeed", &PairedTower::shootingSpeed);
-  type.Field("shootCounter", &PairedTower::shootCounter);
+  type.StateField("shootCounter", &PairedTower::shootCounter);
   type.Field("projectile", &PairedTower::projectile);
   type.Field("uProjectile", &PairedTower::uProjectile);
-  type.Field("preparingToShoot", &PairedTower::preparingToShoot);
-  type.Field("pairDirection", &PairedTower::pairDirection);
-  type.Field("pairDistance", &PairedTower::pairDistance);
+  type.StateField("preparingToShoot", &PairedTower::preparingToShoot);
+  type.StateField("pairDirection", &PairedTower::pairDirection);
+  type.StateField("pairDistance", &PairedTower::pairDistance);
   type.Field("shootingTime", &PairedTower::shootingTime);
-  type.Field("_animator", &PairedTower::_animator);
+  type.StateField("_animator", &PairedTower::_animator);
   type.Field("touchUpgradeIcon", &PairedTower::touchUpgradeIcon);
   type.Operation("ExpectLaser", &PairedTower::ExpectLaser);
   type.Operation("UpgradeTower", &PairedTower::UpgradeTower);

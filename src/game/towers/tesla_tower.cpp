@@ -11,12 +11,12 @@ namespace tw::game {
 void TeslaTower::Describe(TypeBuilder<TeslaTower>& type) {
   type.Field("shootingSpeed", &TeslaTower::shootingSpeed);
   type.Field("shootingTime", &TeslaTower::shootingTime);
-  type.Field("shootCounter", &TeslaTower::shootCounter);
-  type.Field("_shooting", &TeslaTower::_shooting);
+  type.StateField("shootCounter", &TeslaTower::shootCounter);
+  type.StateField("_shooting", &TeslaTower::_shooting);
   type.Field("_damage", &TeslaTower::_damage);
-  type.Field("_myColl", &TeslaTower::_myColl);
-  type.Field("_childSprite", &TeslaTower::_childSprite);
-  type.Field("_animator", &TeslaTower::_animator);
+  type.StateField("_myColl", &TeslaTower::_myColl);
+  type.StateField("_childSprite", &TeslaTower::_childSprite);
+  type.StateField("_animator", &TeslaTower::_animator);
   type.Field("touchUpgradeIcon", &TeslaTower::touchUpgradeIcon);
   type.Operation("UpgradeTower", &TeslaTower::UpgradeTower);
 }
