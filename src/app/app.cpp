@@ -22,7 +22,7 @@
 #include "engine/core/static_state.h"
 #include "engine/data/level_data.h"
 #include "engine/engine_types.h"
-#include "engine/platform/sdl/sdl_screenshotter.h"
+#include "engine/platform/sdl/sdl_render_device.h"
 #include "engine/render/screen.h"
 #include "engine/render/sprite_atlas.h"
 #include "engine/settings/settings_store.h"
@@ -113,6 +113,13 @@ bool ReadScript(const CommandLine& options, HeadlessRunner::Options& run) {
   return true;
 }
 
+// A script's `screenshot` draws with SDL's software renderer on a surface, which needs no display.
+void UseOffscreenRenderer() {
+  HeadlessRunner::SetOffscreenRenderer([](int width, int height, std::string& error) -> std::unique_ptr<RenderDevice> {
+    return SdlRenderDevice::Offscreen(width, height, error);
+  });
+}
+
 int Headless(const CommandLine& options, LevelData& data) {
   HeadlessRunner::Options run;
   run.dt = options.dt;
@@ -126,9 +133,9 @@ int Headless(const CommandLine& options, LevelData& data) {
   // The picture a `screenshot` takes, and what the layout and the camera map to.
   const CommandLine::Size size = options.size.value_or(CommandLine::Size{Screen::DefaultWidth, Screen::DefaultHeight});
   Screen::SetSize(size.width, size.height);
-  SdlScreenshotter::Install();
+  UseOffscreenRenderer();
   const int exitCode = RunScript(options, data, trace.get(), std::move(run));
-  HeadlessRunner::SetScreenshotter(nullptr);  // its renderer goes now, not at program exit
+  HeadlessRunner::SetOffscreenRenderer(nullptr);  // its renderer goes now, not at program exit
   return exitCode;
 }
 
@@ -140,9 +147,9 @@ int Window(const CommandLine& options, LevelData& data) {
   }
   std::unique_ptr<TraceWriter> trace;
   if (!OpenTrace(options, trace)) return 2;
-  if (script) SdlScreenshotter::Install();
+  if (script) UseOffscreenRenderer();
   const int exitCode = RunWindow(options, data, trace.get(), std::move(script));
-  HeadlessRunner::SetScreenshotter(nullptr);
+  HeadlessRunner::SetOffscreenRenderer(nullptr);
   return exitCode;
 }
 

@@ -7,21 +7,10 @@
 #include <vector>
 
 #include "engine/audio/audio_device.h"
+#include "engine/audio/audio_event.h"
 #include "engine/core/vec.h"
 
 namespace tw {
-
-// One start or stop of a voice, as a headless run reports it.
-struct AudioEvent {
-  enum class Kind { Start, Stop };
-  Kind kind = Kind::Start;
-  std::string clip;
-  VoiceId voice = 0;
-  bool loop = false;
-  float volume = 1;
-  std::optional<Vec3> position;  // one-shots played at a point
-  std::string reason;            // stops: "stopped" (asked to) or "finished" (ran its length)
-};
 
 // The headless sound device: plays nothing, but keeps a clip playing for its length in real time
 // (a looping one until it is stopped), and reports every start and stop to a listener (the trace)
@@ -29,7 +18,7 @@ struct AudioEvent {
 // they started.
 class RecordingAudioDevice final : public AudioDevice {
  public:
-  using Listener = std::function<void(const AudioEvent&)>;
+  using Listener = AudioEventListener;
 
   void SetListener(Listener listener) { _listener = std::move(listener); }
 

@@ -16,18 +16,44 @@
 #include "engine/core/static_state.h"
 #include "engine/core/time.h"
 #include "engine/render/camera.h"
+#include "engine/render/draw_list.h"
+#include "engine/render/render_device.h"
+#include "engine/render/render_system.h"
+#include "engine/render/screen.h"
 #include "engine/settings/settings_store.h"
+#include "engine/ui/ui_system.h"
 
 namespace tw {
 
 using OrderedJson = nlohmann::ordered_json;
 
-HeadlessRunner::ClickTarget HeadlessRunner::_clickTarget;
-HeadlessRunner::Screenshotter HeadlessRunner::_screenshotter;
+HeadlessRunner::OffscreenRenderer HeadlessRunner::_makeOffscreen;
+std::unique_ptr<RenderDevice> HeadlessRunner::_offscreen;
+int HeadlessRunner::_offscreenWidth = 0;
+int HeadlessRunner::_offscreenHeight = 0;
 
-void HeadlessRunner::Reset() {
-  _clickTarget = nullptr;
-  _screenshotter = nullptr;
+void HeadlessRunner::Reset() { SetOffscreenRenderer(nullptr); }
+
+void HeadlessRunner::SetOffscreenRenderer(OffscreenRenderer make) {
+  _offscreen.reset();
+  _makeOffscreen = std::move(make);
+}
+
+std::string HeadlessRunner::Screenshot(const std::string& file) {
+  if (!_makeOffscreen) return "this build has no renderer";
+  if (!_offscreen || _offscreenWidth != Screen::Width() || _offscreenHeight != Screen::Height()) {
+    _offscreen.reset();
+    std::string error;
+    _offscreen = _makeOffscreen(Screen::Width(), Screen::Height(), error);
+    if (!_offscreen) return error;
+    _offscreenWidth = Screen::Width();
+    _offscreenHeight = Screen::Height();
+  }
+  // The frame as it stands, drawn as a window run would draw it.
+  DrawList frame;
+  _scene.System<RenderSystem>().BuildFrame(frame);
+  _offscreen->Present(frame);
+  return _offscreen->SavePng(file);
 }
 
 TW_STATIC_RESET(HeadlessRunner::Reset)
@@ -155,7 +181,7 @@ bool HeadlessRunner::Execute(const ScriptCommand& command) {
         Fail(command, "command-failed", "click: " + HiddenBecause(*target, command.path));
         return true;
       }
-      std::optional<Vec2> centre = _clickTarget ? _clickTarget(*target) : std::nullopt;
+      std::optional<Vec2> centre = UISystem::ClickPoint(*target);
       if (!centre) {
         Fail(command, "command-failed", "click: '" + command.path + "' is not a user-interface element");
         return true;
@@ -265,7 +291,7 @@ bool HeadlessRunner::Execute(const ScriptCommand& command) {
       }
       return true;
     case Kind::Screenshot: {
-      const std::string error = _screenshotter ? _screenshotter(command.path) : "this build has no renderer";
+      const std::string error = Screenshot(command.path);
       if (!error.empty()) Fail(command, "command-failed", "screenshot: " + error);
       return true;
     }

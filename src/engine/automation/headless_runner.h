@@ -14,6 +14,7 @@ namespace tw {
 
 class Entity;
 class RecordingAudioDevice;
+class RenderDevice;
 class RunTrace;
 class Scene;
 class TraceWriter;
@@ -37,13 +38,11 @@ class HeadlessRunner {
     bool recordAudio = true;
   };
 
-  // Where `click` presses: the screen point at the centre of a user-interface element, if the
-  // entity is one. Installed by the user-interface layer.
-  using ClickTarget = std::function<std::optional<Vec2>(const Entity&)>;
-  static void SetClickTarget(ClickTarget target) { _clickTarget = std::move(target); }
-  // Executes `screenshot FILE`; installed by a renderer. Returns an error message, empty on success.
-  using Screenshotter = std::function<std::string(const std::string& file)>;
-  static void SetScreenshotter(Screenshotter shooter) { _screenshotter = std::move(shooter); }
+  // Makes the off-screen renderer that `screenshot FILE` draws the frame with, at the screen's
+  // size; null with `error` when it cannot. The app installs its backend's; without one a
+  // screenshot fails. Installing another (or none) lets the renderer made so far go at once.
+  using OffscreenRenderer = std::function<std::unique_ptr<RenderDevice>(int width, int height, std::string& error)>;
+  static void SetOffscreenRenderer(OffscreenRenderer make);
 
   HeadlessRunner(Scene& scene, TraceWriter* trace, Options options);
   ~HeadlessRunner();
@@ -66,6 +65,7 @@ class HeadlessRunner {
   void Trace(std::string_view kind, const nlohmann::ordered_json& fields);
   Vec2 ToScreen(Vec2 world) const;
   bool TimeIsUp() const;
+  std::string Screenshot(const std::string& file);  // an error message, empty on success
 
   Scene& _scene;
   TraceWriter* _trace;
@@ -79,8 +79,10 @@ class HeadlessRunner {
   bool _timedOut = false;
   bool _framesDone = false;
 
-  static ClickTarget _clickTarget;
-  static Screenshotter _screenshotter;
+  static OffscreenRenderer _makeOffscreen;
+  static std::unique_ptr<RenderDevice> _offscreen;  // made on first use, again when the size changes
+  static int _offscreenWidth;
+  static int _offscreenHeight;
 };
 
 }  // namespace tw

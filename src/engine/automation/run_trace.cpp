@@ -45,7 +45,7 @@ void RunTrace::Write(std::string_view kind, const OrderedJson& fields) { _state-
 
 void RunTrace::WriteAudio(const AudioEvent& event) { _state->Write("audio", AudioFields(event)); }
 
-RecordingAudioDevice::Listener RunTrace::AudioListener() {
+AudioEventListener RunTrace::AudioListener() {
   return [weak = std::weak_ptr<State>(_state)](const AudioEvent& event) {
     if (auto state = weak.lock()) state->Write("audio", AudioFields(event));
   };

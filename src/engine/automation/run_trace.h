@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/audio/recording_audio_device.h"
+#include "engine/audio/audio_event.h"
 
 namespace tw {
 
@@ -28,7 +28,7 @@ class RunTrace {
   // An "audio" line for a sound device's start or stop.
   void WriteAudio(const AudioEvent& event);
   // What a sound device reports to: writes to this trace while it lives, nothing after.
-  RecordingAudioDevice::Listener AudioListener();
+  AudioEventListener AudioListener();
 
   const std::vector<std::string>& LogLines() const { return _state->logLines; }
   TraceWriter* Writer() const { return _state->writer; }

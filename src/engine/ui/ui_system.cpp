@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/automation/headless_runner.h"
 #include "engine/core/entity.h"
 #include "engine/core/scene.h"
 #include "engine/input/input.h"
@@ -14,7 +13,6 @@ UISystem::UISystem(Scene& scene) : _scene(scene) {
   // Not removed again: the render system and this one live and die with the scene, and nothing
   // draws while the scene's systems are being torn down.
   _scene.System<RenderSystem>().AddContributor(this);
-  HeadlessRunner::SetClickTarget(&UISystem::ClickPoint);
 }
 
 void UISystem::Register(UIRect& rect) { _rects.try_emplace(rect.GetEntity(), &rect); }

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/audio/audio_device.h"
-#include "engine/audio/recording_audio_device.h"
+#include "engine/audio/audio_event.h"
 
 struct Mix_Chunk;
 
@@ -35,7 +35,7 @@ class SdlAudioDevice final : public AudioDevice {
   SdlAudioDevice(const SdlAudioDevice&) = delete;
   SdlAudioDevice& operator=(const SdlAudioDevice&) = delete;
 
-  void SetListener(RecordingAudioDevice::Listener listener) { _listener = std::move(listener); }
+  void SetListener(AudioEventListener listener) { _listener = std::move(listener); }
 
   VoiceId Play(const AudioClip& clip, bool loop, float volume) override;
   // Panned by x: the left of the world sounds from the left.
@@ -95,7 +95,7 @@ class SdlAudioDevice final : public AudioDevice {
   int _channels = 0;
   VoiceId _nextVoice = 1;
   bool _warnedFull = false;
-  RecordingAudioDevice::Listener _listener;
+  AudioEventListener _listener;
 };
 
 }  // namespace tw
