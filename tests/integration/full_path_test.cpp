@@ -10,15 +10,16 @@
 
 #include "app/app.h"
 #include "game/game_types.h"
+#include "support/engine_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-TEST(FullPath, TheSettingsOfOneRunAreWhatTheNextRunFinds) {
-  const fs::path dir = fs::temp_directory_path() / ("tidewatch-full-path-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+class FullPath : public tw::testing::EngineTest {};
+
+TEST_F(FullPath, TheSettingsOfOneRunAreWhatTheNextRunFinds) {
+  const fs::path& dir = _dir;
   const std::string settings = (dir / "settings.json").string();
   auto run = [&](const char* script) {
     const std::vector<std::string> args = {"--headless", "--dt", "0.02", "--settings", settings, "--script",
@@ -31,7 +32,6 @@ TEST(FullPath, TheSettingsOfOneRunAreWhatTheNextRunFinds) {
   std::ifstream(settings) >> stored;
   EXPECT_EQ(stored, (nlohmann::json{{"LevelLock", 2}, {"PlayMusic", 0}, {"PlaySFX", 1}, {"ShowStory", 0}}));
   EXPECT_EQ(run("full_path_again.txt"), 0);
-  fs::remove_all(dir);
 }
 
 }  // namespace

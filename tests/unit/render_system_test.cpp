@@ -7,11 +7,11 @@
 
 #include "engine/core/entity.h"
 #include "engine/core/scene.h"
-#include "engine/core/static_state.h"
 #include "engine/engine_types.h"
 #include "engine/render/render_device.h"
 #include "engine/render/sprite.h"
 #include "engine/render/sprite_renderer.h"
+#include "support/engine_fixture.h"
 
 namespace tw {
 namespace {
@@ -35,14 +35,12 @@ class PictureDevice final : public RenderDevice {
   DrawList _shown;
 };
 
-class RenderSystemTest : public ::testing::Test {
+class RenderSystemTest : public testing::EngineTest {
  protected:
   void SetUp() override {
-    StaticState::ResetAll();
-    RegisterEngineTypes();
+    EngineTest::SetUp();
     RenderSystem::SetDevice(&_device);
-    _scene = std::make_unique<Scene>();
-    _scene->System<RenderSystem>();
+    LiveScene().System<RenderSystem>();
     _sheet = SpriteSheet{"s", "s.png", 64, 64};
     _sprite.id = "s/fish";
     _sprite.sheet = &_sheet;
@@ -51,13 +49,7 @@ class RenderSystemTest : public ::testing::Test {
     _renderer = _fish->AddBehaviour<SpriteRenderer>();
     _renderer->SetSprite(&_sprite);
   }
-  void TearDown() override {
-    _scene.reset();
-    StaticState::ResetAll();
-  }
-
   PictureDevice _device;
-  std::unique_ptr<Scene> _scene;
   SpriteSheet _sheet;
   Sprite _sprite;
   Entity* _fish = nullptr;
