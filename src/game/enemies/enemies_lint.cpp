@@ -33,6 +33,12 @@ std::string Shown(Vec3 p) {
   return text.str();
 }
 
+std::string Shown(float value) {
+  std::ostringstream text;
+  text << value;
+  return text.str();
+}
+
 using Linter = const LintContext;
 
 // The first point of the leg from a to b that lies in the shape (edge included), as a fraction of
@@ -134,6 +140,13 @@ void LintWave(Linter& lint, const Wave& wave) {
   const std::vector<TemplateRef>& enemies = wave.Enemies();
   if (enemies.empty()) {
     lint.Error(wave, "_enemies", "expected at least one enemy: a wave ends only when its enemies have");
+  }
+  // A negative pause would send the whole wave in one tick; a negative reward would take money.
+  if (!(wave.SpawnInterval() >= 0)) {
+    lint.Error(wave, "_spawnInterval", "expected the seconds between two enemies, 0 or more, got " + Shown(wave.SpawnInterval()));
+  }
+  if (wave.MoneyReward() < 0) {
+    lint.Error(wave, "_moneyReward", "expected the money the wave pays as it begins, 0 or more, got " + std::to_string(wave.MoneyReward()));
   }
   for (std::size_t i = 0; i < enemies.size(); ++i) {
     std::string problem;
