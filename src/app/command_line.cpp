@@ -154,7 +154,7 @@ constexpr Option Options[] = {
        s.line.frameStatsFile = v;
        return true;
      },
-     "write what every frame cost (times, draw calls, texture switches, memory) to FILE (window)"},
+     "write what every frame cost (times, draw calls, texture switches, memory) to FILE"},
     {"--help", "-h", "", "", InAnyMode, true,
      [](ParseState& s, std::string_view, std::string_view) {
        if (!s.helpOrVersion) s.helpOrVersion = Mode::Help;

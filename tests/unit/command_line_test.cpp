@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -229,6 +233,53 @@ TEST(CommandLineTest, UsageListsEveryOptionOnItsOwnLine) {
     const std::size_t lineEnd = usage.find('\n', at);
     EXPECT_GT(lineEnd - at, std::string(option).size() + 2) << option << " has no description";
   }
+}
+
+// The README's command line is what a player reads first: its forms and its table of options must
+// say what --help says, word for word (the README's code marks aside).
+TEST(CommandLineTest, TheReadmeShowsTheUsageOfHelp) {
+  const std::filesystem::path readme = std::filesystem::path(TIDEWATCH_SHIPPED_DATA_DIR) / ".." / "README.md";
+  std::ifstream in(readme);
+  ASSERT_TRUE(in) << readme;
+  std::string forms;
+  std::map<std::string, std::string> rows;  // "--dt S" -> its meaning
+  std::string line;
+  bool inSection = false, inForms = false;
+  while (std::getline(in, line)) {
+    if (line.starts_with("## ")) inSection = line == "## Command line";
+    if (!inSection) continue;
+    if (line.starts_with("```")) {
+      inForms = !inForms;
+    } else if (inForms) {
+      forms += "  " + line + "\n";
+    } else if (line.starts_with("| `")) {
+      const std::size_t split = line.find(" | ");
+      std::string option = line.substr(2, split - 2);
+      std::erase(option, '`');
+      std::string meaning = line.substr(split + 3, line.size() - split - 5);
+      std::erase(meaning, '`');
+      rows[option] = meaning;
+    }
+  }
+
+  std::map<std::string, std::string> described;
+  std::istringstream usage(UsageText());
+  std::string usageForms;
+  bool inOptions = false;
+  while (std::getline(usage, line)) {
+    if (line.starts_with("Options")) {
+      inOptions = true;
+    } else if (!inOptions && line.starts_with("  ")) {
+      usageForms += line + "\n";
+    } else if (inOptions) {
+      const std::size_t gap = line.find("  ", 6);  // after the spelling, which may start with blanks
+      std::string option = line.substr(0, gap);
+      option.erase(0, option.find_first_not_of(' '));
+      described[option] = line.substr(line.find_first_not_of(' ', gap));
+    }
+  }
+  EXPECT_EQ(forms, usageForms);
+  EXPECT_EQ(rows, described);
 }
 
 }  // namespace
