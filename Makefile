@@ -3,7 +3,7 @@
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: run test test-sanitized build build-sanitized configure deps bench clean
+.PHONY: run test test-sanitized fuzz build build-sanitized configure deps bench clean
 
 deps:
 	@bash tools/install-deps.sh
@@ -30,9 +30,16 @@ test: build
 test-sanitized: build-sanitized
 	ctest --preset debug -j $(JOBS)
 
+# Each libFuzzer target for FUZZ_SECONDS (default 30) from its seeds under tests/fuzz; needs clang.
+FUZZ_SECONDS ?= 30
+fuzz: deps
+	@cmake --preset fuzz -DTIDEWATCH_FUZZ_SECONDS=$(FUZZ_SECONDS) >/dev/null
+	@cmake --build --preset fuzz -j $(JOBS)
+	ctest --preset fuzz -j $(JOBS)
+
 # Runs the benchmarks and the whole-process measurements and writes docs/performance.md's figures.
 bench: build
 	python3 tools/bench-report.py --build build --doc docs/performance.md
 
 clean:
-	rm -rf build build-debug
+	rm -rf build build-debug build-fuzz

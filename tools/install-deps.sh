@@ -9,6 +9,7 @@ packages=(
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev libvorbis-dev
   librsvg2-bin fonts-dejavu-core fonttools
   xvfb xdotool python3
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -70,6 +70,33 @@ TEST(JsonFileTest, BadJsonSaysWhereAndWhy) {
   EXPECT_EQ(error.Format(), "/nonexistent/reef.json: cannot be read");
 }
 
+// What the parser itself would throw past a reader, or what would send every reader after it
+// down a recursion without end, is refused here, placed and named.
+TEST(JsonFileTest, NumbersBeyondRangeAndDeepNestingAreNamedErrors) {
+  const std::string deep = std::string(101, '[') + std::string(101, ']');
+  const struct {
+    std::string text;
+    std::pair<int, int> place;
+    const char* says;
+  } cases[] = {
+      {"{\"hp\": 1e400}", {1, 8}, "has the number 1e400, too large for any field"},
+      {"{\"s\": \"1e400\",\n \"x\": [2, -1E+999]}", {2, 11}, "has the number -1E+999, too large for any field"},
+      {deep, {1, 101}, "nests arrays and objects more than 100 deep"},
+      {"{\"a\": " + std::string(200, '{'), {1, 106}, "nests arrays and objects more than 100 deep"},
+  };
+  for (const auto& [text, place, says] : cases) {
+    SCOPED_TRACE(text.substr(0, 40));
+    DataError error;
+    EXPECT_FALSE(JsonFile::Parse(text, "reef.json", error));
+    EXPECT_EQ(std::pair(error.line, error.column), place) << error.Format();
+    EXPECT_NE(error.message.find(says), std::string::npos) << error.message;
+  }
+  // Brackets inside strings are text, and a hundred levels are still read.
+  const std::string hundred = std::string(100, '[') + "\"[[{{\"" + std::string(100, ']');
+  DataError error;
+  EXPECT_TRUE(JsonFile::Parse(hundred, "reef.json", error)) << error.Format();
+}
+
 TEST(JsonFileTest, UnknownAndRepeatedKeys) {
   const JsonFile file = Parsed("\xEF\xBB\xBF{\"size\": 1, \"colour\": {\"size\": 2, \"size\": [3]},\n \"name\": 4, \"size\": 5}");
   const json& root = file.Root();

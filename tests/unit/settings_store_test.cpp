@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <functional>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -138,6 +139,9 @@ TEST_F(SettingsStoreTest, UnreadableFileIsKeptAsideWithItsBytesAndDefaultsAreUse
       {"{\"volume\": \"3\"}", "\"volume\": \"3\""},
       {"{\"volume\": {\"left\": 1}}", "\"volume\""},
       {"{\"volume\": 1, \"volume\": 2}", "has the key \"volume\" twice"},
+      {"{\"volume\": 1e400}", "has the number 1e400, too large"},
+      {"{\"volume\": 1} {}", "not valid JSON"},
+      {"\xff\xfe{}", "not valid JSON"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -174,15 +178,64 @@ TEST_F(SettingsStoreTest, LaterUnreadableFilesNeverReplaceAnEarlierKeptOne) {
   EXPECT_EQ(ReadAll(_dir / "settings.json.unreadable-3"), texts[2]);
 }
 
-TEST_F(SettingsStoreTest, SomethingOtherThanAFileAtThePathIsKeptAsideToo) {
-  fs::create_directories(_file / "inside");
+TEST_F(SettingsStoreTest, SomethingOtherThanAFileAtThePathIsLeftAloneAndNothingIsSaved) {
+  // Moving /dev/null aside, as root may, would break the whole machine: what is not a file stays.
+  const struct {
+    const char* kind;
+    std::function<fs::path(const fs::path& dir)> make;
+  } cases[] = {
+      {"folder", [](const fs::path& dir) { fs::create_directories(dir / "settings.json" / "inside"); return dir / "settings.json"; }},
+      {"pipe", [](const fs::path& dir) { ::mkfifo((dir / "settings.json").c_str(), 0600); return dir / "settings.json"; }},
+      {"device", [](const fs::path&) { return fs::path("/dev/null"); }},
+      {"link to a device", [](const fs::path& dir) { fs::create_symlink("/dev/null", dir / "settings.json"); return dir / "settings.json"; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    Restart();
+    const fs::path path = c.make(_dir);
+    const auto before = fs::symlink_status(path).type();
+    SettingsStore::Open(path);
+    ASSERT_EQ(_errors.size(), 1u);
+    EXPECT_NE(_errors[0].find("not a regular file"), std::string::npos) << _errors[0];
+    SettingsStore::SetInt("volume", 1);
+    EXPECT_EQ(SettingsStore::GetInt("volume", 0), 1);  // kept for this session
+    EXPECT_EQ(_errors.size(), 1u);
+    EXPECT_EQ(fs::symlink_status(path).type(), before);
+    EXPECT_FALSE(fs::exists(_dir / "settings.json.unreadable"));
+  }
+}
+
+TEST_F(SettingsStoreTest, ASymlinkIsFollowedForReadingWritingAndKeepingAside) {
+  const fs::path real = _dir / "dotfiles" / "tidewatch.json";
+  testing::WriteFile(real, "{\"volume\": 3}");
+  fs::create_symlink(real, _file);
+  SettingsStore::Open(_file);
+  EXPECT_EQ(SettingsStore::GetInt("volume", 0), 3);
+  SettingsStore::SetInt("volume", 5);
+  EXPECT_TRUE(fs::is_symlink(_file));
+  EXPECT_EQ(nlohmann::json::parse(ReadAll(real)), nlohmann::json({{"volume", 5}}));
+
+  testing::WriteFile(real, "junk");
   SettingsStore::Open(_file);
   ASSERT_EQ(_errors.size(), 1u);
-  EXPECT_NE(_errors[0].find("not a regular file"), std::string::npos) << _errors[0];
-  EXPECT_TRUE(fs::is_directory(_dir / "settings.json.unreadable" / "inside"));
-  SettingsStore::SetInt("volume", 1);
-  EXPECT_EQ(SettingsStore::GetInt("volume", 0), 1);
-  EXPECT_TRUE(fs::is_regular_file(_file));
+  EXPECT_TRUE(fs::is_symlink(_file));
+  EXPECT_EQ(ReadAll(_dir / "dotfiles" / "tidewatch.json.unreadable"), "junk");
+  SettingsStore::SetInt("volume", 6);
+  EXPECT_TRUE(fs::is_symlink(_file));
+  EXPECT_EQ(nlohmann::json::parse(ReadAll(real)), nlohmann::json({{"volume", 6}}));
+}
+
+TEST_F(SettingsStoreTest, TemporaryFilesOfKilledWritesGoAtTheNextWrite) {
+  // Left by writes that were killed; a process id that cannot be running, and one that is (ours
+  // aside, the parent is alive), whose write may still be under way.
+  testing::WriteFile(_dir / "settings.json.tmp-999999999", "half");
+  testing::WriteFile(_dir / ("settings.json.tmp-" + std::to_string(::getppid())), "busy");
+  testing::WriteFile(_dir / "other.json.tmp-999999999", "not ours");
+  SettingsStore::Open(_file);
+  EXPECT_EQ(Listing(_dir).size(), 3u) << "reading leaves them";
+  SettingsStore::SetInt("volume", 2);
+  EXPECT_EQ(Listing(_dir), (std::vector<std::string>{"other.json.tmp-999999999", "settings.json",
+                                                      "settings.json.tmp-" + std::to_string(::getppid())}));
 }
 
 TEST_F(SettingsStoreTest, FailedWritesLogEachTimeKeepValuesInMemoryAndCatchUpLater) {

@@ -18,6 +18,54 @@ std::string ParseReason(const Json::parse_error& e) {
   const std::size_t colon = what.find(": ", start);
   return colon == std::string::npos ? what.substr(start) : what.substr(colon + 2);
 }
+// Deeper than any data file needs, shallow enough that every reader may recurse down a tree.
+constexpr int MaxDepth = 100;
+
+// Where the text first opens more than MaxDepth arrays and objects at once, if it does; npos
+// otherwise. Counted before parsing, so nothing after it (the place scanner, the readers, a copy
+// of a value) ever recurses deeper.
+std::size_t TooDeepAt(const std::string& text) {
+  int depth = 0;
+  bool inString = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\') {
+        ++i;
+      } else if (c == '"') {
+        inString = false;
+      }
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > MaxDepth) return i;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return std::string::npos;
+}
+
+// The offset of the first number written as `literal` outside strings, or 0.
+std::size_t NumberAt(const std::string& text, std::string_view literal) {
+  bool inString = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\') {
+        ++i;
+      } else if (c == '"') {
+        inString = false;
+      }
+    } else if (c == '"') {
+      inString = true;
+    } else if (text.compare(i, literal.size(), literal) == 0) {
+      return i;
+    }
+  }
+  return 0;
+}
+
 }  // namespace
 
 // Walks the text of a document the parser has already accepted, in step with the parsed values,
@@ -57,7 +105,9 @@ class JsonPlaceScanner {
     while (_text[_at] != '}') {
       const std::size_t keyAt = _at;
       _at = StringEnd(_at);
-      std::string key = Json::parse(_text.substr(keyAt, _at - keyAt)).get<std::string>();
+      // Most keys have no escapes and are their text; the others the parser unescapes.
+      std::string key = _text.substr(keyAt + 1, _at - keyAt - 2);
+      if (key.find('\\') != std::string::npos) key = Json::parse(_text.substr(keyAt, _at - keyAt)).get<std::string>();
       SkipSpace();
       ++_at;  // ':'
       SkipSpace();
@@ -166,12 +216,30 @@ std::optional<JsonFile> JsonFile::Parse(std::string text, std::string file, Data
   for (std::size_t i = 0; i < read._text.size(); ++i) {
     if (read._text[i] == '\n') read._lineStarts.push_back(i + 1);
   }
+  if (const std::size_t deep = TooDeepAt(read._text); deep != std::string::npos) {
+    const JsonPlace place = read.PlaceAt(deep);
+    error = DataError{read._file, "", "", "", "nests arrays and objects more than " + std::to_string(MaxDepth) +
+                                                 " deep, expected at most " + std::to_string(MaxDepth),
+                      place.line, place.column};
+    return std::nullopt;
+  }
   try {
     read._root = std::make_unique<Json>(Json::parse(read._text));
   } catch (const Json::parse_error& e) {
     const std::size_t offset = std::min<std::size_t>(e.byte > 0 ? e.byte - 1 : 0, read._text.size());
     const JsonPlace place = read.PlaceAt(offset);
     error = DataError{read._file, "", "", "", "not valid JSON: " + ParseReason(e), place.line, place.column};
+    return std::nullopt;
+  } catch (const Json::exception& e) {
+    // A number beyond a double's range: "number overflow parsing '1e400'".
+    const std::string what = e.what();
+    const std::size_t open = what.find('\'');
+    const std::size_t close = open == std::string::npos ? open : what.find('\'', open + 1);
+    const std::string literal = close == std::string::npos ? std::string() : what.substr(open + 1, close - open - 1);
+    const JsonPlace place = read.PlaceAt(literal.empty() ? 0 : NumberAt(read._text, literal));
+    error = DataError{read._file, "", "", "", literal.empty() ? "not valid JSON: " + what
+                                                               : "has the number " + literal + ", too large for any field",
+                      place.line, place.column};
     return std::nullopt;
   }
   JsonPlaceScanner(read).Document();

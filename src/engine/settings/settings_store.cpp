@@ -1,6 +1,7 @@
 #include "engine/settings/settings_store.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -112,6 +113,26 @@ bool WriteAll(int fd, const std::string& text) {
   return true;
 }
 
+constexpr std::string_view TemporarySuffix = ".tmp-";
+
+// A write killed between creating its temporary file and renaming it leaves the file behind;
+// the next write clears them away, except those of a process still running (a second copy of
+// the game writing the same file).
+void RemoveLeftoverTemporaries(const fs::path& target) {
+  const std::string prefix = target.filename().string() + std::string(TemporarySuffix);
+  std::error_code ec;
+  for (const fs::directory_entry& entry : fs::directory_iterator(target.parent_path().empty() ? "." : target.parent_path(), ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+    const std::string pid = name.substr(prefix.size());
+    if (pid.find_first_not_of("0123456789") != std::string::npos || pid.size() > 9) continue;
+    const long owner = std::stol(pid);
+    if (owner != ::getpid() && ::kill(static_cast<pid_t>(owner), 0) == 0) continue;
+    std::error_code removeError;
+    if (entry.is_regular_file(removeError)) fs::remove(entry.path(), removeError);
+  }
+}
+
 // Replaces `target` with `text` so that a reader (or a crash) sees either the old file or the
 // whole new one: a temporary file in the same folder, synced, then renamed over the target.
 // Returns an empty string on success, else what went wrong; no temporary file is left behind.
@@ -123,8 +144,9 @@ std::string ReplaceFile(const fs::path& target, const std::string& text) {
     if (ec) return "could not create the folder " + folder.string() + " (" + ec.message() + ")";
   }
 
+  RemoveLeftoverTemporaries(target);
   fs::path temporary = target;
-  temporary += ".tmp-" + std::to_string(::getpid());
+  temporary += std::string(TemporarySuffix) + std::to_string(::getpid());
   const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return "could not create " + temporary.string() + " (" + ErrnoText() + ")";
 
@@ -185,19 +207,40 @@ void SettingsStore::Open(const fs::path& file) {
   if (!_file.empty()) Load();
 }
 
-void SettingsStore::Load() {
+fs::path SettingsStore::Target() {
+  // A symlinked settings file (dotfiles kept elsewhere) is read and replaced where it points,
+  // and the link stays.
+  // Followed by hand, so that a link whose file was kept aside still names where the next write goes.
+  fs::path at = _file;
   std::error_code ec;
-  const fs::file_status status = fs::status(_file, ec);
+  for (int hops = 0; hops < 40 && fs::is_symlink(fs::symlink_status(at, ec)); ++hops) {
+    const fs::path next = fs::read_symlink(at, ec);
+    if (ec) return at;
+    at = next.is_absolute() ? next : at.parent_path() / next;
+  }
+  return at;
+}
+
+void SettingsStore::Load() {
+  const fs::path target = Target();
+  std::error_code ec;
+  const fs::file_status status = fs::status(target, ec);
   if (status.type() == fs::file_type::not_found) return;  // first run: defaults, no fuss
+
+  if (!ec && !fs::is_regular_file(status)) {
+    // A folder, a device (/dev/null), a pipe: nothing a write could replace or a rename should
+    // move, so it stays where it is and this session keeps its settings in memory.
+    _writable = false;
+    Log::Error("settings: " + _file.string() + " is not a regular file; using the defaults, and changes will not be saved");
+    return;
+  }
 
   std::optional<DataError> problem;
   auto fail = [&](std::string what) { problem = DataError{_file.string(), "", "", "", std::move(what)}; };
   std::string text;
   if (ec) {
     fail("could not be inspected (" + ec.message() + ")");
-  } else if (!fs::is_regular_file(status)) {
-    fail("not a regular file");
-  } else if (std::string readError = ReadFile(_file, text); !readError.empty()) {
+  } else if (std::string readError = ReadFile(target, text); !readError.empty()) {
     fail(std::move(readError));
   } else {
     problem = ParseSettings(std::move(text), _file.string(), _values);
@@ -205,9 +248,9 @@ void SettingsStore::Load() {
   if (!problem) return;
 
   _values.clear();
-  const fs::path aside = AsideName(_file);
+  const fs::path aside = AsideName(target);
   std::string line = "settings: " + problem->Format() + "; using the defaults";
-  if (::rename(_file.c_str(), aside.c_str()) == 0) {
+  if (::rename(target.c_str(), aside.c_str()) == 0) {
     line += ", the file is kept as " + aside.string();
   } else {
     const std::string reason = ErrnoText();
@@ -223,7 +266,7 @@ void SettingsStore::Save() {
   if (_file.empty() || !_writable) return;
   Json document = Json::object();
   for (const auto& [key, value] : _values) document[key] = value;
-  const std::string error = ReplaceFile(_file, document.dump(2) + "\n");
+  const std::string error = ReplaceFile(Target(), document.dump(2) + "\n");
   _unsaved = !error.empty();
   if (_unsaved) {
     Log::Error("settings: could not save " + _file.string() + ": " + error +

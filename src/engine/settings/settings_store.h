@@ -20,7 +20,8 @@ class SettingsStore {
   // Forgets what is stored, then loads the file; later writes go there. A missing file is an
   // empty store. An unreadable one is an empty store too, logged once and moved aside
   // (settings.json.unreadable, -2, -3 ...) so that the next write cannot destroy it.
-  // An empty path is the same as Reset().
+  // Something other than a file there (a folder, /dev/null) is left alone: defaults, logged
+  // once, nothing saved. A symlink is followed. An empty path is the same as Reset().
   static void Open(const std::filesystem::path& file);
 
   static int GetInt(std::string_view key, int defaultValue);
@@ -35,6 +36,8 @@ class SettingsStore {
   static void Reset();
 
  private:
+  // The file itself, or where it points when it is a symlink.
+  static std::filesystem::path Target();
   static void Load();
   static void Save();
 
