@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "engine/core/asset_library.h"
+#include "engine/core/field_codec.h"
 #include "engine/core/static_state.h"
 #include "engine/data/json_file.h"
 #include "engine/render/sprite.h"
@@ -42,7 +43,7 @@ class AtlasReader {
     }
     if (!it->is_number_integer() || it->get<long long>() < least || it->get<long long>() > MaxPixels) {
       Fail(*it, at, "expected a whole number of pixels from " + std::to_string(least) + " to " +
-                   std::to_string(MaxPixels) + ", got " + it->dump());
+                   std::to_string(MaxPixels) + ", got " + detail::Shown(*it));
       return false;
     }
     out = it->get<int>();
@@ -68,7 +69,7 @@ void ReadSprite(AtlasReader& reader, const std::string& atlasId, const std::stri
   const std::string where = "sprites." + name;
   if (!value.is_object()) {
     reader.Fail(value, where, "expected an object {\"x\", \"y\", \"w\", \"h\", \"pivot\", \"pixelsPerUnit\"}, got " +
-                           value.dump());
+                           detail::Shown(value));
     return;
   }
   reader.RejectUnknownKeys(value, where, {"page", "x", "y", "w", "h", "pivot", "pixelsPerUnit"});
@@ -78,7 +79,7 @@ void ReadSprite(AtlasReader& reader, const std::string& atlasId, const std::stri
     if (!number.is_number_integer() || number.get<long long>() < 0 ||
         number.get<long long>() >= static_cast<long long>(pages.size())) {
       reader.Fail(number, where + ".page", "expected the index of one of the " + std::to_string(pages.size()) +
-                                       " page(s), got " + number.dump());
+                                       " page(s), got " + detail::Shown(number));
       return;
     }
     page = number.get<int>();
@@ -105,7 +106,7 @@ void ReadSprite(AtlasReader& reader, const std::string& atlasId, const std::stri
              (*pivot)[0].get<double>() < 0 || (*pivot)[0].get<double>() > 1 || (*pivot)[1].get<double>() < 0 ||
              (*pivot)[1].get<double>() > 1) {
     reader.Fail(*pivot, where + ".pivot", "expected [x, y] with both in 0..1 (from the left, from the bottom), got " +
-                                      pivot->dump());
+                                      detail::Shown(*pivot));
   } else {
     sprite->pivot = {(*pivot)[0].get<float>(), (*pivot)[1].get<float>()};
   }
@@ -113,7 +114,7 @@ void ReadSprite(AtlasReader& reader, const std::string& atlasId, const std::stri
   auto scale = value.find("pixelsPerUnit");
   if (scale == value.end() || !scale->is_number() || scale->get<double>() <= 0) {
     reader.Fail(scale == value.end() ? value : *scale, where + ".pixelsPerUnit",
-                "expected a number above 0, got " + (scale == value.end() ? std::string("nothing") : scale->dump()));
+                "expected a number above 0, got " + (scale == value.end() ? std::string("nothing") : detail::Shown(*scale)));
   } else {
     sprite->pixelsPerUnit = scale->get<float>();
   }
@@ -141,7 +142,7 @@ bool LoadSpriteAtlas(const std::filesystem::path& atlasFile, DataErrors& errors)
   }
   const nlohmann::json& root = document->Root();
   if (!root.is_object()) {
-    errors.push_back(document->ErrorAt(root, "expected an object {\"image\", \"width\", \"height\", \"sprites\"}, got " + root.dump()));
+    errors.push_back(document->ErrorAt(root, "expected an object {\"image\", \"width\", \"height\", \"sprites\"}, got " + detail::Shown(root)));
     return false;
   }
   if (id.find('.') != std::string::npos) {  // "<sheet>.<n>" names the pages of a sheet
@@ -172,7 +173,7 @@ bool LoadSpriteAtlas(const std::filesystem::path& atlasFile, DataErrors& errors)
     auto image = object.find("image");
     if (image == object.end() || !image->is_string() || image->get<std::string>().empty()) {
       reader.Fail(image == object.end() ? object : *image, at, "expected the file name of the sheet's PNG, got " +
-                          (image == object.end() ? std::string("nothing") : image->dump()));
+                          (image == object.end() ? std::string("nothing") : detail::Shown(*image)));
     } else {
       sheet->image = atlasFile.parent_path() / image->get<std::string>();
       std::error_code ec;
@@ -185,13 +186,13 @@ bool LoadSpriteAtlas(const std::filesystem::path& atlasFile, DataErrors& errors)
   if (!paged) {
     readPage(root, "");
   } else if (const json& list = root["pages"]; !list.is_array() || list.empty()) {
-    reader.Fail(list, "pages", "expected a list of one or more {\"image\", \"width\", \"height\"}, got " + list.dump());
+    reader.Fail(list, "pages", "expected a list of one or more {\"image\", \"width\", \"height\"}, got " + detail::Shown(list));
     sized = false;
   } else {
     for (std::size_t i = 0; i < list.size(); ++i) {
       const std::string where = "pages[" + std::to_string(i) + "]";
       if (!list[i].is_object()) {
-        reader.Fail(list[i], where, "expected {\"image\", \"width\", \"height\"}, got " + list[i].dump());
+        reader.Fail(list[i], where, "expected {\"image\", \"width\", \"height\"}, got " + detail::Shown(list[i]));
         sized = false;
         continue;
       }
@@ -204,7 +205,7 @@ bool LoadSpriteAtlas(const std::filesystem::path& atlasFile, DataErrors& errors)
   auto list = root.find("sprites");
   if (list == root.end() || !list->is_object()) {
     reader.Fail(list == root.end() ? root : *list, "sprites", "expected an object of sprite name -> {x, y, w, h, pivot, pixelsPerUnit}, got " +
-                               (list == root.end() ? std::string("nothing") : list->dump()));
+                               (list == root.end() ? std::string("nothing") : detail::Shown(*list)));
   } else if (sized) {
     for (const auto& [name, value] : list->items()) ReadSprite(reader, id, name, value, pages, sprites);
   }

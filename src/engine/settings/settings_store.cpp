@@ -13,6 +13,7 @@
 #include <string>
 #include <system_error>
 
+#include "engine/core/field_codec.h"
 #include "engine/core/log.h"
 #include "engine/core/static_state.h"
 #include "engine/data/json_file.h"
@@ -83,7 +84,7 @@ std::optional<DataError> ParseSettings(std::string text, const std::string& file
     }
     if (!fits) {
       values.clear();
-      return json->ErrorAt(value, "has " + Json(key).dump() + ": " + value.dump() + ", expected an integer from " +
+      return json->ErrorAt(value, "has " + Json(key).dump() + ": " + detail::Shown(value) + ", expected an integer from " +
                                       std::to_string(Min) + " to " + std::to_string(Max));
     }
     values.emplace(key, value.get<int>());

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "engine/core/asset_library.h"
+#include "engine/core/field_codec.h"
 #include "engine/core/static_state.h"
 #include "engine/data/json_file.h"
 #include "engine/ui/font.h"
@@ -28,7 +29,7 @@ bool LoadFontCatalog(const std::filesystem::path& assetDir, DataErrors& errors) 
   }
   const nlohmann::json& root = json->Root();
   if (!root.is_object()) {
-    errors.push_back(json->ErrorAt(root, "expected an object of font id -> file name, got " + root.dump()));
+    errors.push_back(json->ErrorAt(root, "expected an object of font id -> file name, got " + detail::Shown(root)));
     return false;
   }
 
@@ -41,7 +42,7 @@ bool LoadFontCatalog(const std::filesystem::path& assetDir, DataErrors& errors) 
       ok = false;
     };
     if (!value.is_string() || value.get<std::string>().empty()) {
-      fail("expected the file name of a .ttf beside the catalog, got " + value.dump());
+      fail("expected the file name of a .ttf beside the catalog, got " + detail::Shown(value));
       continue;
     }
     auto font = std::make_unique<Font>();
