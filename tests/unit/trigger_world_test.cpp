@@ -106,6 +106,25 @@ TEST(TriggerWorldTest, AddedAndRemovedBetweenStepsReportsNothing) {
   EXPECT_EQ(world.AreaCount(), 1u);
 }
 
+TEST(TriggerWorldTest, AreasOfOneGroupNeverPairButMeetEveryoneElse) {
+  TriggerWorld world;
+  AreaShape fish = Circle(0, 0, 0.5f);
+  fish.group = 1;
+  const AreaId a = world.Add(fish, 1);
+  const AreaId b = world.Add(fish, 2);  // right on top of the first
+  AreaShape hatch = Circle(0.2f, 0, 0.5f);
+  hatch.group = 2;
+  const AreaId c = world.Add(hatch, 3);
+  const AreaId range = world.Add(Circle(0, 0, 3), 4);
+  const Events events = world.Step();
+  EXPECT_EQ(events, (Events{Entered(a, 1, c, 3), Entered(a, 1, range, 4), Entered(b, 2, c, 3), Entered(b, 2, range, 4),
+                            Entered(c, 3, range, 4)}));
+  // Leaving the group later makes the pair, as a switch-on over the other would.
+  fish.group = 0;
+  world.Move(b, fish);
+  EXPECT_EQ(world.Step(), (Events{Entered(a, 1, b, 2)}));
+}
+
 TEST(TriggerWorldTest, LeftEventsComeFirstThenEnteredEachByIdPair) {
   auto run = [] {
     TriggerWorld world;
@@ -241,7 +260,10 @@ class PairLedger {
     std::set<std::pair<AreaId, AreaId>> expected;
     for (std::size_t i = 0; i < _live.size(); ++i) {
       for (std::size_t j = i + 1; j < _live.size(); ++j) {
-        if (ShapesOverlap(_live[i].second, _live[j].second))
+        const AreaShape& a = _live[i].second;
+        const AreaShape& b = _live[j].second;
+        const bool sameGroup = a.group != 0 && a.group == b.group;  // a shoal never hears itself
+        if (!sameGroup && ShapesOverlap(a, b))
           expected.insert({_live[i].first, _live[j].first});
       }
     }
@@ -311,6 +333,8 @@ class TriggerWorldRandomTest : public ::testing::TestWithParam<unsigned> {
       s.radius = 0;  // degenerate
     }
     if (_stragglers && pick(_random) == 0 && pick(_random) < 4) s.center = s.center * 1000.0f;
+    // Most in no group; the rest in more groups than get size classes of their own.
+    if (pick(_random) < 8) s.group = 1 + static_cast<std::uint32_t>(pick(_random)) % 10;
     // Snap some to a coarse lattice so that exact touching turns up too.
     if (what % 3 == 0 && what < 18) {
       auto snap = [](float v) { return std::max(0.25f, std::round(v * 4) / 4); };

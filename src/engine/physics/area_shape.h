@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "engine/core/vec.h"
@@ -15,6 +16,9 @@ struct AreaShape {
   float radius = 0.5f;           // circles
   Vec2 halfExtents{0.5f, 0.5f};  // boxes
   float rotationDegrees = 0;     // boxes
+  // Areas of one group (not 0) never overlap each other: a shoal of fish need not hear itself,
+  // and at thousands of fish those pairs would be most of the world's work.
+  std::uint32_t group = 0;
 };
 
 // Throws std::invalid_argument, starting with `context`, when the kind is unknown or a field

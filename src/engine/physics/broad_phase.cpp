@@ -16,6 +16,9 @@ namespace {
 
 // Size classes double from a little over the median size; the last one takes all larger.
 constexpr std::size_t kMaxLevels = 32;
+// The areas of each group have size classes of their own (after those of the areas in none), so
+// that a fish never even looks at the cells of its own shoal; past this many groups the rest share.
+constexpr std::size_t kGroupPartitions = 7;
 
 // Cells half a class's size: a query then reads little beyond what can overlap, without
 // walking many short rows.
@@ -135,11 +138,22 @@ void BroadPhase::BuildLevels(const std::vector<PreparedShape>& shapes,
   limits[0] = *middle * 1.5f;
   if (!(limits[0] > 0) || !std::isfinite(limits[0])) limits[0] = 1;
   for (std::size_t i = 1; i < kMaxLevels; ++i) limits[i] = limits[i - 1] * 2;
+  _groups.clear();
   for (std::size_t i = 0; i < active.size(); ++i) {
     std::size_t level = 0;
     while (level + 1 < kMaxLevels && limits[level] < _radii[i]) ++level;
+    const std::uint32_t group = shapes[active[i]].group;
+    std::size_t partition = 0;
+    if (group != 0) {
+      auto known = std::find(_groups.begin(), _groups.end(), group);
+      if (known == _groups.end() && _groups.size() < kGroupPartitions) known = _groups.insert(_groups.end(), group);
+      partition = known == _groups.end() ? kGroupPartitions : static_cast<std::size_t>(known - _groups.begin()) + 1;
+    }
+    level += partition * kMaxLevels;
     if (_levels.size() <= level) _levels.resize(level + 1);
     Level& l = _levels[level];
+    if (l.count == 0) l.group = group;
+    if (l.group != group) l.mixed = true;
     ++l.count;
     l.reach = std::max(l.reach, _radii[i]);
     _levelOf[active[i]] = static_cast<std::uint8_t>(level);
@@ -158,7 +172,7 @@ void BroadPhase::BuildLevels(const std::vector<PreparedShape>& shapes,
     l.firstCell = cells;
     if (l.count == 0) continue;
     l.reach += (worldScale + l.reach) * 1e-5f;
-    double cell = 2.0 * limits[level] * kCellsPerClassSize;
+    double cell = 2.0 * limits[level % kMaxLevels] * kCellsPerClassSize;
     // Never so many cells that one stray area far off makes the grid mostly empty memory.
     const double maxCells = std::max(64.0, 4.0 * static_cast<double>(l.count));
     if (std::isfinite(width) && std::isfinite(height)) {
@@ -210,6 +224,7 @@ std::size_t BroadPhase::Query(const std::vector<PreparedShape>& shapes, std::uin
   for (std::size_t level = 0; level <= ownLevel; ++level) {
     const Level& l = _levels[level];
     if (l.count == 0) continue;
+    if (shape.group != 0 && !l.mixed && l.group == shape.group) continue;  // its own shoal
     const float reach = radius + l.reach;
     const std::int32_t c0 = CellIndex(center.x - reach, _origin.x, l.inverseCellSize, l.columns);
     const std::int32_t c1 = CellIndex(center.x + reach, _origin.x, l.inverseCellSize, l.columns);
@@ -240,6 +255,7 @@ std::size_t BroadPhase::Query(const std::vector<PreparedShape>& shapes, std::uin
     for (std::size_t i = 0; i < count; ++i) {
       const std::uint32_t entry = _entrySlot[gathered[i]];
       const std::uint32_t other = entry & ~kBoxBit;
+      if (shape.group != 0 && shapes[other].group == shape.group) continue;
       const bool needsExactTest = isBox || (entry & kBoxBit) != 0;
       if (needsExactTest && !Overlaps(shape, shapes[other])) continue;
       if (other > slot) {

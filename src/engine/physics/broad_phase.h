@@ -12,12 +12,14 @@ namespace tw {
 // Finds every overlapping pair among a set of shapes, fast enough to redo from scratch each
 // tick for thousands of them.
 //
-// Shapes are sorted into size classes doubling from a little over the median size, each with
+// Shapes are sorted into size classes doubling from a little over the median size (the areas of a
+// group in classes of their own, which their fellows never look into), each with
 // its own loose grid: an area is filed in the one cell that holds its centre, and a query
 // widens by the largest member of the class. A fish and a tower range thus never share cells,
 // and each pair is looked for once, from the area of the larger class (within a class, from
 // the lower slot). Bounding circles are tested four at a time; for two circles that test is
-// the exact one, other pairs go on to the exact test of shape_overlap.h.
+// the exact one, other pairs go on to the exact test of shape_overlap.h. Two areas of one group
+// are never a pair.
 class BroadPhase {
  public:
   // `active` lists the slots of `shapes` to pair up, ascending; none may be degenerate.
@@ -35,6 +37,8 @@ class BroadPhase {
     float reach = 0;  // the largest bounding radius of a member: how far a query must look
     std::size_t count = 0;
     std::size_t firstCell = 0;  // into _cellStart
+    std::uint32_t group = 0;    // of its members, unless they are of several
+    bool mixed = false;
   };
 
   void BuildLevels(const std::vector<PreparedShape>& shapes,
@@ -70,6 +74,7 @@ class BroadPhase {
   std::vector<std::uint64_t> _sortedBackward;
   std::vector<std::uint64_t> _merged;
   std::size_t _pairCount = 0;
+  std::vector<std::uint32_t> _groups;  // the groups met this step, in the order met
 };
 
 }  // namespace tw

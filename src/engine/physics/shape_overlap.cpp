@@ -69,6 +69,7 @@ PreparedShape PrepareShape(const AreaShape& shape) {
   prepared.kind = shape.kind;
   prepared.degenerate = IsDegenerate(shape);
   prepared.center = shape.center;
+  prepared.group = shape.group;
   Vec2 extent;
   if (shape.kind == AreaShape::Kind::Circle) {
     prepared.radius = shape.radius;

@@ -33,6 +33,7 @@ struct PreparedShape {
   // A circle about the centre that holds the whole shape: for a circle its own radius, so a
   // circle test on these is exact for two circles; a hair over the half diagonal for a box.
   float boundingRadius = 0;
+  std::uint32_t group = 0;  // see AreaShape::group
 };
 
 PreparedShape PrepareShape(const AreaShape& shape);

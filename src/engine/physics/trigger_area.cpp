@@ -2,20 +2,43 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "engine/core/entity.h"
 #include "engine/core/scene.h"
+#include "engine/core/static_state.h"
 #include "engine/physics/trigger_system.h"
 
 namespace tw {
 
-void TriggerArea::OnEnable() { GetScene()->System<TriggerSystem>().Register(*this); }
+namespace {
+std::map<std::string, std::uint32_t, std::less<>>& Groups() {
+  static std::map<std::string, std::uint32_t, std::less<>> groups;
+  return groups;
+}
+}  // namespace
+
+TW_STATIC_RESET(TriggerArea::Reset)
+
+void TriggerArea::Reset() { Groups().clear(); }
+
+std::uint32_t TriggerArea::GroupNumber(const std::string& name) {
+  if (name.empty()) return 0;
+  auto& groups = Groups();
+  return groups.try_emplace(name, static_cast<std::uint32_t>(groups.size() + 1)).first->second;
+}
+
+void TriggerArea::OnEnable() {
+  _groupNumber = GroupNumber(_group);
+  GetScene()->System<TriggerSystem>().Register(*this);
+}
 
 void TriggerArea::OnDisable() { GetScene()->System<TriggerSystem>().Unregister(*this); }
 
 void CircleTrigger::Describe(TypeBuilder<CircleTrigger>& type) {
   type.Field("_radius", &CircleTrigger::_radius);
   type.Field("_offset", &CircleTrigger::_offset);
+  type.Field("_group", &CircleTrigger::_group);
 }
 
 AreaShape CircleTrigger::WorldShape() const {
@@ -25,12 +48,14 @@ AreaShape CircleTrigger::WorldShape() const {
   shape.kind = AreaShape::Kind::Circle;
   shape.center = entity.LocalToWorld({_offset.x, _offset.y, 0}).XY();
   shape.radius = _radius * std::max(std::fabs(scale.x), std::fabs(scale.y));
+  shape.group = _groupNumber;
   return shape;
 }
 
 void BoxTrigger::Describe(TypeBuilder<BoxTrigger>& type) {
   type.Field("_size", &BoxTrigger::_size);
   type.Field("_offset", &BoxTrigger::_offset);
+  type.Field("_group", &BoxTrigger::_group);
 }
 
 AreaShape BoxTrigger::WorldShape() const {
@@ -41,6 +66,7 @@ AreaShape BoxTrigger::WorldShape() const {
   shape.center = entity.LocalToWorld({_offset.x, _offset.y, 0}).XY();
   shape.halfExtents = {_size.x * std::fabs(scale.x) / 2, _size.y * std::fabs(scale.y) / 2};
   shape.rotationDegrees = entity.WorldRotation();
+  shape.group = _groupNumber;
   return shape;
 }
 

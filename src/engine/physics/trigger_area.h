@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 #include "engine/core/behaviour.h"
 #include "engine/core/type_info.h"
 #include "engine/physics/area_shape.h"
@@ -16,12 +19,21 @@ class TriggerArea : public Behaviour {
   virtual AreaShape WorldShape() const = 0;
   Vec2 Offset() const { return _offset; }
   void SetOffset(Vec2 offset) { _offset = offset; }
+  // Areas that name the same group never report each other (the level data's "_group": "fish"
+  // on every fish); empty is no group. Taken up when the area is switched on.
+  const std::string& Group() const { return _group; }
+
+  // The number a group name stands for in AreaShape::group: 0 for none, the same for the same name.
+  static std::uint32_t GroupNumber(const std::string& name);
+  static void Reset();
 
  protected:
   void OnEnable() override;
   void OnDisable() override;
 
   Vec2 _offset;
+  std::string _group;
+  std::uint32_t _groupNumber = 0;
 
  private:
   friend class TriggerSystem;
