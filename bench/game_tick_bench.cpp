@@ -47,23 +47,11 @@ using namespace tw::game;
 
 constexpr double Dt = 1.0 / 60;
 
-// The shipped endless level, with the wave counter one wave before `wave` and a base that never
-// falls (so the level never ends under the measurement), as a data folder laid over the shipped one.
-fs::path Overlay(int wave) {
+// A base that never falls, so the level never ends under the measurement, as a data folder laid
+// over the shipped one.
+fs::path Overlay() {
   const fs::path dir = fs::temp_directory_path() / ("tidewatch-tick-bench-" + std::to_string(::getpid()));
-  fs::create_directories(dir / "scenes");
   fs::create_directories(dir / "templates");
-  nlohmann::ordered_json scene = nlohmann::ordered_json::parse(std::ifstream(fs::path(TIDEWATCH_DATA_DIR) / "scenes/Endless.json"));
-  std::function<void(nlohmann::ordered_json&)> visit = [&](nlohmann::ordered_json& node) {
-    if (node.is_object()) {
-      if (node.value("type", "") == "WaveCounter") node["_currentCount"] = wave - 1;
-      for (auto& [key, value] : node.items()) visit(value);
-    } else if (node.is_array()) {
-      for (auto& value : node) visit(value);
-    }
-  };
-  visit(scene);
-  std::ofstream(dir / "scenes/Endless.json") << scene.dump(1);
   nlohmann::ordered_json base = nlohmann::ordered_json::parse(std::ifstream(fs::path(TIDEWATCH_DATA_DIR) / "templates/Base.json"));
   std::function<void(nlohmann::ordered_json&)> harden = [&](nlohmann::ordered_json& node) {
     if (node.is_object()) {
@@ -95,7 +83,7 @@ struct Level {
     LoadAudioClips(TIDEWATCH_ASSET_DIR, errors);
     LoadSpriteAtlases(TIDEWATCH_ASSET_DIR, errors);
     LoadFontCatalog(TIDEWATCH_ASSET_DIR, errors);
-    overlay = Overlay(wave);
+    overlay = Overlay();
     DataCatalog catalog;
     catalog.AddRoot(TIDEWATCH_DATA_DIR);
     catalog.AddRoot(overlay);
@@ -108,6 +96,10 @@ struct Level {
     Application::Attach(scene.get(), data.get());
     Application::LoadScene("Endless");
     Ticks(30);
+    // The waves before `wave` counted as gone by, as the counter counts them.
+    if (WaveCounter* counter = One<WaveCounter>()) {
+      for (int i = 1; i < wave; ++i) counter->WaveCount();
+    }
     Purse::Earn(10000000);
     Tap({0, 0});  // the curtain goes
     Ticks(120);
@@ -182,6 +174,7 @@ struct Level {
     }
   }
 
+  bool Loaded() { return One<GridUI>() && One<WaveCounter>() && towers > 0; }
   void StartWaves() {
     GridUI* level = One<GridUI>();
     level->PauseButton();  // play: the first wave goes
@@ -194,6 +187,10 @@ struct Level {
 // game time), then the time per tick while they swim into the towers.
 void BM_EndlessWave135(benchmark::State& state) {
   Level level(135);
+  if (!level.Loaded()) {
+    state.SkipWithError("the endless level did not load, or no tower could be built on it");
+    return;
+  }
   level.StartWaves();
   for (int i = 0; i < 60 * 40 && level.Fish() < 120; ++i) level.Ticks(1);
   int fish = 0;
@@ -212,6 +209,10 @@ BENCHMARK(BM_EndlessWave135)->Unit(benchmark::kMicrosecond);
 void BM_EndlessFishField(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   Level level(1);
+  if (!level.Loaded()) {
+    state.SkipWithError("the endless level did not load, or no tower could be built on it");
+    return;
+  }
   WaveCounter* counter = level.One<WaveCounter>();
   std::vector<const Template*> kinds;
   for (int kind = 1; kind <= 4 && counter; ++kind) {
