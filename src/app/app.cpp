@@ -1,8 +1,10 @@
 #include "app/app.h"
 
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <optional>
 #include <sstream>
 #include <system_error>
@@ -91,10 +93,31 @@ bool OpenTrace(const CommandLine& options, std::unique_ptr<TraceWriter>& trace) 
   return true;
 }
 
+// A run whose trace could not be written whole has not done what was asked, whatever else held.
+bool TraceWritten(TraceWriter* trace) {
+  if (!trace) return true;
+  trace->Flush();
+  if (trace->Error().empty()) return true;
+  std::fprintf(stderr, "tidewatch: --trace: %s; the trace is incomplete\n", trace->Error().c_str());
+  return false;
+}
+
 // The --script file, parsed into the runner's options; false (having said why) when it cannot be
 // read or has bad lines.
 bool ReadScript(const CommandLine& options, HeadlessRunner::Options& run) {
+  // A run counts its ticks in an int a command; more than that it could never reach.
+  constexpr double MostTicks = std::numeric_limits<int>::max();
+  if (options.maxSeconds && *options.maxSeconds / options.dt > MostTicks) {
+    std::fprintf(stderr, "tidewatch: --max-seconds %g at --dt %g would need more than %.0f ticks, more than a run can have\n",
+                 *options.maxSeconds, options.dt, MostTicks);
+    return false;
+  }
   if (options.scriptFile.empty()) return true;
+  std::error_code ec;
+  if (std::filesystem::is_directory(options.scriptFile, ec)) {
+    std::fprintf(stderr, "tidewatch: --script: '%s' is a folder, expected a script file\n", options.scriptFile.c_str());
+    return false;
+  }
   std::ifstream in(options.scriptFile, std::ios::binary);
   if (!in) {
     std::fprintf(stderr, "tidewatch: --script: cannot read '%s'\n", options.scriptFile.c_str());
@@ -103,6 +126,12 @@ bool ReadScript(const CommandLine& options, HeadlessRunner::Options& run) {
   std::stringstream text;
   text << in.rdbuf();
   ScriptParseResult parsed = ParseInputScript(text.str(), options.scriptFile);
+  for (const ScriptCommand& command : parsed.commands) {
+    if (command.kind != ScriptCommand::Kind::Wait || command.seconds / options.dt - 1e-9 <= MostTicks) continue;
+    parsed.errors.push_back(options.scriptFile + ":" + std::to_string(command.line) + ": '" + command.text + "' would need " +
+                            std::to_string(command.seconds / options.dt) + " ticks at --dt " + std::to_string(options.dt) +
+                            ", more than a run can have (" + std::to_string(std::numeric_limits<int>::max()) + ")");
+  }
   if (!parsed.errors.empty()) {
     for (const std::string& error : parsed.errors) std::fprintf(stderr, "%s\n", error.c_str());
     return false;
@@ -136,7 +165,7 @@ int Headless(const CommandLine& options, LevelData& data) {
   UseOffscreenRenderer();
   const int exitCode = RunScript(options, data, trace.get(), std::move(run));
   HeadlessRunner::SetOffscreenRenderer(nullptr);  // its renderer goes now, not at program exit
-  return exitCode;
+  return TraceWritten(trace.get()) ? exitCode : 2;
 }
 
 int Window(const CommandLine& options, LevelData& data) {
@@ -150,12 +179,32 @@ int Window(const CommandLine& options, LevelData& data) {
   if (script) UseOffscreenRenderer();
   const int exitCode = RunWindow(options, data, trace.get(), std::move(script));
   HeadlessRunner::SetOffscreenRenderer(nullptr);
-  return exitCode;
+  return TraceWritten(trace.get()) ? exitCode : 2;
 }
 
 }  // namespace
 
+namespace {
+int RunAppUnguarded(const std::vector<std::string>& args, const std::function<void()>& registerTypes);
+}
+
 int RunApp(const std::vector<std::string>& args, const std::function<void()>& registerTypes) {
+  // The last line of defence: whatever escaped every reader and check ends the run with a
+  // message and exit 1, not an abort. The trace's writer has flushed its whole lines on the way
+  // out, so the trace still shows the run up to here.
+  try {
+    return RunAppUnguarded(args, registerTypes);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "tidewatch: internal error: %s; the run stops\n", e.what());
+  } catch (...) {
+    std::fprintf(stderr, "tidewatch: internal error of an unknown kind; the run stops\n");
+  }
+  std::fflush(stdout);
+  return 1;
+}
+
+namespace {
+int RunAppUnguarded(const std::vector<std::string>& args, const std::function<void()>& registerTypes) {
   const CommandLineResult parsed = ParseCommandLine(args);
   if (!parsed.options) {
     const bool pointsToHelp = parsed.error.find("--help") != std::string::npos;
@@ -209,5 +258,6 @@ int RunApp(const std::vector<std::string>& args, const std::function<void()>& re
   if (options.mode == CommandLine::Mode::Headless) return Headless(options, data);
   return Window(options, data);
 }
+}  // namespace
 
 }  // namespace tw

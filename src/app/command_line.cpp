@@ -70,14 +70,15 @@ constexpr Option Options[] = {
        return true;
      },
      "write the trace (JSON lines) to FILE, or to standard output for -"},
-    {"--dt", "", "S", "a number of seconds greater than 0 and at most 0.1 (the longest tick the engine runs)", InHeadless, false,
+    {"--dt", "", "S", "a number of seconds from 0.0001 to 0.1 (the longest tick the engine runs)", InHeadless, false,
      [](ParseState& s, std::string_view v, std::string_view) {
        const std::optional<double> dt = ParseNumber(v);
-       if (!dt || *dt <= 0 || *dt > 0.1) return false;
+       // Below a ten-thousandth of a second a run's ticks would outlast any machine.
+       if (!dt || *dt < 0.0001 || *dt > 0.1) return false;
        s.line.dt = *dt;
        return true;
      },
-     "advance real time by S seconds a tick, 0 < S <= 0.1 (default 1/60)"},
+     "advance real time by S seconds a tick, 0.0001 <= S <= 0.1 (default 1/60)"},
     {"--seed", "", "N", "an unsigned integer from 0 to 18446744073709551615",
      InWindow | InHeadless, false,
      [](ParseState& s, std::string_view v, std::string_view) {

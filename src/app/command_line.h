@@ -22,7 +22,7 @@ struct CommandLine {
   std::string scene;                         // empty: the first scene of the build order
   std::string scriptFile;                    // --script FILE
   std::string traceFile;                     // --trace FILE, "-" means standard output
-  double dt = 1.0 / 60.0;                    // --dt S: real seconds per headless tick, 0 < S <= 0.1
+  double dt = 1.0 / 60.0;                    // --dt S: real seconds per headless tick, 0.0001 <= S <= 0.1
   std::uint64_t seed = Random::DefaultSeed;  // --seed N
   std::optional<double> maxSeconds;          // --max-seconds S: stop after S seconds of real time
   std::vector<std::string> dataDirs;         // --data DIR, repeatable, in the order given

@@ -7,6 +7,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -234,6 +235,44 @@ TEST_F(HeadlessRun, BadScriptIsRefusedWithItsLineBeforeAnythingRuns) {
   EXPECT_EQ(Run(args), 2);
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find("bad.txt:2:"), std::string::npos) << err;
+}
+
+// What could never finish, or could not be done as asked, is refused with its reason and never
+// reported as a run that succeeded.
+TEST_F(HeadlessRun, RunsThatCouldNeverEndOrBeRecordedAreRefused) {
+  const std::string fixture = std::string(TIDEWATCH_FIXTURES_DIR) + "/crossing";
+  const std::string quit = Write("quit.txt", "wait 0.1\nquit\n");
+  const struct {
+    std::vector<std::string> args;
+    int exitCode;
+    std::string says;
+  } cases[] = {
+      {{"--script", Write("far.txt", "wait 1e300\n")}, 2, "far.txt:1: 'wait 1e300' would need"},
+      {{"--script", Write("year.txt", "ticks 1\nwait 1e8\n"), "--dt", "0.02"}, 2, "year.txt:2: 'wait 1e8' would need 5000000000"},
+      {{"--script", Write("many.txt", "ticks 99999999999\n")}, 2, "ticks expects N, a whole number >= 0"},
+      {{"--script", _dir.string()}, 2, "is a folder, expected a script file"},
+      {{"--script", quit, "--dt", "1e-9"}, 2, "--dt expects a number of seconds from 0.0001 to 0.1"},
+      {{"--max-seconds", "1e12"}, 2, "would need more than 2147483647 ticks"},
+      {{"--script", quit, "--trace", "/dev/full"}, 2, "the trace is incomplete"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.says);
+    std::vector<std::string> args = {"--headless", "--data", fixture, "--scene", "Crossing"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    ::testing::internal::CaptureStderr();
+    const int code = tw::RunApp(args, tw::fixtures::RegisterFixtureBehaviours);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(code, c.exitCode) << said;
+    EXPECT_NE(said.find(c.says), std::string::npos) << said;
+  }
+}
+
+TEST_F(HeadlessRun, AnythingThrownPastEveryCheckEndsTheRunWithExitOne) {
+  ::testing::internal::CaptureStderr();
+  const int code = tw::RunApp({"--headless"}, [] { throw std::runtime_error("a behaviour could not register"); });
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(code, 1);
+  EXPECT_NE(said.find("tidewatch: internal error: a behaviour could not register; the run stops"), std::string::npos) << said;
 }
 
 TEST_F(HeadlessRun, SceneWithBadDataExitsOneAndNamesTheProblem) {

@@ -149,7 +149,7 @@ TEST(CommandLineTest, BadCommandLinesNameTheOptionAndWhatWasExpected) {
     std::string error;  // a substring of the message
   };
   const std::string dtExpects =
-      "--dt expects a number of seconds greater than 0 and at most 0.1 (the longest tick the engine runs), got ";
+      "--dt expects a number of seconds from 0.0001 to 0.1 (the longest tick the engine runs), got ";
   const std::string seedExpects =
       "--seed expects an unsigned integer from 0 to 18446744073709551615, got ";
   const std::string maxExpects = "--max-seconds expects a number of seconds greater than 0, got ";

@@ -123,12 +123,26 @@ TEST(TraceWriterTest, RefusesBadWritesAndWritesNothingOfThem) {
   }
 }
 
-TEST(TraceWriterTest, InvalidUtf8ThrowsWithoutLeavingHalfALine) {
-  std::string out;
-  auto trace = TraceWriter::ToString(&out);
-  EXPECT_THROW(trace->Write(0, 0, "log", {{"text", "bad \xff byte"}}), nlohmann::json::type_error);
-  trace->Write(0, 1, "log", {{"text", "fine"}});
-  EXPECT_EQ(out, R"({"t":0.0,"tick":1,"kind":"log","text":"fine"})" "\n");
+TEST(TraceWriterTest, BytesThatAreNotUtf8AreEscapedAndTheRestKept) {
+  const struct {
+    std::string text;
+    std::string written;  // as it stands in the trace line
+  } cases[] = {
+      {"bad \xff byte", R"(bad \\xff byte)"},
+      {"cut \xC3", R"(cut \\xc3)"},                          // a sequence cut short
+      {"overlong \xC0\xAF", R"(overlong \\xc0\\xaf)"},       // '/' in two bytes
+      {"surrogate \xED\xA0\x80", R"(surrogate \\xed\\xa0\\x80)"},
+      {"\xC3\xA9t\xC3\xA9 \xF0\x9F\x90\x9F", "\xC3\xA9t\xC3\xA9 \xF0\x9F\x90\x9F"},  // valid: as it is
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.written);
+    std::string out;
+    auto trace = TraceWriter::ToString(&out);
+    trace->Write(0, 1, "log", {{"text", c.text}, {"nested", {{"k\xff", {c.text}}}}});
+    EXPECT_EQ(out, R"({"t":0.0,"tick":1,"kind":"log","text":")" + c.written + R"(","nested":{"k\\xff":[")" +
+                       c.written + "\"]}}\n");
+    EXPECT_NO_THROW((void)nlohmann::json::parse(out));
+  }
 }
 
 class TraceWriterFileTest : public testing::EngineTest {};

@@ -48,6 +48,82 @@ void CheckFinite(const nlohmann::ordered_json& value, const std::string& where) 
   }
 }
 
+// The length of the well-formed UTF-8 sequence at `at`, or 0 when the byte there starts none
+// (a stray continuation byte, an overlong form, a surrogate, beyond U+10FFFF, cut short).
+std::size_t Utf8SequenceAt(const std::string& text, std::size_t at) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char first = byte(at);
+  if (first < 0x80) return 1;
+  std::size_t length = 0;
+  unsigned char low = 0x80, high = 0xBF;  // the allowed range of the second byte
+  if (first >= 0xC2 && first <= 0xDF) {
+    length = 2;
+  } else if (first >= 0xE0 && first <= 0xEF) {
+    length = 3;
+    if (first == 0xE0) low = 0xA0;
+    if (first == 0xED) high = 0x9F;
+  } else if (first >= 0xF0 && first <= 0xF4) {
+    length = 4;
+    if (first == 0xF0) low = 0x90;
+    if (first == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (at + length > text.size()) return 0;
+  if (byte(at + 1) < low || byte(at + 1) > high) return 0;
+  for (std::size_t i = 2; i < length; ++i) {
+    if ((byte(at + i) & 0xC0) != 0x80) return 0;
+  }
+  return length;
+}
+
+// Text as it stands where it is UTF-8; each byte that is not becomes the four characters \xNN,
+// so the trace stays JSON and still shows what was there.
+std::string EscapeInvalidUtf8(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t length = Utf8SequenceAt(text, at);
+    if (length == 0) {
+      static const char* const hex = "0123456789abcdef";
+      const unsigned char bad = static_cast<unsigned char>(text[at]);
+      out += "\\x";
+      out += hex[bad >> 4];
+      out += hex[bad & 0xF];
+      ++at;
+    } else {
+      out.append(text, at, length);
+      at += length;
+    }
+  }
+  return out;
+}
+
+nlohmann::ordered_json WithValidUtf8(const nlohmann::ordered_json& value) {
+  if (value.is_string()) return EscapeInvalidUtf8(value.get<std::string>());
+  if (value.is_array()) {
+    nlohmann::ordered_json out = nlohmann::ordered_json::array();
+    for (const auto& item : value) out.push_back(WithValidUtf8(item));
+    return out;
+  }
+  if (value.is_object()) {
+    nlohmann::ordered_json out = nlohmann::ordered_json::object();
+    for (const auto& [key, item] : value.items()) out[EscapeInvalidUtf8(key)] = WithValidUtf8(item);
+    return out;
+  }
+  return value;
+}
+
+// JSON text must be UTF-8, and the library throws on anything else: a log line quoting a file
+// name or a script's bytes may hold any.
+std::string DumpEscaped(const nlohmann::ordered_json& value) {
+  try {
+    return value.dump();
+  } catch (const nlohmann::ordered_json::type_error&) {
+    return WithValidUtf8(value).dump();
+  }
+}
+
 }  // namespace
 
 std::unique_ptr<TraceWriter> TraceWriter::ToFile(const std::filesystem::path& file,
@@ -109,11 +185,11 @@ void TraceWriter::Write(double gameTime, std::uint64_t tick, std::string_view ki
   line += ",\"tick\":";
   line += std::to_string(tick);
   line += ",\"kind\":";
-  line += nlohmann::ordered_json(std::string(kind)).dump();
+  line += DumpEscaped(nlohmann::ordered_json(std::string(kind)));
   if (fields.empty()) {
     line += '}';
   } else {
-    const std::string body = fields.dump();
+    const std::string body = DumpEscaped(fields);
     line += ',';
     line.append(body, 1, std::string::npos);  // past its '{', keeping its '}'
   }
