@@ -4,7 +4,6 @@
 // a recording device hears, and the settings kept in memory. Shared by the menu and level-select
 // tests.
 
-#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -14,6 +13,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/audio/recording_audio_device.h"
 #include "frontend_scene_fixture.h"
+#include "support/stub_assets.h"
 
 namespace tw::game {
 
@@ -22,16 +22,10 @@ class FrontendMenusTest : public FrontendSceneTest {
   void SetUp() override {
     FrontendSceneTest::SetUp();
     Audio::SetDevice(&_device);
+    using tw::testing::AddClip;
     for (int i = 0; i < 6; ++i) AddClip("music/m" + std::to_string(i), 30);
     for (int i = 0; i < 8; ++i) AddClip("sfx/s" + std::to_string(i), 0.5);
     for (int i = 0; i < 4; ++i) AddClip("sfx/e" + std::to_string(i), 0.5);
-  }
-
-  static void AddClip(const std::string& id, double seconds) {
-    auto clip = std::make_unique<AudioClip>();
-    clip->id = id;
-    clip->seconds = seconds;
-    AssetLibrary<AudioClip>::Add(id, std::move(clip));
   }
 
   // The "Music" root: the program's one controller.
