@@ -204,6 +204,29 @@ TEST_F(GridUITest, TapsWaitForTheTransitionAndAreRefusedWhilePausedOrEnded) {
   EXPECT_FALSE(Grid::EmphasisStopped());
 }
 
+TEST_F(GridUITest, PausingClosesTheOpenTileMenuSoNothingIsBuiltOrSoldWhileHeld) {
+  LoadLevel(200);
+  DismissTransition();
+  _controller->PauseButton();  // the start
+  TapAt({3, 0});
+  ASSERT_TRUE(Shown("UI/BuildPanel"));
+  _controller->PauseButton();
+  EXPECT_FALSE(Shown("UI/BuildPanel"));
+  EXPECT_EQ(Flag("_aMenuIsOpen"), false);
+  EXPECT_FALSE(BehaviourOf<Animator>("TileRight")->Enabled()) << "the tile stays lit for a menu that is gone";
+
+  _controller->PauseButton();
+  BehaviourOf<Grid>("TileLeft")->SetTower(Find("Base")->Handle());
+  TapAt({-2, 0});
+  ASSERT_TRUE(Shown("UI/SellPanel"));
+  _controller->PauseButton();
+  EXPECT_FALSE(Shown("UI/SellPanel"));
+
+  _controller->PauseButton();  // resumed, the tiles answer again
+  TapAt({3, 0});
+  EXPECT_TRUE(Shown("UI/BuildPanel"));
+}
+
 TEST_F(GridUITest, ATileWithATowerOpensTheSellMenu) {
   LoadLevel(200);
   DismissTransition();

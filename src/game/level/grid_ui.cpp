@@ -163,6 +163,8 @@ void GridUI::PauseButton() {
   } else {
     MusicController::PlaySound(InterfaceSound::Open);
     MusicController::PauseSfx();
+    // A tile menu left open beside the pause menu would still build and sell while the level is held.
+    if (_aMenuIsOpen) CloseMenus();
     _pauseMenuOpen = true;
     _isPaused = true;
     Show(_pauseMenu, true);
