@@ -1,18 +1,11 @@
 #include "game/towers/laser_projectile.h"
 
-#include <cmath>
-
 #include "engine/core/entity.h"
 #include "engine/core/time.h"
 #include "game/enemies/enemy.h"
+#include "game/towers/straight_flight.h"
 
 namespace tw::game {
-
-namespace {
-constexpr float ShortestDistance = 0.00001f;
-constexpr float RadiansToDegrees = 57.29578f;
-constexpr float DegreesToRadians = 0.017453292519943295f;
-}  // namespace
 
 void LaserProjectile::Describe(TypeBuilder<LaserProjectile>& type) {
   type.StateField("target", &LaserProjectile::target);
@@ -24,20 +17,13 @@ void LaserProjectile::Describe(TypeBuilder<LaserProjectile>& type) {
 
 void LaserProjectile::SetTarget(Vec2 tar) {
   target = tar;
-  Entity& entity = *GetEntity();
-  const Vec2 offset = tar - entity.WorldPosition().XY();
-  const float length = offset.Length();
-  _direction = length > ShortestDistance ? offset * (1 / length) : Vec2{};
-  if (_direction != Vec2{}) entity.SetWorldRotation(std::atan2(_direction.y, _direction.x) * RadiansToDegrees);
+  _direction = AimAt(*GetEntity(), tar);
 }
 
 void LaserProjectile::HitTargetTower() { GetEntity()->Destroy(); }
 
 void LaserProjectile::OnTick() {
-  Entity& entity = *GetEntity();
-  const float heading = entity.WorldRotation() * DegreesToRadians;
-  const float step = _speed * Time::Delta();
-  entity.SetWorldPosition(entity.WorldPosition() + Vec3{std::cos(heading) * step, std::sin(heading) * step, 0});
+  FlyForward(*GetEntity(), _speed * Time::Delta());
 }
 
 void LaserProjectile::OnTriggerEntered(const TriggerContact& contact) {

@@ -1,19 +1,12 @@
 #include "game/towers/projectile.h"
 
-#include <cmath>
-
 #include "engine/core/entity.h"
 #include "engine/core/time.h"
 #include "game/audio/music_controller.h"
 #include "game/enemies/enemy.h"
+#include "game/towers/straight_flight.h"
 
 namespace tw::game {
-
-namespace {
-constexpr float ShortestDistance = 0.00001f;
-constexpr float RadiansToDegrees = 57.29578f;
-constexpr float DegreesToRadians = 0.017453292519943295f;
-}  // namespace
 
 void Projectile::Describe(TypeBuilder<Projectile>& type) {
   type.StateField("target", &Projectile::target);
@@ -25,12 +18,7 @@ void Projectile::Describe(TypeBuilder<Projectile>& type) {
 
 void Projectile::SetTarget(Vec2 tar) {
   target = tar;
-  Entity& entity = *GetEntity();
-  const Vec2 offset = tar - entity.WorldPosition().XY();
-  const float length = offset.Length();
-  _direction = length > ShortestDistance ? offset * (1 / length) : Vec2{};
-  // With nowhere to point, it keeps the heading it was made with.
-  if (_direction != Vec2{}) entity.SetWorldRotation(std::atan2(_direction.y, _direction.x) * RadiansToDegrees);
+  _direction = AimAt(*GetEntity(), tar);
 }
 
 void Projectile::OnStart() { Launch(); }
@@ -42,10 +30,7 @@ void Projectile::Launch() {
 }
 
 void Projectile::OnTick() {
-  Entity& entity = *GetEntity();
-  const float heading = entity.WorldRotation() * DegreesToRadians;
-  const float step = _speed * Time::Delta();
-  entity.SetWorldPosition(entity.WorldPosition() + Vec3{std::cos(heading) * step, std::sin(heading) * step, 0});
+  FlyForward(*GetEntity(), _speed * Time::Delta());
 }
 
 // Any fish ends the flight, active or not and whatever its armour: the fish decides whether the
