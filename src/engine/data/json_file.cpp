@@ -18,6 +18,29 @@ std::string ParseReason(const Json::parse_error& e) {
   const std::size_t colon = what.find(": ", start);
   return colon == std::string::npos ? what.substr(start) : what.substr(colon + 2);
 }
+
+// The first offset outside string literals at which `stop(offset)` holds, or npos. `stop` sees
+// every offset outside strings but none of the opening quotes.
+template <class Stop>
+std::size_t FirstOutsideStrings(const std::string& text, Stop stop) {
+  bool inString = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\') {
+        ++i;
+      } else if (c == '"') {
+        inString = false;
+      }
+    } else if (c == '"') {
+      inString = true;
+    } else if (stop(i)) {
+      return i;
+    }
+  }
+  return std::string::npos;
+}
+
 // Deeper than any data file needs, shallow enough that every reader may recurse down a tree.
 constexpr int MaxDepth = 100;
 
@@ -26,44 +49,19 @@ constexpr int MaxDepth = 100;
 // of a value) ever recurses deeper.
 std::size_t TooDeepAt(const std::string& text) {
   int depth = 0;
-  bool inString = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
+  return FirstOutsideStrings(text, [&](std::size_t i) {
     const char c = text[i];
-    if (inString) {
-      if (c == '\\') {
-        ++i;
-      } else if (c == '"') {
-        inString = false;
-      }
-    } else if (c == '"') {
-      inString = true;
-    } else if (c == '[' || c == '{') {
-      if (++depth > MaxDepth) return i;
-    } else if (c == ']' || c == '}') {
-      --depth;
-    }
-  }
-  return std::string::npos;
+    if (c == '[' || c == '{') return ++depth > MaxDepth;
+    if (c == ']' || c == '}') --depth;
+    return false;
+  });
 }
 
 // The offset of the first number written as `literal` outside strings, or 0.
 std::size_t NumberAt(const std::string& text, std::string_view literal) {
-  bool inString = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (inString) {
-      if (c == '\\') {
-        ++i;
-      } else if (c == '"') {
-        inString = false;
-      }
-    } else if (c == '"') {
-      inString = true;
-    } else if (text.compare(i, literal.size(), literal) == 0) {
-      return i;
-    }
-  }
-  return 0;
+  const std::size_t at =
+      FirstOutsideStrings(text, [&](std::size_t i) { return text.compare(i, literal.size(), literal) == 0; });
+  return at == std::string::npos ? 0 : at;
 }
 
 }  // namespace
