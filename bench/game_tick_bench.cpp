@@ -72,7 +72,10 @@ struct Level {
   RecordingAudioDevice audio;
   InputFrame frame;
   fs::path overlay;
-  int towers = 0;
+  int towers = 0;  // upgraded through the sell menu
+  int built = 0;   // tiles with a tower
+  int tiles = 0;
+  int kinds[6] = {};  // tiles by the kind of tower on them (TowerTypes)
 
   explicit Level(int wave) {
     StaticState::ResetAll();
@@ -164,8 +167,19 @@ struct Level {
           }
       }
       Ticks(3);
+      // A kind the level's menu has no template for builds nothing: a harpoon tower there instead.
+      if (!tile->HasTower()) {
+        build->CleanUp();
+        Ticks(3);
+        Tap(at);
+        build->BuildHarpoonTower();
+        Ticks(3);
+      }
     }
     for (Grid* tile : scene->FindBehaviours<Grid>(true)) {
+      ++tiles;
+      built += tile->HasTower() ? 1 : 0;
+      kinds[static_cast<std::size_t>(tile->CurrenTowerType())] += 1;
       if (!tile->HasTower() || tile->IsUpgraded()) continue;
       Tap(tile->GetEntity()->WorldPosition().XY());
       sell->UpgradeTower();
@@ -200,6 +214,12 @@ void BM_EndlessWave135(benchmark::State& state) {
   }
   state.counters["fish/tick"] = benchmark::Counter(fish, benchmark::Counter::kAvgIterations);
   state.counters["towers"] = level.towers;
+  state.counters["built"] = level.built;
+  state.counters["tiles"] = level.tiles;
+  state.counters["harpoon"] = level.kinds[static_cast<int>(TowerTypes::HarpoonTower)];
+  state.counters["hatch"] = level.kinds[static_cast<int>(TowerTypes::HatchTower)];
+  state.counters["laser"] = level.kinds[static_cast<int>(TowerTypes::LaserTower)];
+  state.counters["tesla"] = level.kinds[static_cast<int>(TowerTypes::TeslaTower)];
   state.counters["timeScale"] = Time::Scale();
 }
 BENCHMARK(BM_EndlessWave135)->Unit(benchmark::kMicrosecond);
