@@ -200,7 +200,12 @@ def frames(game, env, out, scene, frames_wanted, script=None, data=None, skip=0)
         ordered = sorted(values)
         return ordered[min(len(ordered) - 1, int(0.99 * (len(ordered) - 1) + 0.5))] if ordered else float("nan")
     summary = {name: (median(pick(name)), p99(pick(name))) for name in
-               ("frameMs", "simulationMs", "drawingMs", "presentMs", "drawCalls", "textureSwitches")}
+               ("frameMs", "simulationMs", "drawingMs", "presentMs")}
+    # What a drawn frame costs the GPU; an idle frame issues nothing.
+    drawn = [r for r in rows if r[cols["presented"]]]
+    for name in ("drawCalls", "textureSwitches"):
+        values = [r[cols[name]] for r in drawn]
+        summary[name] = (median(values), p99(values))
     summary["presented"] = sum(pick("presented"))
     summary["frames"] = len(rows)
     summary["peakResidentKiB"] = stats["peakResidentKiB"]
@@ -313,7 +318,8 @@ def main():
               f"In a window under Xvfb at 2400 x 1080, {args.frames} frames each: the main menu as it opens, and "
               f"the endless level with a tower on each of its {tiles} tiles ({', '.join(kinds)} in turn: the kinds "
               f"its build menu offers; all upgraded) at triple speed, measured from 20 s after the waves start. Times in ms, median / 99th "
-              f"percentile.", "",
+              f"percentile over all frames; draw calls and texture switches over the frames drawn. Textures "
+              f"held counts the sheets' pages and the cached lines of text.", "",
               "| Screen | Frame | Simulation | Drawing | Present | Draw calls | Texture switches | Drawn | Peak resident | Textures held |",
               "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|"]
     for title, f in (("main menu", menu), ("endless level, every tile built", heavy)):
