@@ -5,9 +5,9 @@
 
 #include "engine/core/entity.h"
 #include "engine/core/log.h"
-#include "engine/core/time.h"
 #include "engine/ui/ui_image.h"
 #include "game/frontend/level_manager.h"
+#include "game/frontend/vertical_slide.h"
 
 namespace tw::game {
 
@@ -30,20 +30,11 @@ void LevelBanner::OnStart() {
     image->SetSprite(_images[static_cast<std::size_t>(level)].Get());
   }
   _position = GetEntity()->LocalPosition();
-  _position.y = _startYPosition;
-  GetEntity()->SetLocalPosition(_position);
-  // A slide of no length lands at the first tick that has time in it, without dividing by 0.
-  _speed = _animationTime > 0 ? (_endYPosition - _startYPosition) / _animationTime : 0;
+  _speed = StartVerticalSlide(*GetEntity(), _position, _startYPosition, _endYPosition, _animationTime);
 }
 
 void LevelBanner::OnTick() {
-  if (_elapsedTime > _animationTime) return;
-  const float delta = Time::Delta();
-  _position.y += _speed * delta;
-  _elapsedTime += delta;
-  // Whatever the tick lengths, the slide ends exactly on its mark.
-  if (_elapsedTime > _animationTime) _position.y = _endYPosition;
-  GetEntity()->SetLocalPosition(_position);
+  StepVerticalSlide(*GetEntity(), _position, _speed, _elapsedTime, _animationTime, _endYPosition);
 }
 
 }  // namespace tw::game

@@ -1,8 +1,8 @@
 #include "game/frontend/main_menu_up.h"
 
 #include "engine/core/entity.h"
-#include "engine/core/time.h"
 #include "game/frontend/main_menu_buttons.h"
+#include "game/frontend/vertical_slide.h"
 
 namespace tw::game {
 
@@ -25,19 +25,11 @@ void MainMenuUP::OnStart() {
     _elapsedTime = _animationTime + 1;
     return;
   }
-  _position.y = _startYPosition;
-  entity.SetLocalPosition(_position);
-  // A slide of no length lands on its end in the first tick.
-  _speed = _animationTime > 0 ? (_endYPosition - _startYPosition) / _animationTime : 0;
+  _speed = StartVerticalSlide(entity, _position, _startYPosition, _endYPosition, _animationTime);
 }
 
 void MainMenuUP::OnTick() {
-  if (_elapsedTime > _animationTime) return;
-  const float delta = Time::Delta();
-  _position.y += _speed * delta;
-  _elapsedTime += delta;
-  if (_elapsedTime > _animationTime) _position.y = _endYPosition;
-  GetEntity()->SetLocalPosition(_position);
+  StepVerticalSlide(*GetEntity(), _position, _speed, _elapsedTime, _animationTime, _endYPosition);
 }
 
 }  // namespace tw::game
