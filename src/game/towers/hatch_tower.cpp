@@ -4,8 +4,8 @@
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
-#include "engine/render/sprite_renderer.h"
 #include "game/towers/hatch.h"
+#include "game/towers/touch_icon.h"
 
 namespace tw::game {
 
@@ -129,9 +129,7 @@ void HatchTower::UpgradeTower() {
   Entity& entity = *GetEntity();
   if (!_animator) _animator = entity.GetBehaviour<Animator>();
   if (Animator* animator = _animator.Get()) animator->SetBool(UpgradedParameter, true);
-  if (Entity* icon = entity.FindChild(TouchIconName)) {
-    if (SpriteRenderer* renderer = icon->GetBehaviour<SpriteRenderer>()) renderer->SetSprite(touchUpgradeIcon.Get());
-  }
+  ShowTouchIcon(entity, TouchIconName, touchUpgradeIcon);
 }
 
 }  // namespace tw::game

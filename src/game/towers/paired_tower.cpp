@@ -6,6 +6,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "game/grid/grid.h"
 #include "game/towers/laser_piece.h"
+#include "game/towers/touch_icon.h"
 
 namespace tw::game {
 
@@ -126,9 +127,7 @@ void PairedTower::UpgradeTower() {
     animator->SetBool(ShootingParameter, false);
     animator->SetBool(UpgradedParameter, true);
   }
-  if (Entity* icon = GetEntity()->FindChild(TouchIconName)) {
-    if (SpriteRenderer* renderer = icon->GetBehaviour<SpriteRenderer>()) renderer->SetSprite(touchUpgradeIcon.Get());
-  }
+  ShowTouchIcon(*GetEntity(), TouchIconName, touchUpgradeIcon);
 }
 
 }  // namespace tw::game

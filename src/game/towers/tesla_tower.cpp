@@ -5,6 +5,7 @@
 #include "engine/core/time.h"
 #include "game/audio/music_controller.h"
 #include "game/enemies/enemy.h"
+#include "game/towers/touch_icon.h"
 
 namespace tw::game {
 
@@ -90,9 +91,7 @@ void TeslaTower::UpgradeTower() {
   Entity& entity = *GetEntity();
   if (!_animator) _animator = entity.GetBehaviour<Animator>();
   if (Animator* animator = _animator.Get()) animator->SetBool(UpgradedParameter, true);
-  if (Entity* icon = entity.FindChild(TouchIconName)) {
-    if (SpriteRenderer* renderer = icon->GetBehaviour<SpriteRenderer>()) renderer->SetSprite(touchUpgradeIcon.Get());
-  }
+  ShowTouchIcon(entity, TouchIconName, touchUpgradeIcon);
 }
 
 }  // namespace tw::game

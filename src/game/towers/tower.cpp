@@ -9,6 +9,7 @@
 #include "engine/physics/trigger_area.h"
 #include "game/enemies/enemy.h"
 #include "game/towers/projectile.h"
+#include "game/towers/touch_icon.h"
 
 namespace tw::game {
 
@@ -76,9 +77,7 @@ void Tower::UpgradeTower() {
   if (SpriteRenderer* renderer = rangeRenderer.Get()) renderer->SetSprite(bigRange.Get());
   if (!_mySR) _mySR = entity.GetBehaviour<SpriteRenderer>();
   if (SpriteRenderer* renderer = _mySR.Get()) renderer->SetSprite(upgradeSprite.Get());
-  if (Entity* icon = entity.FindChild(TouchIconName)) {
-    if (SpriteRenderer* renderer = icon->GetBehaviour<SpriteRenderer>()) renderer->SetSprite(touchUpgradeIcon.Get());
-  }
+  ShowTouchIcon(entity, TouchIconName, touchUpgradeIcon);
 }
 
 void Tower::OnTick() {
