@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -20,7 +21,9 @@ using tw::TriggerWorld;
 using tw::Vec2;
 
 constexpr float FishRadius = 0.3f;
-constexpr int VerifySteps = 60;
+// Steps both worlds run before the timing, compared: fewer for the big field, whose steps each
+// hold a thousand changes and take Box2D a twentieth of a second.
+int VerifySteps(int fishCount) { return fishCount >= 10000 ? 20 : 60; }
 
 // One fish a square unit and a fixed area every 1.2, as on a level's field with a big wave: the
 // field grows with the count, so 10,000 fish are as crowded as 1,000. Fish swim straight and
@@ -168,13 +171,13 @@ bool SameCounts(int fishCount, std::string& message) {
   Field field(fishCount);
   TriggerSide trigger(field);
   Box2DSide box2d(field);
-  for (int i = 0; i < VerifySteps; ++i) {
+  for (int i = 0; i < VerifySteps(fishCount); ++i) {
     field.Swim();
     trigger.Step(field);
     box2d.Step(field);
   }
   if (trigger.counts == box2d.counts && trigger.counts.entered > 0) return true;
-  message = "over " + std::to_string(VerifySteps) + " steps the trigger world saw " +
+  message = "over " + std::to_string(VerifySteps(fishCount)) + " steps the trigger world saw " +
             std::to_string(trigger.counts.entered) + " entered and " + std::to_string(trigger.counts.left) +
             " left, Box2D " + std::to_string(box2d.counts.entered) + " and " + std::to_string(box2d.counts.left);
   return false;
@@ -183,8 +186,14 @@ bool SameCounts(int fishCount, std::string& message) {
 template <typename Side>
 void RunSensors(benchmark::State& state) {
   const int fishCount = static_cast<int>(state.range(0));
-  std::string message;
-  if (!SameCounts(fishCount, message)) {
+  // Checked once a field, for both worlds' benchmarks: at 10,000 fish it takes seconds.
+  static std::map<int, std::string> verdicts;
+  if (!verdicts.contains(fishCount)) {
+    std::string message;
+    verdicts[fishCount] = SameCounts(fishCount, message) ? "" : message;
+  }
+  const std::string& message = verdicts[fishCount];
+  if (!message.empty()) {
     state.SkipWithError(message.c_str());
     return;
   }

@@ -259,7 +259,7 @@ def main():
     lines += ["", "### Trigger world against Box2D 2.4", "",
               "The same fish (circles of radius 0.3, one a square unit) swimming over the same fixed sensors "
               "(tower ranges and tiles, one every 1.2 square units); both worlds count the same enters and leaves "
-              "over 60 steps before they are timed, or the benchmark is void.", "",
+              "over 60 steps (20 at 10,000 fish) before they are timed, or the benchmark is void.", "",
               "| Fish | Trigger world | Box2D 2.4 | Box2D / trigger world |", "|---:|---:|---:|---:|"]
     for fish in (1000, 10000):
         t, b = ns(f"BM_SensorsTriggerWorld/fish:{fish}"), ns(f"BM_SensorsBox2D/fish:{fish}")
