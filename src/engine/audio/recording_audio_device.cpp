@@ -54,6 +54,13 @@ void RecordingAudioDevice::Update(double realSeconds) {
   for (const auto& [id, voice] : finished) Report(AudioEvent::Kind::Stop, id, voice, "finished");
 }
 
+bool RecordingAudioDevice::IsSounding(const std::string& clip) const {
+  for (const auto& [id, voice] : _voices) {
+    if (voice.clip == clip) return true;
+  }
+  return false;
+}
+
 void RecordingAudioDevice::Report(AudioEvent::Kind kind, VoiceId id, const Voice& voice, std::string reason) {
   AudioEvent event;
   event.kind = kind;
@@ -63,7 +70,8 @@ void RecordingAudioDevice::Report(AudioEvent::Kind kind, VoiceId id, const Voice
   event.volume = voice.volume;
   event.position = voice.position;
   event.reason = std::move(reason);
-  _history.push_back(event);
+  if (kind == AudioEvent::Kind::Start && !_startedClips.contains(voice.clip)) _startedClips.insert(voice.clip);
+  if (_keepHistory) _history.push_back(event);
   if (_listener) _listener(event);
 }
 

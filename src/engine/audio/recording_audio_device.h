@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,15 @@ class RecordingAudioDevice final : public AudioDevice {
   void ClearHistory() { _history.clear(); }
   std::size_t PlayingCount() const { return _voices.size(); }
 
+  // A long run keeps no history, which grows with every sound; what a script asks of the device
+  // needs only the two answers below, whose memory is bounded by the clips there are.
+  void KeepHistory(bool keep) {
+    _keepHistory = keep;
+    if (!keep) _history.clear();
+  }
+  bool HasStarted(const std::string& clip) const { return _startedClips.contains(clip); }
+  bool IsSounding(const std::string& clip) const;
+
  private:
   struct Voice {
     std::string clip;
@@ -49,6 +59,8 @@ class RecordingAudioDevice final : public AudioDevice {
   std::map<VoiceId, Voice> _voices;
   VoiceId _nextVoice = 1;
   std::vector<AudioEvent> _history;
+  bool _keepHistory = true;
+  std::set<std::string, std::less<>> _startedClips;
   Listener _listener;
 };
 

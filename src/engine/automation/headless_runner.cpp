@@ -83,7 +83,13 @@ HeadlessRunner::HeadlessRunner(Scene& scene, TraceWriter* trace, Options options
     : _scene(scene), _trace(trace), _options(std::move(options)) {
   _scene.SetInputPhase([this] { Input::BeginTick(_frame); });
   _runTrace = std::make_unique<RunTrace>(_trace);
+  std::vector<std::string> logTexts;
+  for (const ScriptCommand& command : _options.script) {
+    if (command.kind == ScriptCommand::Kind::ExpectLog) logTexts.push_back(command.name);
+  }
+  _runTrace->WatchLogFor(logTexts);
   _audio = std::make_unique<RecordingAudioDevice>();
+  _audio->KeepHistory(false);
   _audio->SetListener(_runTrace->AudioListener());
   if (_options.recordAudio) Audio::SetDevice(_audio.get());
 }
@@ -211,9 +217,7 @@ bool HeadlessRunner::Execute(const ScriptCommand& command) {
       return true;
     }
     case Kind::ExpectLog: {
-      for (const std::string& line : _runTrace->LogLines()) {
-        if (line.find(command.name) != std::string::npos) return true;
-      }
+      if (_runTrace->LogContained(command.name)) return true;
       Fail(command, "expect-failed", "expected a log line containing '" + command.name + "'");
       return true;
     }
@@ -238,15 +242,9 @@ bool HeadlessRunner::Execute(const ScriptCommand& command) {
     case Kind::ExpectAudio:
     case Kind::ExpectPlaying:
     case Kind::ExpectSilent: {
-      // From the device's history: started at all, or sounding now (a start with no stop yet).
-      bool started = false;
-      std::map<VoiceId, bool> sounding;
-      for (const AudioEvent& event : _audio->History()) {
-        if (event.clip != command.name) continue;
-        started = started || event.kind == AudioEvent::Kind::Start;
-        sounding[event.voice] = event.kind == AudioEvent::Kind::Start;
-      }
-      const bool playing = std::any_of(sounding.begin(), sounding.end(), [](const auto& v) { return v.second; });
+      // Started at all, or sounding now (a start with no stop yet).
+      const bool started = _audio->HasStarted(command.name);
+      const bool playing = _audio->IsSounding(command.name);
       if (command.kind == Kind::ExpectAudio && !started) {
         Fail(command, "expect-failed", "expected the clip '" + command.name + "' to have started");
       } else if (command.kind == Kind::ExpectPlaying && !playing) {

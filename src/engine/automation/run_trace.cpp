@@ -31,7 +31,7 @@ RunTrace::RunTrace(TraceWriter* writer) : _state(std::make_shared<State>()) {
   _state->writer = writer;
   State* state = _state.get();
   Log::SetSink([state](LogLevel level, std::string_view line) {
-    state->logLines.emplace_back(line);
+    for (auto& [text, seen] : state->watched) seen = seen || line.find(text) != std::string_view::npos;
     state->Write("log", OrderedJson{{"level", level == LogLevel::Error ? "error" : "normal"}, {"text", std::string(line)}});
   });
   Application::AddSceneLoadedListener([weak = std::weak_ptr<State>(_state)](const std::string& name) {
@@ -40,6 +40,15 @@ RunTrace::RunTrace(TraceWriter* writer) : _state(std::make_shared<State>()) {
 }
 
 RunTrace::~RunTrace() { Log::SetSink(nullptr); }
+
+void RunTrace::WatchLogFor(const std::vector<std::string>& texts) {
+  for (const std::string& text : texts) _state->watched.emplace(text, false);
+}
+
+bool RunTrace::LogContained(std::string_view text) const {
+  const auto found = _state->watched.find(text);
+  return found != _state->watched.end() && found->second;
+}
 
 void RunTrace::Write(std::string_view kind, const OrderedJson& fields) { _state->Write(kind, fields); }
 
