@@ -2,7 +2,10 @@
 
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_source.h"
+#include "engine/core/entity.h"
 #include "engine/core/type_info.h"
+#include "engine/data/lint_context.h"
+#include "engine/data/lint_rules.h"
 #include "engine/physics/trigger_area.h"
 #include "engine/render/camera.h"
 #include "engine/render/sprite_renderer.h"
@@ -13,7 +16,27 @@
 
 namespace tw {
 
+namespace {
+// Numbers that read fine but that no behaviour can use: a negative radius, a volume outside 0 to 1.
+void LintEngineRanges(const Template& prototype, bool isScene, DataErrors& errors) {
+  const LintContext lint(prototype, isScene, errors);
+  lint.ForEachEntity([&](Entity& entity) {
+    for (const CircleTrigger* circle : entity.GetBehaviours<CircleTrigger>()) {
+      if (!(circle->Radius() >= 0)) {
+        lint.Error(*circle, "_radius", "expected a radius of 0 or more, got " + LintContext::FieldValue(*circle, "_radius").dump());
+      }
+    }
+    for (const AudioSource* source : entity.GetBehaviours<AudioSource>()) {
+      if (!(source->Volume() >= 0 && source->Volume() <= 1)) {
+        lint.Error(*source, "_volume", "expected a volume from 0 to 1, got " + LintContext::FieldValue(*source, "_volume").dump());
+      }
+    }
+  });
+}
+}  // namespace
+
 void RegisterEngineTypes() {
+  LintRules::Add(LintEngineRanges);
   TypeRegistry::Add<CircleTrigger>();
   TypeRegistry::Add<BoxTrigger>();
   TypeRegistry::Add<Camera>();

@@ -30,10 +30,11 @@ inline std::string Shown(const nlohmann::json& value) {
 }
 // Leaves `out` alone unless the value is a number that fits a float.
 inline bool ReadNumber(const nlohmann::json& value, float& out) {
+  // Checked as a double: converting one beyond a float's range is undefined.
   if (!value.is_number()) return false;
-  const float read = value.get<float>();
-  if (!std::isfinite(read)) return false;
-  out = read;
+  const double read = value.get<double>();
+  if (!(std::abs(read) <= std::numeric_limits<float>::max())) return false;
+  out = static_cast<float>(read);
   return true;
 }
 }  // namespace detail

@@ -1,5 +1,8 @@
 #include "engine/data/level_data.h"
 
+#include <cmath>
+#include <limits>
+
 #include "engine/core/entity.h"
 #include "engine/core/entity_copier.h"
 #include "engine/core/entity_pool.h"
@@ -200,10 +203,16 @@ class DataFileLoader final : public FieldResolver {
     return _failed ? Fail() : _top;
   }
 
+  // A number a float can hold: beyond its range it would become infinite, which the trigger
+  // world and the renderer cannot place.
+  static bool FitsFloat(const Json& value) {
+    return value.is_number() && std::abs(value.get<double>()) <= std::numeric_limits<float>::max();
+  }
+
   bool ReadVec3(const Json& value, Vec3& out, float missingZ) {
     if (!value.is_array() || (value.size() != 2 && value.size() != 3)) return false;
     for (const Json& n : value) {
-      if (!n.is_number()) return false;
+      if (!FitsFloat(n)) return false;
     }
     out = {value[0].get<float>(), value[1].get<float>(), value.size() == 3 ? value[2].get<float>() : missingZ};
     return true;
@@ -220,21 +229,21 @@ class DataFileLoader final : public FieldResolver {
     if (auto position = object.find("position"); position != object.end()) {
       Vec3 p;
       ReadVec3(*position, p, entity.LocalPosition().z) ? entity.SetLocalPosition(p)
-                                                       : Error(*position, path, "", "position", "expected [x, y] or [x, y, z], got " + Shown(*position));
+                                                       : Error(*position, path, "", "position", "expected [x, y] or [x, y, z], numbers within a float's range, got " + Shown(*position));
     }
     if (auto rotation = object.find("rotation"); rotation != object.end()) {
-      rotation->is_number() ? entity.SetLocalRotation(rotation->get<float>())
-                            : Error(*rotation, path, "", "rotation", "expected degrees about z as a number, got " + Shown(*rotation));
+      FitsFloat(*rotation) ? entity.SetLocalRotation(rotation->get<float>())
+                           : Error(*rotation, path, "", "rotation", "expected degrees about z as a number within a float's range, got " + Shown(*rotation));
     }
     if (auto scale = object.find("scale"); scale != object.end()) {
       Vec3 s;
-      if (scale->is_number()) {
+      if (FitsFloat(*scale)) {
         const float k = scale->get<float>();
         entity.SetLocalScale({k, k, k});
       } else if (ReadVec3(*scale, s, 1.0f)) {
         entity.SetLocalScale(s);
       } else {
-        Error(*scale, path, "", "scale", "expected a number, [x, y] or [x, y, z], got " + Shown(*scale));
+        Error(*scale, path, "", "scale", "expected a number, [x, y] or [x, y, z], numbers within a float's range, got " + Shown(*scale));
       }
     }
   }

@@ -10,6 +10,7 @@
 #include "engine/core/entity.h"
 #include "engine/core/template.h"
 #include "engine/data/lint_context.h"
+#include "engine/data/range_lint.h"
 #include "engine/physics/area_shape.h"
 #include "engine/physics/trigger_area.h"
 #include "game/enemies/enemy.h"
@@ -156,6 +157,7 @@ void LintWave(Linter& lint, const Wave& wave) {
 
 void LintEnemy(Linter& lint, const Enemy& enemy) {
   const Entity& entity = *enemy.GetEntity();
+  RequireHitPoints(lint, enemy, "_hitPoints");
   // Both effects are made and left to go by themselves; a fish may do without either.
   lint.RequireTemplateWith<ExplosionDestroy>(enemy, "explosionPrefab", enemy.ExplosionPrefab(),
                                              "the effect would stay where the fish reached the base", true);

@@ -7,6 +7,7 @@
 #include "engine/core/entity.h"
 #include "engine/core/template.h"
 #include "engine/data/lint_context.h"
+#include "engine/data/range_lint.h"
 #include "engine/physics/trigger_area.h"
 #include "game/enemies/smoke.h"
 #include "game/frontend/level_manager.h"
@@ -71,6 +72,7 @@ void LintResourceBarsAndBases(const Template& prototype, bool isScene, DataError
       for (const char* field : {"_moneyDisplay", "_moneyText", "_healthDisplay", "_healthText"}) lint.RequireSet(*bar, field);
     }
     for (const Base* base : entity.GetBehaviours<Base>()) {
+      RequireHitPoints(lint, *base, "_health");
       if (!entity.GetBehaviour<TriggerArea>()) {
         lint.Error(*base, "", "the base's entity must carry a trigger area (CircleTrigger or BoxTrigger) for the fish to reach it");
       }
