@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "engine/audio/audio_device.h"
 #include "engine/core/vec.h"
@@ -21,6 +22,12 @@ struct AudioEvent {
   std::optional<Vec3> position;  // one-shots played at a point
   std::string reason;            // stops: "stopped" (asked to) or "finished" (ran its length)
 };
+
+// The event for a voice as a device keeps it: any record with its clip, loop, volume and position.
+template <class Voice>
+AudioEvent VoiceEvent(AudioEvent::Kind kind, VoiceId id, const Voice& voice, std::string reason) {
+  return AudioEvent{kind, voice.clip, id, voice.loop, voice.volume, voice.position, std::move(reason)};
+}
 
 using AudioEventListener = std::function<void(const AudioEvent&)>;
 

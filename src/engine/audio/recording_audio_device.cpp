@@ -62,14 +62,7 @@ bool RecordingAudioDevice::IsSounding(const std::string& clip) const {
 }
 
 void RecordingAudioDevice::Report(AudioEvent::Kind kind, VoiceId id, const Voice& voice, std::string reason) {
-  AudioEvent event;
-  event.kind = kind;
-  event.clip = voice.clip;
-  event.voice = id;
-  event.loop = voice.loop;
-  event.volume = voice.volume;
-  event.position = voice.position;
-  event.reason = std::move(reason);
+  const AudioEvent event = VoiceEvent(kind, id, voice, std::move(reason));
   if (kind == AudioEvent::Kind::Start && !_startedClips.contains(voice.clip)) _startedClips.insert(voice.clip);
   if (_keepHistory) _history.push_back(event);
   if (_listener) _listener(event);

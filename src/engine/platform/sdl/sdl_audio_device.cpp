@@ -278,15 +278,7 @@ void SdlAudioDevice::Update(double) {
 
 void SdlAudioDevice::Report(AudioEvent::Kind kind, VoiceId id, const Voice& voice, const char* reason) {
   if (!_listener) return;
-  AudioEvent event;
-  event.kind = kind;
-  event.clip = voice.clip;
-  event.voice = id;
-  event.loop = voice.loop;
-  event.volume = voice.volume;
-  event.position = voice.position;
-  event.reason = reason;
-  _listener(event);
+  _listener(VoiceEvent(kind, id, voice, reason));
 }
 
 }  // namespace tw
