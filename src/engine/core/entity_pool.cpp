@@ -10,6 +10,7 @@ namespace tw {
 std::vector<EntityPool::Slot> EntityPool::_slots;
 std::vector<std::uint32_t> EntityPool::_free;
 std::vector<std::uint32_t> EntityPool::_retired;
+std::uint64_t EntityPool::_ended = 0;
 
 Entity* EntityPool::Create() {
   std::uint32_t index;
@@ -33,6 +34,7 @@ void EntityPool::Retire(Entity* entity) {
   if (slot.retired || slot.entity.get() != entity) return;
   slot.retired = true;
   ++slot.generation;
+  ++_ended;
   _retired.push_back(entity->_slot);
 }
 
@@ -55,6 +57,7 @@ void EntityPool::FreeNow(Entity* entity) {
   if (!slot.retired) {
     slot.retired = true;
     ++slot.generation;
+    ++_ended;
   } else {
     std::erase(_retired, index);
   }
@@ -83,6 +86,7 @@ std::size_t EntityPool::LiveCount() {
 }
 
 void EntityPool::Reset() {
+  ++_ended;  // every slot goes: any handle kept past a reset is stale
   _retired.clear();
   _free.clear();
   _slots.clear();

@@ -23,6 +23,9 @@ class EntityPool {
   static Entity* Resolve(std::uint32_t index, std::uint32_t generation);
   static EntityHandle HandleOf(const Entity* entity);
   static std::size_t LiveCount();
+  // How many entities have ended since the start: while it stands still, no handle has gone stale,
+  // so a list of handles need not be swept for the gone.
+  static std::uint64_t EndedCount() { return _ended; }
 
   static void Reset();
 
@@ -35,6 +38,7 @@ class EntityPool {
   static std::vector<Slot> _slots;
   static std::vector<std::uint32_t> _free;
   static std::vector<std::uint32_t> _retired;
+  static std::uint64_t _ended;
 };
 
 }  // namespace tw

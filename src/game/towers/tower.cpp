@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/entity.h"
+#include "engine/core/entity_pool.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/physics/trigger_area.h"
@@ -119,7 +120,10 @@ void Tower::Turn(Vec3 toward) {
 // When the target itself went last in the list, its number names no entry: rather than stand
 // idle with fish in reach until one comes or goes, the tower chooses again.
 void Tower::Purge() {
-  for (std::size_t i = 0; i < enemies.size();) {
+  // A sweep per fish that enters would cost the square of a crowded range: none is needed while no
+  // entity has ended since the last one.
+  const std::uint64_t ended = EntityPool::EndedCount();
+  for (std::size_t i = 0; ended != _sweptAt && i < enemies.size();) {
     if (enemies[i].Get()) {
       ++i;
       continue;
@@ -128,6 +132,7 @@ void Tower::Purge() {
     enemies.erase(enemies.begin() + static_cast<std::ptrdiff_t>(i));
     enemySide.erase(enemySide.begin() + static_cast<std::ptrdiff_t>(i));
   }
+  _sweptAt = ended;
   const bool designatesNone = target < 0 || target >= static_cast<int>(enemies.size());
   if (designatesNone && !enemies.empty()) NewTarget();
 }

@@ -61,6 +61,7 @@ class Tower final : public Behaviour {
   std::vector<EntityHandle> enemies;  // in the order they entered
   std::vector<int> enemySide;         // each one's waypoint index as recorded when it entered
   int target = 0;
+  std::uint64_t _sweptAt = ~std::uint64_t{0};  // EntityPool::EndedCount() at the last sweep
   SpriteRef bigRange;
   Ref<SpriteRenderer> rangeRenderer;
   Ref<SpriteRenderer> _mySR;
