@@ -179,10 +179,13 @@ TEST(InputScriptTest, RejectsBadLinesSayingWhatWasExpected) {
   const std::string valueUsage =
       "expect expects VALUE as JSON (number, true, false, \"string\", null, [array]) or a bare "
       "word";
+  const std::string deepValue = std::string(101, '[') + std::string(101, ']');
+  const std::string deepLine = "expect Gate T._f " + deepValue;
   const struct {
     const char* line;
     std::string error;
   } cases[] = {
+      {deepLine.c_str(), valueUsage + ", got '" + deepLine + "'; the value nests arrays and objects more than 100 deep"},
       {"tap 3", "tap expects two numbers X Y, got 'tap 3'"},
       {"tap 3 # the second is missing", "tap expects two numbers X Y, got 'tap 3'"},
       {"tap 1 2 3", "tap expects two numbers X Y, got 'tap 1 2 3'"},
