@@ -141,7 +141,7 @@ TEST(TraceWriterTest, BytesThatAreNotUtf8AreEscapedAndTheRestKept) {
     trace->Write(0, 1, "log", {{"text", c.text}, {"nested", {{"k\xff", {c.text}}}}});
     EXPECT_EQ(out, R"({"t":0.0,"tick":1,"kind":"log","text":")" + c.written + R"(","nested":{"k\\xff":[")" +
                        c.written + "\"]}}\n");
-    EXPECT_NO_THROW((void)nlohmann::json::parse(out));
+    EXPECT_TRUE(nlohmann::json::accept(out)) << out;
   }
 }
 
