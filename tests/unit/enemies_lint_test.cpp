@@ -43,7 +43,7 @@ class EnemiesLintTest : public EnemiesTest {
     Found found;
     for (const DataError& error : data.LintAll()) {
       static const std::set<std::string> ours{"Route", "Enemy", "Wave", "WaveCounter"};
-      if (!ours.contains(error.behaviour)) continue;
+      if (!ours.contains(error.behaviour.substr(0, error.behaviour.find('#')))) continue;
       found.emplace(error.entityPath, error.behaviour, error.field);
       if (kept) kept->push_back(error);
     }
@@ -101,7 +101,9 @@ INSTANTIATE_TEST_SUITE_P(
         LintCase{"a turned box base the route crosses", [](json& e) { BoxBase(e, 8.6f, 45); }, {}},
         LintCase{"a turned box base the route misses", [](json& e) { BoxBase(e, 9.2f, 45); }, LaneWaypoints},
         LintCase{"a fish on a route the counter does not have", [](json& e) { SetWaves(e, {WaveOf({"Sardine", "Far"})}); }, WaveEnemies},
-        LintCase{"a wave without enemies", [](json& e) { SetWaves(e, {WaveOf({"Sardine"}), WaveOf({})}); }, WaveEnemies},
+        // The second Wave of the counter is named as the dump names it.
+        LintCase{"a wave without enemies", [](json& e) { SetWaves(e, {WaveOf({"Sardine"}), WaveOf({})}); },
+                 {{"Waves", "Wave#2", "_enemies"}}},
         LintCase{"a wave entry that is no fish", [](json& e) { SetWaves(e, {WaveOf({"Splash"})}); }, WaveEnemies},
         LintCase{"a wave with a negative pause and a negative reward",
                  [](json& e) { SetWaves(e, {WaveOf({"Sardine"}, -1, -30), WaveOf({"Sardine"}, 0, 0)}); },

@@ -1,7 +1,6 @@
 #include "engine/automation/scene_dump.h"
 
 #include <cmath>
-#include <map>
 
 #include "engine/core/entity.h"
 #include "engine/core/scene.h"
@@ -29,14 +28,11 @@ namespace {
 
 OrderedJson Behaviours(const Entity& entity) {
   OrderedJson behaviours = OrderedJson::object();
-  std::map<std::string, int> seen;
   for (const auto& behaviour : entity.Behaviours()) {
-    const TypeInfo& type = behaviour->Type();
-    const int n = ++seen[type.Name()];
     OrderedJson fields = OrderedJson::object();
     if (!behaviour->Enabled()) fields["enabled"] = false;
-    for (const FieldInfo& field : type.Fields()) fields[field.name] = OrderedJson(field.dump(*behaviour));
-    behaviours[n == 1 ? type.Name() : type.Name() + "#" + std::to_string(n)] = RoundFloats(fields);
+    for (const FieldInfo& field : behaviour->Type().Fields()) fields[field.name] = OrderedJson(field.dump(*behaviour));
+    behaviours[behaviour->Label()] = RoundFloats(fields);
   }
   return behaviours;
 }

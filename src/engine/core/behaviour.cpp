@@ -2,10 +2,23 @@
 
 #include "engine/core/entity.h"
 #include "engine/core/scene.h"
+#include "engine/core/type_info.h"
 
 namespace tw {
 
 Scene* Behaviour::GetScene() const { return _entity ? _entity->GetScene() : nullptr; }
+
+std::string Behaviour::Label() const {
+  const TypeInfo& type = Type();
+  int ordinal = 0;
+  if (_entity) {
+    for (const auto& other : _entity->Behaviours()) {
+      if (other->Type().Name() == type.Name()) ++ordinal;
+      if (other.get() == this) break;
+    }
+  }
+  return ordinal <= 1 ? type.Name() : type.Name() + "#" + std::to_string(ordinal);
+}
 
 void Behaviour::SetEnabled(bool enabled) {
   if (_enabled == enabled) return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "engine/core/entity_handle.h"
@@ -24,6 +25,9 @@ class Behaviour {
   Entity* GetEntity() const { return _entity; }
   Scene* GetScene() const;
   std::uint32_t IndexOnEntity() const { return _index; }
+  // The name level data and the dump give this behaviour: its type, with "#2", "#3" ... for the
+  // second, third ... behaviour of the same type on one entity, so an error names which one.
+  std::string Label() const;
 
   bool Enabled() const { return _enabled; }
   void SetEnabled(bool enabled);

@@ -127,11 +127,20 @@ class DataFileLoader final : public FieldResolver {
   const Template* ResolveTemplate(std::string_view name, std::string& error) override {
     const std::size_t before = _errors.size();
     const Template* found = _library.TemplateFor(name, LevelData::Use::Reference, _errors);
-    if (!found) error = "template '" + std::string(name) + "' " + (_errors.size() > before ? "has errors (listed above)" : "could not be loaded");
+    if (!found) error = Unavailable(name, before);
     return found;
   }
 
  private:
+  // Why a named template gave nothing: no such file, errors reported by this very read, or a read
+  // that failed earlier (its errors are listed where it was first read).
+  std::string Unavailable(std::string_view name, std::size_t errorsBefore) const {
+    const std::string quoted = "template '" + std::string(name) + "' ";
+    const std::string relative = "templates/" + std::string(name) + ".json";
+    if (!_library._catalog.Find(relative)) return quoted + "could not be found: no data folder has " + relative;
+    return quoted + (_errors.size() > errorsBefore ? "has errors (listed above)" : "could not be loaded");
+  }
+
   // Follows `rest` name by name down from `from`; nullptr with `error` when a step is missing
   // (`missing` says where it was looked for) or when several children share the name.
   static Entity* Descend(Entity* from, std::string_view rest, std::string_view path, const char* missing, std::string& error) {
@@ -197,7 +206,7 @@ class DataFileLoader final : public FieldResolver {
     for (PendingField& pending : _pending) {
       std::string error;
       if (!pending.field->read(*pending.behaviour, *pending.value, *this, error)) {
-        Error(*pending.value, pending.entityPath, pending.behaviour->Type().Name(), pending.field->name, error);
+        Error(*pending.value, pending.entityPath, pending.behaviour->Label(), pending.field->name, error);
       }
     }
     return _failed ? Fail() : _top;
@@ -277,7 +286,7 @@ class DataFileLoader final : public FieldResolver {
         if (key == "type") continue;
         if (key == "enabled") {
           value.is_boolean() ? behaviour->SetEnabled(value.get<bool>())
-                             : Error(value, path, info->Name(), "enabled", "expected true or false, got " + Shown(value));
+                             : Error(value, path, behaviour->Label(), "enabled", "expected true or false, got " + Shown(value));
           continue;
         }
         QueueField(*behaviour, key, value, path);
@@ -289,11 +298,11 @@ class DataFileLoader final : public FieldResolver {
     const TypeInfo& info = behaviour.Type();
     const FieldInfo* field = info.FindField(key);
     if (!field) {
-      ErrorAtKey(value, path, info.Name(), key, "unknown field (" + info.Name() + " has " + FieldNames(info) + ")");
+      ErrorAtKey(value, path, behaviour.Label(), key, "unknown field (" + info.Name() + " has " + FieldNames(info) + ")");
       return;
     }
     if (field->state) {
-      ErrorAtKey(value, path, info.Name(), key,
+      ErrorAtKey(value, path, behaviour.Label(), key,
                  key + " is run-time state, which the game keeps for itself as it runs; level data cannot set it");
       return;
     }
@@ -351,10 +360,7 @@ class DataFileLoader final : public FieldResolver {
     std::string error;
     const std::size_t before = _errors.size();
     const Template* source = _library.TemplateFor(templateName.get<std::string>(), LevelData::Use::Place, _errors);
-    if (!source) {
-      error = "template '" + templateName.get<std::string>() + "' " +
-              (_errors.size() > before ? "has errors (listed above)" : "could not be loaded");
-    }
+    if (!source) error = Unavailable(templateName.get<std::string>(), before);
     std::string name = source ? source->Root()->Name() : templateName.get<std::string>();
     if (auto nameIt = object.find("name"); nameIt != object.end()) {
       if (nameIt->is_string() && !nameIt->get<std::string>().empty()) {
@@ -426,13 +432,13 @@ class DataFileLoader final : public FieldResolver {
           continue;
         }
         if (!fields.is_object()) {
-          Error(fields, targetPath, typeName, "overrides", "expected an object of field values, got " + Shown(fields));
+          Error(fields, targetPath, behaviour->Label(), "overrides", "expected an object of field values, got " + Shown(fields));
           continue;
         }
         for (const auto& [field, value] : fields.items()) {
           if (field == "enabled") {
             value.is_boolean() ? behaviour->SetEnabled(value.get<bool>())
-                               : Error(value, targetPath, typeName, "enabled", "expected true or false, got " + Shown(value));
+                               : Error(value, targetPath, behaviour->Label(), "enabled", "expected true or false, got " + Shown(value));
             continue;
           }
           QueueField(*behaviour, field, value, targetPath);
