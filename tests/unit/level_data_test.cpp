@@ -19,6 +19,8 @@
 #include "engine/core/scene.h"
 #include "engine/core/type_builder.h"
 #include "engine/core/type_info.h"
+#include "engine/data/lint_context.h"
+#include "engine/data/lint_rules.h"
 #include "engine/engine_types.h"
 #include "support/engine_fixture.h"
 #include "support/probe_behaviour.h"
@@ -620,6 +622,32 @@ TEST_F(LevelDataTest, LintReportsEveryProblemOnceAcrossAllFiles) {
       EXPECT_NE(error.message.find("'Lost'"), std::string::npos) << error.message;
     }
   }
+}
+
+TEST_F(LevelDataTest, ARuleFindingInATemplateIsReportedOnceOnTheTemplateNotForEveryScenePlacingIt) {
+  // A rule that refuses a Marker numbered 13.
+  LintRules::Add([](const Template& prototype, bool isScene, DataErrors& errors) {
+    const LintContext lint(prototype, isScene, errors);
+    lint.ForEachEntity([&](Entity& entity) {
+      for (const Marker* marker : entity.GetBehaviours<Marker>()) {
+        if (marker->_id == 13) lint.Error(*marker, "_id", "13 is unlucky");
+      }
+    });
+  });
+  Write("build.json", R"({"scenes": ["Menu", "Level"]})");
+  Write("templates/Pod.json", R"({"name": "Pod", "children": [{"name": "Eye", "behaviours": [{"type": "Marker", "_id": 13}]}]})");
+  Write("scenes/Menu.json", SceneOf(R"({"template": "Pod"})"));
+  // Renamed, changed by an override, or a finding of the scene's own: each is the scene's to report.
+  Write("scenes/Level.json", SceneOf(R"({"template": "Pod"}, {"template": "Pod", "name": "Right"},
+                                        {"template": "Pod", "name": "Fixed", "overrides": {"Eye": {"Marker": {"_id": 2}}}},
+                                        {"name": "Reef", "behaviours": [{"type": "Marker", "_id": 13}]})"));
+
+  const DataErrors errors = Data().LintAll();
+  std::vector<std::string> found;
+  for (const DataError& error : errors) found.push_back(error.file + ": " + error.entityPath);
+  EXPECT_EQ(found, (std::vector<std::string>{FileName("templates/Pod.json") + ": Pod/Eye", FileName("scenes/Level.json") + ": Right/Eye",
+                                             FileName("scenes/Level.json") + ": Reef"}))
+      << Listed(errors);
 }
 
 TEST_F(LevelDataTest, LintFindsNothingInGoodData) {

@@ -1,5 +1,8 @@
 #include "engine/data/level_data.h"
 
+#include <set>
+#include <tuple>
+
 #include <cmath>
 #include <limits>
 
@@ -597,6 +600,10 @@ DataErrors LevelData::LintAll() {
     const std::string name = file.substr(std::string("templates/").size(), file.size() - std::string("templates/").size() - 5);
     if (const Template* loaded = FindTemplate(name, errors)) LintRules::Run(*loaded, false, errors);
   }
+  // A rule's finding about a template comes back from every scene that places it unchanged (same
+  // entity, behaviour, field and words): it is reported once, on the template.
+  std::set<std::tuple<std::string, std::string, std::string, std::string>> onTemplates;
+  for (const DataError& error : errors) onTemplates.emplace(error.entityPath, error.behaviour, error.field, error.message);
   const std::string buildFile = _catalog.Find("build.json").value_or("build.json").string();
   std::set<std::string> scenes;
   for (const std::string& file : _catalog.List("scenes", ".json")) {
@@ -608,7 +615,13 @@ DataErrors LevelData::LintAll() {
     }
   }
   for (const std::string& name : scenes) {
-    if (const Template* loaded = FindScene(name, errors)) LintRules::Run(*loaded, true, errors);
+    const Template* loaded = FindScene(name, errors);
+    if (!loaded) continue;
+    DataErrors found;
+    LintRules::Run(*loaded, true, found);
+    for (DataError& error : found) {
+      if (!onTemplates.contains({error.entityPath, error.behaviour, error.field, error.message})) errors.push_back(std::move(error));
+    }
   }
   return errors;
 }
