@@ -319,7 +319,8 @@ TEST_F(AudioClipCatalogTest, EachBadEntryIsNamedWhileTheGoodOnesStillLoad) {
 
 TEST_F(AudioClipCatalogTest, AMissingOrUnreadableListIsOneErrorNamingTheFile) {
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {"", "cannot read"}, {"{\"sfx/click\": ", "not valid JSON"}, {"[1, 2]", "expected an object"}};
+      {"", "cannot read"}, {"{\"sfx/click\": ", "not valid JSON"}, {"[1, 2]", "expected an object"},
+      {"{\"sfx/click\": 1, \"sfx/click\": 2}", "has the key \"sfx/click\" twice"}};
   for (const auto& [text, expected] : cases) {
     SCOPED_TRACE(text);
     fs::remove(_dir / "audio" / "clips.json");

@@ -33,14 +33,15 @@ class LevelSelectTest : public FrontendMenusTest {
             {"type": "UIButton", "_target": "Strip", "_operation": "OpenLevel", "_argumentType": "int", "_argument": ")" + n + R"("}]}]})";
   }
 
-  // A fresh read of the scene each time, so each call may give other fields.
-  void LoadSelect(const std::string& fields = "") {
+  // A fresh read of the scene each time, so each call may give other fields or other bounds
+  // (a key written twice is refused, so the bounds are given whole).
+  void LoadSelect(const std::string& fields = "", const std::string& bounds = R"("_minX": 0, "_maxX": -600)") {
     _scene.reset();
     _data.reset();
     WriteScene("LevelSelect", Music() + R"(,
       {"name": "Camera", "behaviours": [{"type": "Camera"}]},
       {"name": "Strip", "behaviours": [{"type": "UIRect", "_size": [1200, 300]},
-         {"type": "LevelSelectScreen", "_levels": ["", "Shallows", "Reef", "Deep"], "_scale": 100, "_minX": 0, "_maxX": -600,
+         {"type": "LevelSelectScreen", "_levels": ["", "Shallows", "Reef", "Deep"], "_scale": 100, )" + bounds + R"(,
           "_lockedLevelImage": "front/level2", "_lockedButtonImage": "front/pause2", "_storyImage": "Story")" +
                                               fields + R"(}],
        "children": [)" + Slot(1) + "," + Slot(2) + "," + Slot(3) + R"(]},
@@ -130,7 +131,7 @@ TEST_F(LevelSelectTest, TheStripFollowsTheDragWhileInsideItsBoundsAndWaitsOutsid
 }
 
 TEST_F(LevelSelectTest, ADragThatBeganOnAnOpenLevelDoesNotOpenIt) {
-  LoadSelect(R"(, "_minX": 1000, "_maxX": -1000)");
+  LoadSelect("", R"("_minX": 1000, "_maxX": -1000)");
   auto onButton = [&] {
     _input.pointerScreen = UISystem::ClickPoint(Find("Strip/Slot1/Button")).value();
     return Camera::ScreenToWorld(*_scene, _input.pointerScreen).x;

@@ -172,6 +172,8 @@ TEST_F(LevelDataTest, EachKindOfMistakeIsReportedWithWhereItIsAndWhatWasExpected
       {"invalid JSON", {{level, "{\n  \"entities\": [\n    {\"name\": \"Reef\",}\n  ]\n}"}}, Loading::Scene, "Level",
        {{level, "", "", "", "not valid JSON", 3, 21}}},
       {"empty file", {{level, ""}}, Loading::Scene, "Level", {{level, "", "", "", "not valid JSON", 1, 1}}},
+      {"a key written twice", {{level, R"({"entities": [{"name": "Reef", "tag": "A", "tag": "B"}]})"}}, Loading::Scene, "Level",
+       {{level, "", "", "", "has the key \"tag\" twice in one object, expected each key once", 1, 32}}},
       {"missing name", {{level, SceneOf(R"({"name": "Reef"}, {"tag": "Rock"})")}}, Loading::Scene, "Level",
        {{level, "", "", "entities[1]", "expected \"name\" with a non-empty string"}}},
       {"empty name of a child", {{level, SceneOf(R"({"name": "Reef", "children": [{"name": ""}]})")}}, Loading::Scene, "Level",

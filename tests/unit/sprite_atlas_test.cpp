@@ -136,6 +136,8 @@ TEST_F(SpriteAtlasTest, BrokenAtlasIsRefusedWholeWithAMessageThatSaysWhy) {
   };
   const Case cases[] = {
       {"not JSON", R"({"image": "s.png",)", "not valid JSON"},
+      {"a key twice", R"({"image": "s.png", "image": "t.png", "width": 8, "height": 8, "sprites": {}})",
+       "has the key \"image\" twice"},
       {"not an object", "[1, 2]", "expected an object {\"image\""},
       {"unknown key", R"({"image": "s.png", "width": 8, "height": 8, "sprites": {}, "scale": 2})",
        "unknown key 'scale'"},
@@ -257,6 +259,7 @@ TEST_F(SpriteAtlasTest, BrokenFontCatalog) {
   const Case cases[] = {
       {"no catalog", nullptr, "fonts.json: cannot read the font catalog"},
       {"not JSON", "{\"sans\": ", "fonts.json: not valid JSON"},
+      {"a key twice", R"({"sans": "sans.ttf", "sans": "sans.ttf"})", "fonts.json: has the key \"sans\" twice"},
       {"not an object", R"(["sans.ttf"])", "expected an object of font id -> file name"},
       {"not a name", R"({"good": "sans.ttf", "sans": 12})", "fonts.json: sans: expected the file name of a .ttf"},
       {"missing file", R"({"good": "sans.ttf", "bold": "bold.ttf"})", "bold: the font file '"},

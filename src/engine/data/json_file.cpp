@@ -203,7 +203,17 @@ std::optional<JsonFile> JsonFile::Read(const std::filesystem::path& path, DataEr
     error = DataError{path.string(), "", "", "", "cannot be read"};
     return std::nullopt;
   }
-  return Parse(buffer.str(), path.string(), error);
+  std::optional<JsonFile> read = Parse(buffer.str(), path.string(), error);
+  // The parser keeps the last of two equal keys without a word, so a hand-edited file would lose
+  // one of them silently: a data file says each key of an object once.
+  if (read && !read->_repeatedKeys.empty()) {
+    const JsonKey& repeated = read->_repeatedKeys.front();
+    error = DataError{read->_file, "", "", "", "has the key " + Json(repeated.name).dump() +
+                                                   " twice in one object, expected each key once",
+                      repeated.place.line, repeated.place.column};
+    return std::nullopt;
+  }
+  return read;
 }
 
 std::optional<JsonFile> JsonFile::Parse(std::string text, std::string file, DataError& error) {

@@ -33,7 +33,7 @@ struct JsonKey {
 class JsonFile {
  public:
   // Null with `error` (the file, and for bad JSON the line, column and reason) when the file
-  // cannot be read or is not JSON.
+  // cannot be read, is not JSON, or writes a key twice in one object.
   static std::optional<JsonFile> Read(const std::filesystem::path& path, DataError& error);
   // `file` only names the text in errors.
   static std::optional<JsonFile> Parse(std::string text, std::string file, DataError& error);
