@@ -1,5 +1,7 @@
 #include "engine/automation/input_script.h"
 
+#include "engine/data/json_file.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -8,33 +10,6 @@
 
 namespace tw {
 namespace {
-
-// A value is compared, copied and written by code that walks it recursively; no field is nested
-// anywhere near this deep, and a script line that is would take the run down with it.
-constexpr int MaxValueDepth = 100;
-
-// The deepest nesting of arrays and objects in JSON text, strings skipped.
-int NestingDepth(std::string_view text) {
-  int depth = 0, deepest = 0;
-  bool inString = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (inString) {
-      if (c == '\\') {
-        ++i;
-      } else if (c == '"') {
-        inString = false;
-      }
-    } else if (c == '"') {
-      inString = true;
-    } else if (c == '[' || c == '{') {
-      deepest = std::max(deepest, ++depth);
-    } else if (c == ']' || c == '}') {
-      --depth;
-    }
-  }
-  return deepest;
-}
 
 constexpr std::string_view KnownCommands =
     "wait, ticks, tap, tap-screen, down, move, up, click, key, dump, expect, screenshot, quit";
@@ -373,8 +348,9 @@ class LineParser {
       _command.value = _t[3].value;
     } else {
       const std::string_view rest = _split.Rest(3);
-      if (NestingDepth(rest) > MaxValueDepth) {
-        return Expected(ValueUsage, "the value nests arrays and objects more than " + std::to_string(MaxValueDepth) + " deep");
+      // A value is compared, copied and written by code that walks it recursively.
+      if (JsonTooDeepAt(std::string(rest)) != std::string::npos) {
+        return Expected(ValueUsage, "the value nests arrays and objects more than " + std::to_string(JsonMaxDepth) + " deep");
       }
       nlohmann::json value = nlohmann::json::parse(rest, nullptr, false);
       if (!value.is_discarded()) {

@@ -41,22 +41,6 @@ std::size_t FirstOutsideStrings(const std::string& text, Stop stop) {
   return std::string::npos;
 }
 
-// Deeper than any data file needs, shallow enough that every reader may recurse down a tree.
-constexpr int MaxDepth = 100;
-
-// Where the text first opens more than MaxDepth arrays and objects at once, if it does; npos
-// otherwise. Counted before parsing, so nothing after it (the place scanner, the readers, a copy
-// of a value) ever recurses deeper.
-std::size_t TooDeepAt(const std::string& text) {
-  int depth = 0;
-  return FirstOutsideStrings(text, [&](std::size_t i) {
-    const char c = text[i];
-    if (c == '[' || c == '{') return ++depth > MaxDepth;
-    if (c == ']' || c == '}') --depth;
-    return false;
-  });
-}
-
 // The offset of the first number written as `literal` outside strings, or 0.
 std::size_t NumberAt(const std::string& text, std::string_view literal) {
   const std::size_t at =
@@ -65,6 +49,18 @@ std::size_t NumberAt(const std::string& text, std::string_view literal) {
 }
 
 }  // namespace
+
+// Counted before parsing, so nothing after it (the place scanner, the readers, a copy of a value)
+// ever recurses deeper.
+std::size_t JsonTooDeepAt(const std::string& text) {
+  int depth = 0;
+  return FirstOutsideStrings(text, [&](std::size_t i) {
+    const char c = text[i];
+    if (c == '[' || c == '{') return ++depth > JsonMaxDepth;
+    if (c == ']' || c == '}') --depth;
+    return false;
+  });
+}
 
 // Walks the text of a document the parser has already accepted, in step with the parsed values,
 // and notes where each value and key starts. Text and tree agree by construction, so the walk
@@ -224,10 +220,10 @@ std::optional<JsonFile> JsonFile::Parse(std::string text, std::string file, Data
   for (std::size_t i = 0; i < read._text.size(); ++i) {
     if (read._text[i] == '\n') read._lineStarts.push_back(i + 1);
   }
-  if (const std::size_t deep = TooDeepAt(read._text); deep != std::string::npos) {
+  if (const std::size_t deep = JsonTooDeepAt(read._text); deep != std::string::npos) {
     const JsonPlace place = read.PlaceAt(deep);
-    error = DataError{read._file, "", "", "", "nests arrays and objects more than " + std::to_string(MaxDepth) +
-                                                 " deep, expected at most " + std::to_string(MaxDepth),
+    error = DataError{read._file, "", "", "", "nests arrays and objects more than " + std::to_string(JsonMaxDepth) +
+                                                 " deep, expected at most " + std::to_string(JsonMaxDepth),
                       place.line, place.column};
     return std::nullopt;
   }

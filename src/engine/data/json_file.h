@@ -27,6 +27,14 @@ struct JsonKey {
   JsonPlace place;
 };
 
+// Deeper than any data file or script value needs, shallow enough that every reader may recurse
+// down a tree.
+constexpr int JsonMaxDepth = 100;
+
+// Where JSON text first opens more than JsonMaxDepth arrays and objects at once (strings
+// skipped), or npos.
+std::size_t JsonTooDeepAt(const std::string& text);
+
 // One JSON file, parsed strictly, that remembers where each of its values and keys starts, so
 // that every reader's errors can say file, line and column. The one way data files are read:
 // level data, animation sets, the asset lists and the settings.
