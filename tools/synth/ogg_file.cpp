@@ -1,4 +1,5 @@
 #include "synth/ogg_file.h"
+#include "synth/replace_file.h"
 
 #include <vorbis/codec.h>
 #include <vorbis/vorbisenc.h>
@@ -106,27 +107,7 @@ std::string EncodeOgg(const Rendering& rendering, float quality, std::string& er
 
 bool WriteOgg(const std::filesystem::path& file, const Rendering& rendering, float quality, std::string& error) {
   const std::string bytes = EncodeOgg(rendering, quality, error);
-  if (bytes.empty()) return false;
-  std::error_code ec;
-  if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-  const std::filesystem::path temporary = file.string() + ".tmp";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.flush();
-    if (!out) {
-      error = "cannot write '" + temporary.string() + "'";
-      std::filesystem::remove(temporary, ec);
-      return false;
-    }
-  }
-  std::filesystem::rename(temporary, file, ec);
-  if (ec) {
-    error = "cannot rename '" + temporary.string() + "' to '" + file.string() + "': " + ec.message();
-    std::filesystem::remove(temporary, ec);
-    return false;
-  }
-  return true;
+  return !bytes.empty() && ReplaceFile(file, bytes, error);
 }
 
 std::optional<OggInfo> ReadOggInfo(const std::filesystem::path& file, std::string& error) {

@@ -1,4 +1,5 @@
 #include "synth/wav_file.h"
+#include "synth/replace_file.h"
 
 #include <algorithm>
 #include <cmath>
@@ -47,27 +48,7 @@ std::string EncodeWav(const Rendering& rendering) {
 }
 
 bool WriteWav(const std::filesystem::path& file, const Rendering& rendering, std::string& error) {
-  std::error_code ec;
-  if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-  const std::filesystem::path temporary = file.string() + ".tmp";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    const std::string bytes = EncodeWav(rendering);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.flush();
-    if (!out) {
-      error = "cannot write '" + temporary.string() + "'";
-      std::filesystem::remove(temporary, ec);
-      return false;
-    }
-  }
-  std::filesystem::rename(temporary, file, ec);
-  if (ec) {
-    error = "cannot rename '" + temporary.string() + "' to '" + file.string() + "': " + ec.message();
-    std::filesystem::remove(temporary, ec);
-    return false;
-  }
-  return true;
+  return ReplaceFile(file, EncodeWav(rendering), error);
 }
 
 std::optional<WavInfo> ReadWavInfo(const std::filesystem::path& file, std::string& error) {
