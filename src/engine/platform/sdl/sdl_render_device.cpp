@@ -85,7 +85,11 @@ std::unique_ptr<SdlRenderDevice> SdlRenderDevice::ForWindow(SDL_Window* window, 
 }
 
 SdlRenderDevice::SdlRenderDevice(SDL_Renderer* renderer, SDL_Surface* surface, bool onWindow, bool vsync)
-    : _renderer(renderer), _surface(surface), _onWindow(onWindow), _vsync(vsync) {
+    : _renderer(renderer),
+      _surface(surface),
+      _onWindow(onWindow),
+      _vsync(vsync),
+      _sheets(std::make_unique<SdlSheetTextures>(renderer)) {
   SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
   // TTF_Init counts its callers, so several devices (a window and a screenshot) can share it.
   _fontsReady = TTF_Init() == 0;
@@ -99,9 +103,7 @@ SdlRenderDevice::~SdlRenderDevice() {
   for (auto& [key, font] : _fonts) {
     if (font) TTF_CloseFont(font);
   }
-  for (auto& [file, texture] : _sheets) {
-    if (texture) SDL_DestroyTexture(texture);
-  }
+  _sheets.reset();
   if (_fontsReady) TTF_Quit();
   SDL_DestroyRenderer(_renderer);
   if (_surface) SDL_FreeSurface(_surface);
@@ -161,7 +163,7 @@ std::size_t SdlRenderDevice::TextureBytes() const {
       bytes += static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
     }
   };
-  for (const auto& [file, texture] : _sheets) add(texture);
+  bytes += _sheets->Bytes();
   for (const auto& [key, text] : _texts) add(text.texture);
   return bytes;
 }
@@ -189,26 +191,7 @@ void SdlRenderDevice::Draw(const DrawList& frame) {
 
 SDL_Texture* SdlRenderDevice::SheetTexture(const DrawItem& item) {
   if (!item.sprite || !item.sprite->sheet) return nullptr;
-  const SpriteSheet& sheet = *item.sprite->sheet;
-  const std::string key = sheet.image.string();
-  if (auto it = _sheets.find(key); it != _sheets.end()) return it->second;
-  SDL_Texture*& texture = _sheets[key];
-  SDL_Surface* image = IMG_Load(key.c_str());
-  if (!image) {
-    Log::Error("sprite sheet '" + sheet.id + "' (needed by sprite '" + item.sprite->id + "'): cannot read its image '" +
-               key + "': " + IMG_GetError() + "; its sprites are not drawn");
-    return nullptr;
-  }
-  texture = SDL_CreateTextureFromSurface(_renderer, image);
-  SDL_FreeSurface(image);
-  if (!texture) {
-    Log::Error("sprite sheet '" + sheet.id + "': cannot make a texture of '" + key + "': " + SDL_GetError() +
-               "; its sprites are not drawn");
-    return nullptr;
-  }
-  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-  SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-  return texture;
+  return _sheets->Get(*item.sprite->sheet, item.sprite->id);
 }
 
 void SdlRenderDevice::DrawWorldSprite(const DrawItem& item, const DrawList& frame) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "engine/platform/sdl/sdl_sheet_textures.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/render_device.h"
 
@@ -21,8 +22,9 @@ namespace tw {
 struct DrawItem;
 
 // Draws frames with an SDL_Renderer: a window's (accelerated, vsync-paced) or a software one on a
-// surface in memory, which needs no display and takes the headless screenshots. Sheet images and
-// fonts are opened on first use; one that will not open is logged once and then drawn as nothing.
+// surface in memory, which needs no display and takes the headless screenshots. Sheet pages (see
+// SdlSheetTextures) and fonts are opened on first use; one that will not open is logged once and
+// then drawn as nothing.
 class SdlRenderDevice final : public RenderDevice {
  public:
   // Renders into a width x height surface; nullptr with `error` when SDL cannot make one.
@@ -89,7 +91,7 @@ class SdlRenderDevice final : public RenderDevice {
   bool _onWindow = false;
   bool _vsync = false;
   bool _fontsReady = false;
-  std::unordered_map<std::string, SDL_Texture*> _sheets;  // by image file; null once it failed
+  std::unique_ptr<SdlSheetTextures> _sheets;  // let go before the renderer
   std::map<std::pair<std::string, int>, TTF_Font*> _fonts;  // by file and pixel size; null once it failed
   std::unordered_map<std::string, TextTexture> _texts;
   std::uint64_t _frameNumber = 0;
