@@ -352,8 +352,14 @@ TEST_F(SdlRenderDeviceTest, AFrameCountsItsDrawCallsAndTextureSwitches) {
   frame.Add(text);
   frame.Add(sprite(2));  // the world goes under the interface: drawn before the text
   Draw(frame);
-  EXPECT_EQ(_device->LastFrameCost().drawCalls, 4);
+  // The three sprites of one sheet are one call, the text another.
+  EXPECT_EQ(_device->LastFrameCost().drawCalls, 2);
   EXPECT_EQ(_device->LastFrameCost().textureSwitches, 2);  // to the sheet, to the text
+  _device->SetBatching(false);
+  Draw(frame);
+  EXPECT_EQ(_device->LastFrameCost().drawCalls, 4);
+  EXPECT_EQ(_device->LastFrameCost().textureSwitches, 2);
+  _device->SetBatching(true);
   EXPECT_GT(_device->TextureBytes(), 40u * 20 * 4 - 1);  // the sheet, and the line of text
   EXPECT_FALSE(_device->StillShows(frame));  // off-screen there is no picture to keep
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/platform/sdl/sdl_sprite_batch.h"
 #include "engine/render/camera.h"
 #include "engine/render/screen.h"
 #include "engine/render/sprite.h"
@@ -40,9 +41,11 @@ void SetDrawColor(SDL_Renderer* renderer, Color color) {
   SDL_SetRenderDrawColor(renderer, Channel(color.r), Channel(color.g), Channel(color.b), Channel(color.a));
 }
 
-void Modulate(SDL_Texture* texture, Color color) {
-  SDL_SetTextureColorMod(texture, Channel(color.r), Channel(color.g), Channel(color.b));
-  SDL_SetTextureAlphaMod(texture, Channel(color.a));
+SDL_Color ToSdl(Color color) { return {Channel(color.r), Channel(color.g), Channel(color.b), Channel(color.a)}; }
+
+bool IsSoftware(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
 std::string TextKey(const DrawItem& item, int pixels) {
@@ -89,7 +92,8 @@ SdlRenderDevice::SdlRenderDevice(SDL_Renderer* renderer, SDL_Surface* surface, b
       _surface(surface),
       _onWindow(onWindow),
       _vsync(vsync),
-      _sheets(std::make_unique<SdlSheetTextures>(renderer)) {
+      _sheets(std::make_unique<SdlSheetTextures>(renderer)),
+      _batch(std::make_unique<SpriteBatch>(renderer, IsSoftware(renderer))) {
   SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
   // TTF_Init counts its callers, so several devices (a window and a screenshot) can share it.
   _fontsReady = TTF_Init() == 0;
@@ -125,7 +129,6 @@ void SdlRenderDevice::Present(const DrawList& frame) {
   using Clock = std::chrono::steady_clock;
   ++_frameNumber;
   _cost = FrameCost{};
-  _bound = nullptr;
   const Clock::time_point start = Clock::now();
   Draw(frame);
   const Clock::time_point drawn = Clock::now();
@@ -147,14 +150,6 @@ bool SdlRenderDevice::StillShows(const DrawList& frame) const {
   return width == _lastWidth && height == _lastHeight && SameFrame(frame, _last);
 }
 
-void SdlRenderDevice::CountDraw(SDL_Texture* texture) {
-  ++_cost.drawCalls;
-  if (texture != _bound) {
-    if (texture) ++_cost.textureSwitches;
-    _bound = texture;
-  }
-}
-
 std::size_t SdlRenderDevice::TextureBytes() const {
   std::size_t bytes = 0;
   const auto add = [&](SDL_Texture* texture) {
@@ -169,6 +164,7 @@ std::size_t SdlRenderDevice::TextureBytes() const {
 }
 
 void SdlRenderDevice::Draw(const DrawList& frame) {
+  _batch->ResetCounts();
   SDL_RenderSetClipRect(_renderer, nullptr);
   SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
   SDL_RenderClear(_renderer);
@@ -185,8 +181,17 @@ void SdlRenderDevice::Draw(const DrawList& frame) {
       case DrawItem::Kind::ScreenSprite: DrawScreenSprite(item); break;
       case DrawItem::Kind::ScreenText: DrawText(item); break;
     }
+    if (!_batching) _batch->Flush();
   }
+  _batch->Flush();
   SDL_RenderSetClipRect(_renderer, nullptr);
+  _cost.drawCalls = _batch->DrawCalls();
+  _cost.textureSwitches = _batch->TextureSwitches();
+}
+
+void SdlRenderDevice::DrawQuad(SDL_Texture* texture, const QuadPlacement& placement, const SDL_Rect& source,
+                               Color color) {
+  _batch->Add(texture, SDL_BLENDMODE_BLEND, placement, source, ToSdl(color));
 }
 
 SDL_Texture* SdlRenderDevice::SheetTexture(const DrawItem& item) {
@@ -231,32 +236,29 @@ void SdlRenderDevice::DrawWorldSprite(const DrawItem& item, const DrawList& fram
     const float top = std::round(target.y);
     target = {left, top, std::round(target.x + target.w) - left, std::round(target.y + target.h) - top};
   }
-  const SDL_FPoint centre{at.x - target.x, at.y - target.y};
-  const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
-  Modulate(texture, item.color);
-  // World angles turn anticlockwise with y up; SDL's turn clockwise with y down.
-  CountDraw(texture);
-  SDL_RenderCopyExF(_renderer, texture, &source, &target, -item.rotationDegrees, &centre,
-                    static_cast<SDL_RendererFlip>(flip));
+  QuadPlacement placement;
+  placement.target = target;
+  placement.pivot = {at.x - target.x, at.y - target.y};
+  // World angles turn anticlockwise with y up; the screen's turn clockwise with y down.
+  placement.degrees = -item.rotationDegrees;
+  placement.flipX = flipX;
+  placement.flipY = flipY;
+  DrawQuad(texture, placement, source, item.color);
 }
 
 void SdlRenderDevice::DrawScreenSprite(const DrawItem& item) {
   if (item.color.a <= 0 || item.rect.width <= 0 || item.rect.height <= 0) return;
-  const SDL_FRect target{item.rect.x, item.rect.y, item.rect.width, item.rect.height};
+  QuadPlacement placement;
+  placement.target = {item.rect.x, item.rect.y, item.rect.width, item.rect.height};
   if (!item.sprite) {
     // An image without a sprite is a plain rectangle of its colour.
-    SetDrawColor(_renderer, item.color);
-    CountDraw(nullptr);
-    SDL_RenderFillRectF(_renderer, &target);
+    DrawQuad(nullptr, placement, {0, 0, 0, 0}, item.color);
     return;
   }
   SDL_Texture* texture = SheetTexture(item);
   if (!texture) return;
   const Sprite& sprite = *item.sprite;
-  const SDL_Rect source{sprite.x, sprite.y, sprite.width, sprite.height};
-  Modulate(texture, item.color);
-  CountDraw(texture);
-  SDL_RenderCopyF(_renderer, texture, &source, &target);
+  DrawQuad(texture, placement, {sprite.x, sprite.y, sprite.width, sprite.height}, item.color);
 }
 
 TTF_Font* SdlRenderDevice::OpenFont(const DrawItem& item, int pixels) {
@@ -308,10 +310,10 @@ void SdlRenderDevice::DrawText(const DrawItem& item) {
   if (item.align == TextAlign::Right) x = rect.x + rect.width - static_cast<float>(text.width);
   const float y = rect.y + (rect.height - static_cast<float>(text.height)) / 2;
   // Whole pixels: text drawn between them comes out blurred.
-  const SDL_FRect target{std::round(x), std::round(y), static_cast<float>(text.width), static_cast<float>(text.height)};
-  SDL_SetTextureAlphaMod(text.texture, Channel(item.color.a));
-  CountDraw(text.texture);
-  SDL_RenderCopyF(_renderer, text.texture, nullptr, &target);
+  QuadPlacement placement;
+  placement.target = {std::round(x), std::round(y), static_cast<float>(text.width), static_cast<float>(text.height)};
+  // The line is rendered in its colour already: only its opacity is left to apply.
+  DrawQuad(text.texture, placement, {0, 0, text.width, text.height}, {1, 1, 1, item.color.a});
 }
 
 void SdlRenderDevice::EvictTexts() {

@@ -11,6 +11,7 @@
 #include "engine/render/draw_list.h"
 #include "engine/render/render_device.h"
 
+struct SDL_Rect;
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
@@ -20,6 +21,8 @@ typedef struct _TTF_Font TTF_Font;
 namespace tw {
 
 struct DrawItem;
+struct QuadPlacement;
+class SpriteBatch;
 
 // Draws frames with an SDL_Renderer: a window's (accelerated, vsync-paced) or a software one on a
 // surface in memory, which needs no display and takes the headless screenshots. Sheet pages (see
@@ -43,8 +46,8 @@ class SdlRenderDevice final : public RenderDevice {
   void Invalidate() { _pictureValid = false; }
   std::string SavePng(const std::filesystem::path& file) override;
 
-  // What the last Present cost: draw calls (sprites, rectangles and text lines handed to SDL),
-  // texture switches (a draw from another texture than the one before it), the seconds spent
+  // What the last Present cost: draw calls (the SDL calls issued: a batch of quads from one
+  // texture is one), texture switches (a call from another texture than the one before it), the seconds spent
   // issuing them and the seconds SDL_RenderPresent took (the swap, and on a paced display the
   // wait for the refresh).
   struct FrameCost {
@@ -68,6 +71,9 @@ class SdlRenderDevice final : public RenderDevice {
 
   static constexpr std::size_t MaxCachedTexts = 256;
 
+  // Off: every item is its own SDL call, as a reference the batched picture is checked against.
+  void SetBatching(bool on) { _batching = on; }
+
  private:
   SdlRenderDevice(SDL_Renderer* renderer, SDL_Surface* surface, bool onWindow, bool vsync);
 
@@ -85,6 +91,7 @@ class SdlRenderDevice final : public RenderDevice {
   SDL_Texture* SheetTexture(const DrawItem& item);
   TTF_Font* OpenFont(const DrawItem& item, int pixels);
   void EvictTexts();
+  void DrawQuad(SDL_Texture* texture, const QuadPlacement& placement, const SDL_Rect& source, Color color);
 
   SDL_Renderer* _renderer = nullptr;
   SDL_Surface* _surface = nullptr;  // the off-screen target; null on a window
@@ -99,8 +106,8 @@ class SdlRenderDevice final : public RenderDevice {
   bool _pictureValid = false;
   int _lastWidth = 0, _lastHeight = 0;
   FrameCost _cost;
-  SDL_Texture* _bound = nullptr;  // the texture of the last draw call this frame
-  void CountDraw(SDL_Texture* texture);
+  std::unique_ptr<SpriteBatch> _batch;
+  bool _batching = true;
 };
 
 }  // namespace tw
