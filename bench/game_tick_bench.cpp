@@ -30,6 +30,7 @@
 #include "engine/render/screen.h"
 #include "engine/render/sprite_atlas.h"
 #include "engine/ui/font_catalog.h"
+#include "game/enemies/endless_mix.h"
 #include "game/enemies/enemy.h"
 #include "game/enemies/wave_counter.h"
 #include "game/game_types.h"
@@ -47,9 +48,9 @@ using namespace tw::game;
 
 constexpr double Dt = 1.0 / 60;
 
-// A base that never falls, so the level never ends under the measurement, as a data folder laid
-// over the shipped one.
-fs::path Overlay() {
+// A base that never falls, so the level never ends under the measurement, and the endless level
+// beginning at `wave`, as a data folder laid over the shipped one.
+fs::path Overlay(int wave) {
   const fs::path dir = fs::temp_directory_path() / ("tidewatch-tick-bench-" + std::to_string(::getpid()));
   fs::create_directories(dir / "templates");
   nlohmann::ordered_json base = nlohmann::ordered_json::parse(std::ifstream(fs::path(TIDEWATCH_DATA_DIR) / "templates/Base.json"));
@@ -63,6 +64,17 @@ fs::path Overlay() {
   };
   harden(base);
   std::ofstream(dir / "templates/Base.json") << base.dump(1);
+  if (wave > 0) {
+    fs::create_directories(dir / "scenes");
+    nlohmann::ordered_json scene = nlohmann::ordered_json::parse(std::ifstream(fs::path(TIDEWATCH_DATA_DIR) / "scenes/Endless.json"));
+    for (auto& entity : scene["entities"]) {
+      if (!entity.contains("behaviours")) continue;
+      for (auto& behaviour : entity["behaviours"]) {
+        if (behaviour.value("type", "") == "WaveCounter") behaviour["_firstWave"] = wave;
+      }
+    }
+    std::ofstream(dir / "scenes/Endless.json") << scene.dump(1);
+  }
   return dir;
 }
 
@@ -86,7 +98,7 @@ struct Level {
     LoadAudioClips(TIDEWATCH_ASSET_DIR, errors);
     LoadSpriteAtlases(TIDEWATCH_ASSET_DIR, errors);
     LoadFontCatalog(TIDEWATCH_ASSET_DIR, errors);
-    overlay = Overlay();
+    overlay = Overlay(wave);
     DataCatalog catalog;
     catalog.AddRoot(TIDEWATCH_DATA_DIR);
     catalog.AddRoot(overlay);
@@ -99,10 +111,6 @@ struct Level {
     Application::Attach(scene.get(), data.get());
     Application::LoadScene("Endless");
     Ticks(30);
-    // The waves before `wave` counted as gone by, as the counter counts them.
-    if (WaveCounter* counter = One<WaveCounter>()) {
-      for (int i = 1; i < wave; ++i) counter->WaveCount();
-    }
     Purse::Earn(10000000);
     Tap({0, 0});  // the curtain goes
     Ticks(120);
@@ -197,21 +205,36 @@ struct Level {
   int Fish() const { return static_cast<int>(scene->FindBehaviours<Enemy>().size()); }
 };
 
-// Wave 135 as it comes: ticks until its fish are out (the fish come one every half second of
-// game time), then the time per tick while they swim into the towers.
+// Wave index 135, counted from 0 as the composition counts ("ENDLESS : 136"): 152 fish.
+constexpr int Wave135 = 135;
+// About the ticks wave 135 takes to come out at triple speed: a fish every 0.5 s of game time,
+// 0.05 s of game time a tick. Its ticks and no others: after it comes wave 136.
+constexpr int Wave135Ticks = 1500;
+
+// Wave 135 as it comes, from its first fish to its last, while they swim into the towers; the
+// level begins there as a designer can begin it (the counter's `_firstWave`).
 void BM_EndlessWave135(benchmark::State& state) {
-  Level level(135);
-  if (!level.Loaded()) {
+  Level level(Wave135);
+  WaveCounter* counter = level.One<WaveCounter>();
+  if (!level.Loaded() || !counter) {
     state.SkipWithError("the endless level did not load, or no tower could be built on it");
     return;
   }
   level.StartWaves();
-  for (int i = 0; i < 60 * 40 && level.Fish() < 120; ++i) level.Ticks(1);
+  level.Ticks(20);  // the first fish are on the route
   int fish = 0;
   for (auto _ : state) {
     level.Ticks(1);
     fish += level.Fish();
   }
+  if (counter->CurrentCount() != Wave135) {
+    static std::string message;
+    message = "the measured ticks ran past wave 135 into wave " + std::to_string(counter->CurrentCount());
+    state.SkipWithError(message.c_str());
+    return;
+  }
+  state.counters["wave"] = counter->CurrentCount();
+  state.counters["waveFish"] = EndlessMixOf(Wave135).Total();
   state.counters["fish/tick"] = benchmark::Counter(fish, benchmark::Counter::kAvgIterations);
   state.counters["towers"] = level.towers;
   state.counters["built"] = level.built;
@@ -222,13 +245,13 @@ void BM_EndlessWave135(benchmark::State& state) {
   state.counters["tesla"] = level.kinds[static_cast<int>(TowerTypes::TeslaTower)];
   state.counters["timeScale"] = Time::Scale();
 }
-BENCHMARK(BM_EndlessWave135)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EndlessWave135)->Iterations(Wave135Ticks)->Unit(benchmark::kMicrosecond);
 
 // The same towers against a synthetic field: N fish of the wave's five kinds put on the routes at
 // once, spread along them by swimming a few seconds apart, topped up as they die or arrive.
 void BM_EndlessFishField(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
-  Level level(1);
+  Level level(0);
   if (!level.Loaded()) {
     state.SkipWithError("the endless level did not load, or no tower could be built on it");
     return;

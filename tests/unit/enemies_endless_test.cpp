@@ -31,10 +31,9 @@ class EndlessTest : public EnemiesTest {
                       {"_enemy3", "Kind3"},
                       {"_enemy4", "Kind4"},
                       {"_boss", "Boss"}});
+      if (firstWave != 0) counter["_firstWave"] = firstWave;
     }
     Load(entities);
-    // The endless wave to begin with, as if the earlier ones had been played.
-    SetState<WaveCounter>("Waves", "_currentCount", firstWave);
     Tick();
   }
 

@@ -114,6 +114,26 @@ INSTANTIATE_TEST_SUITE_P(
         LintCase{"an endless counter with a template unset, one that is no fish and one on a missing route",
                  [](json& e) { MakeEndless(e, {"Sardine", nullptr, "Sardine", "Splash", "Far"}); },
                  {{"Waves", "WaveCounter", "_enemy2"}, {"Waves", "WaveCounter", "_enemy4"}, {"Waves", "WaveCounter", "_boss"}}},
+        LintCase{"an endless counter that begins at wave 135",
+                 [](json& e) {
+                   MakeEndless(e, {"Sardine", "Sardine", "Sardine", "Sardine", "Sardine"});
+                   Named(e, "Waves")["behaviours"][0]["_firstWave"] = 135;
+                 },
+                 {}},
+        LintCase{"an endless counter that begins before the first wave",
+                 [](json& e) {
+                   MakeEndless(e, {"Sardine", "Sardine", "Sardine", "Sardine", "Sardine"});
+                   Named(e, "Waves")["behaviours"][0]["_firstWave"] = -1;
+                 },
+                 {{"Waves", "WaveCounter", "_firstWave"}}},
+        LintCase{"an endless counter that begins past the furthest wave",
+                 [](json& e) {
+                   MakeEndless(e, {"Sardine", "Sardine", "Sardine", "Sardine", "Sardine"});
+                   Named(e, "Waves")["behaviours"][0]["_firstWave"] = WaveCounter::MostFirstWave + 1;
+                 },
+                 {{"Waves", "WaveCounter", "_firstWave"}}},
+        LintCase{"a scripted counter told to begin at a later wave",
+                 [](json& e) { Named(e, "Waves")["behaviours"][0]["_firstWave"] = 2; }, {{"Waves", "WaveCounter", "_firstWave"}}},
         LintCase{"a route list entry that is no route",
                  [](json& e) { Named(e, "Waves")["behaviours"][0]["_routes"] = {"Lane", "Counter"}; },
                  {{"Waves", "WaveCounter", "_routes"}}}));

@@ -188,6 +188,18 @@ void LintCounter(Linter& lint, const WaveCounter& counter) {
       lint.Error(counter, "_routes", "element " + std::to_string(i) + ": '" + lint.PathOf(*route) + "' has no Route");
     }
   }
+  // A scripted counter sends its Wave behaviours from the first; only the endless level composes
+  // a wave for any number.
+  const int first = counter.FirstWave();
+  if (!counter.Endless() && first != 0) {
+    lint.Error(counter, "_firstWave",
+               "only an endless WaveCounter begins at a later wave; a scripted one sends its Wave behaviours from the first (got " +
+                   std::to_string(first) + ": leave _firstWave out, or set _endless)");
+  } else if (first < 0 || first > WaveCounter::MostFirstWave) {
+    lint.Error(counter, "_firstWave",
+               "expected the index of the wave the endless level begins with, a whole number from 0 (the first, \"ENDLESS : 1\") to " +
+                   std::to_string(WaveCounter::MostFirstWave) + ", got " + std::to_string(first));
+  }
   // Every endless wave uses kind 1; kinds 2 to 4 and the boss come within the first fifteen.
   if (counter.Endless()) {
     static const char* const fields[] = {"_enemy1", "_enemy2", "_enemy3", "_enemy4", "_boss"};

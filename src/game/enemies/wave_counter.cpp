@@ -1,5 +1,6 @@
 #include "game/enemies/wave_counter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -41,6 +42,7 @@ void WaveCounter::Describe(TypeBuilder<WaveCounter>& type) {
   type.Field("_enemy3", &WaveCounter::_enemy3);
   type.Field("_enemy4", &WaveCounter::_enemy4);
   type.Field("_boss", &WaveCounter::_boss);
+  type.Field("_firstWave", &WaveCounter::_firstWave);
   type.StateField("_currentCount", &WaveCounter::_currentCount);
   type.StateField("_totalCount", &WaveCounter::_totalCount);
   type.StateField("_text", &WaveCounter::_text);
@@ -61,6 +63,8 @@ void WaveCounter::OnStart() {
   Entity* label = _textObject.Get();
   _text = label ? label->GetBehaviour<UILabel>() : nullptr;
   if (_endless) {
+    // The lint keeps it in range; unchecked data still begins somewhere a wave can end.
+    _currentCount = std::clamp(_firstWave, 0, MostFirstWave);
     ShowEndlessCount();
     _endlessWave.clear();
   } else {

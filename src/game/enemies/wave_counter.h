@@ -20,6 +20,8 @@ class Wave;
 // and passes the level after the last. Its label, "WAVE : begun/total", slides up and back down
 // with the new number whenever a wave begins. In the endless level (_endless) it composes every
 // wave itself from five fish templates and never passes the level; its label reads "ENDLESS : n".
+// An endless level may begin further on (_firstWave, a wave index), as if the waves before had
+// been played.
 class WaveCounter final : public Behaviour {
   TW_BEHAVIOUR(WaveCounter)
 
@@ -29,6 +31,9 @@ class WaveCounter final : public Behaviour {
   static constexpr int EndlessWaveReward = 20;
   static constexpr float EndlessSpawnInterval = 0.5f;  // seconds of game time after each fish
   static constexpr float EndlessBossInterval = 1;      // after each boss
+  // The furthest an endless level may begin: wave n sends about n fish, and a wave of millions
+  // would never end.
+  static constexpr int MostFirstWave = 10000;
 
   static void Describe(TypeBuilder<WaveCounter>& type);
 
@@ -42,6 +47,9 @@ class WaveCounter final : public Behaviour {
 
   const std::vector<EntityHandle>& Routes() const { return _routes; }
   bool Endless() const { return _endless; }
+  int FirstWave() const { return _firstWave; }
+  // Waves begun (scripted), or the endless wave running, counting from 0.
+  int CurrentCount() const { return _currentCount; }
   // The five templates of the endless level, kinds 1 to 4 and the boss.
   const TemplateRef& EndlessTemplate(int kind) const;
 
@@ -58,7 +66,8 @@ class WaveCounter final : public Behaviour {
 
   // Level data: _textObject (the label's entity, with a UILabel), _container (shown at the start),
   // _routes (the level's route entities), _endless and, for the endless level, the five templates
-  // _enemy1 to _enemy4 and _boss. The rest is state the trace shows.
+  // _enemy1 to _enemy4 and _boss, and _firstWave (counting from 0, as _currentCount does). The
+  // rest is state the trace shows.
   EntityHandle _textObject;
   EntityHandle _container;
   std::vector<EntityHandle> _routes;
@@ -68,6 +77,7 @@ class WaveCounter final : public Behaviour {
   TemplateRef _enemy3;
   TemplateRef _enemy4;
   TemplateRef _boss;
+  int _firstWave = 0;
   int _currentCount = 0;
   int _totalCount = 0;
   Ref<UILabel> _text;
