@@ -118,15 +118,24 @@ class Xvfb:
         self.process.wait()
 
 
-def startup(game, runs, env=None, extra=()):
-    """Whole-process seconds of `game --frames 1`: start, the first scene's first frame, exit."""
-    times = []
-    for _ in range(runs + 1):  # the first warms the caches and is not counted
-        start = time.perf_counter()
-        subprocess.run([game, "--frames", "1", *extra], env=env, stdout=subprocess.DEVNULL,
-                       stderr=subprocess.DEVNULL, check=False)
-        times.append(time.perf_counter() - start)
-    return times[1:]
+def process(cmd, env=None):
+    """One whole process: its seconds from start to exit, its peak resident memory (KiB, as the
+    kernel counted it for the child) and what it printed."""
+    start = time.perf_counter()
+    child = subprocess.Popen(cmd, env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    out = child.stdout.read()
+    _, _, usage = os.wait4(child.pid, 0)
+    child.returncode = 0
+    child.stdout.close()
+    return time.perf_counter() - start, usage.ru_maxrss, out
+
+
+def startup(cmd, runs, env=None):
+    """Whole-process runs of `cmd` (the game with `--frames 1`: start, the first scene's first
+    frame, exit; or the empty window), the first warming the caches and not counted: lists of
+    seconds and of peak resident KiB, and the last run's output."""
+    runs_done = [process(cmd, env) for _ in range(runs + 1)][1:]
+    return [r[0] for r in runs_done], [r[1] for r in runs_done], runs_done[-1][2]
 
 
 def texture_memory(assets):
@@ -140,26 +149,57 @@ def texture_memory(assets):
     return total, sheets
 
 
-def endless_build_script(work):
-    """A data folder that gives the endless level money for every tile, and a script that builds
-    a tower on each (harpoon, hatch and tesla in turn), upgrades them all, starts the waves at
-    triple speed and lets them come."""
-    interface = json.loads(Path("data/templates/LevelInterface.json").read_text())
-    def rich(node):
+# The endless level's wave index the heaviest frames are measured at (counted from 0, as the
+# composition counts; its label reads "ENDLESS : 136"): 152 fish, a fish every 0.5 s of game time.
+HEAVY_WAVE = 135
+KINDS = ("HarpoonButton", "HatchButton", "TeslaButton", "LaserButton")
+
+
+def ticks_of(line):
+    """Ticks a script line runs at the window run's fixed step of 1/60 s (docs/automation.md)."""
+    word, _, rest = line.partition(" ")
+    if word == "ticks":
+        return int(rest)
+    if word == "wait":
+        return max(1, -(-int(float(rest) * 60 * 1000000) // 1000000)) if float(rest) > 0 else 0
+    return {"tap": 2, "click": 2}.get(word, 0)
+
+
+def endless_build_script(work, frames_wanted):
+    """A data folder that begins the endless level at wave HEAVY_WAVE, gives it money for every
+    tile and a base that never falls (the measurement is of the level in play, not of its end
+    panel), and a script that builds a tower on each tile the way a player does: harpoon, hatch,
+    tesla and laser pairs in turn (a laser where a free partner tile is, else a harpoon), upgrades
+    them all, starts the waves at triple speed and, once the wave's first fish are on the route,
+    dumps the scene, then the counter every 250 ticks, and the scene again after the measured
+    frames, so the trace shows which wave and how many fish were measured."""
+    def each(node, visit):
         if isinstance(node, dict):
-            if node.get("type") == "GridUI" and "_popCap" in node:
-                node["_popCap"] = [10000000 for _ in node["_popCap"]]
+            visit(node)
             for value in node.values():
-                rich(value)
+                each(value, visit)
         elif isinstance(node, list):
             for value in node:
-                rich(value)
-    rich(interface)
-    (work / "templates").mkdir(parents=True, exist_ok=True)
-    (work / "templates" / "LevelInterface.json").write_text(json.dumps(interface))
+                each(value, visit)
+    def write(relative, data):
+        (work / relative).parent.mkdir(parents=True, exist_ok=True)
+        (work / relative).write_text(json.dumps(data))
+
+    interface = json.loads(Path("data/templates/LevelInterface.json").read_text())
+    def rich(node):
+        if node.get("type") == "GridUI" and "_popCap" in node:
+            node["_popCap"] = [10000000 for _ in node["_popCap"]]
+    each(interface, rich)
+    write("templates/LevelInterface.json", interface)
+    base = json.loads(Path("data/templates/Base.json").read_text())
+    each(base, lambda node: node.update(_health=1000000000) if node.get("type") == "Base" else None)
+    write("templates/Base.json", base)
     root = interface["name"]
+
     scene = json.loads(Path("data/scenes/Endless.json").read_text())
-    tiles = []
+    each(scene, lambda node: node.update(_firstWave=HEAVY_WAVE) if node.get("type") == "WaveCounter" else None)
+    write("scenes/Endless.json", scene)
+    tiles = {}  # path -> (x, y, partner paths)
     for entity in scene["entities"]:
         if entity.get("name") != "Tiles":
             continue
@@ -167,32 +207,87 @@ def endless_build_script(work):
         for child in entity.get("children", []):
             if child.get("template") == "BuildTile":
                 x, y = (child.get("position") or [0, 0])[:2]
-                tiles.append((ox + x, oy + y))
-    # The kinds the level's build menu has a template for (the others would build nothing).
-    offered = {"_harpoonPrefab": "HarpoonButton", "_hatchPrefab": "HatchButton", "_teslaPrefab": "TeslaButton"}
-    text = json.dumps(interface)
-    buttons = [button for field, button in offered.items() if f'"{field}": "' in text] or ["HarpoonButton"]
+                grid = child.get("overrides", {}).get("", {}).get("Grid", {})
+                tiles[f"Tiles/{child['name']}"] = (ox + x, oy + y, grid.get("_pairedGrid") or [])
+
     lines = ["ticks 30", "tap 0 0", "wait 1.5"]
-    for i, (x, y) in enumerate(tiles):
-        lines += [f"tap {x} {y}", "ticks 4", f'click "{root}/BuildMenu/{buttons[i % len(buttons)]}"', "ticks 12"]
-    for x, y in tiles:
-        lines += [f"tap {x} {y}", "ticks 4", f'click "{root}/SellMenu/Upgrade"', "ticks 4"]
-    lines += [f'click "{root}/PauseButton"', "ticks 2", f'click "{root}/SpeedButton"', "wait 100000"]
+    built, seconds, turn = {}, set(), 0
+    for path, (x, y, partners) in tiles.items():
+        if path in built:
+            continue
+        kind = KINDS[turn % len(KINDS)]
+        turn += 1
+        partner = next((p for p in partners if p in tiles and p not in built), None)
+        if kind == "LaserButton" and partner:
+            px, py, _ = tiles[partner]
+            lines += [f"tap {x} {y}", "ticks 4", f'click "{root}/BuildMenu/LaserButton"', "ticks 4",
+                      f"tap {px} {py}", "ticks 12"]
+            built[path], built[partner] = "laser", "laser"
+            seconds.add(partner)  # upgraded with its first
+            continue
+        if kind == "LaserButton":
+            kind = "HarpoonButton"
+        lines += [f"tap {x} {y}", "ticks 4", f'click "{root}/BuildMenu/{kind}"', "ticks 12"]
+        built[path] = kind.replace("Button", "").lower()
+    for path, (x, y, _) in tiles.items():
+        if path in built and path not in seconds:
+            lines += [f"tap {x} {y}", "ticks 4", f'click "{root}/SellMenu/Upgrade"', "ticks 4"]
+    lines += [f'click "{root}/PauseButton"', "ticks 2", f'click "{root}/SpeedButton"', "ticks 40"]
+    setup = sum(ticks_of(line) for line in lines)
+    # The scene's dumps stay out of the measured frames: the frame after the first and the two
+    # before the last are not measured.
+    lines.append("dump")
+    for _ in range(frames_wanted // 250):
+        lines += ["ticks 250", "dump WaveCounter"]
+    lines += [f"ticks {frames_wanted + 2 - 250 * (frames_wanted // 250)}", "dump", "ticks 2"]
     script = work / "endless_build.txt"
     script.write_text("\n".join(lines) + "\n")
-    return script, len(tiles), 30 + 90 + 24 * len(tiles) + 4, [b.replace("Button", "").lower() for b in buttons]
+    mix = {kind: list(built.values()).count(kind) for kind in ("harpoon", "hatch", "laser", "tesla")}
+    return script, len(tiles), setup, mix
 
 
-def frames(game, env, out, scene, frames_wanted, script=None, data=None, skip=0):
-    cmd = [game, "--scene", scene, "--size", "2400x1080", "--frames", str(skip + frames_wanted),
+def trace_check(trace, begin_tick):
+    """What the trace says of the measured frames: the wave and the fish alive at their start and
+    end, the towers built and upgraded, the wave's fish still to end at each counter dump, and any
+    command or expectation of the script that failed."""
+    found = {"failures": [], "counter": []}
+    for line in Path(trace).read_text().splitlines():
+        entry = json.loads(line)
+        if entry["kind"] in ("command-failed", "expect-failed"):
+            found["failures"].append(f"tick {entry['tick']}: {entry['command']}: {entry['message']}")
+        if entry["kind"] != "dump":
+            continue
+        counters = [e for e in entry["entities"] if "WaveCounter" in e["behaviours"]]
+        wave = counters[0]["behaviours"]["WaveCounter"] if counters else {}
+        if entry["entities"] and entry["entities"][0]["path"] == "WaveCounter":  # the counter alone
+            found["counter"].append((entry["tick"], wave.get("_currentCount"), wave.get("_enemyCount")))
+            continue
+        fish = sum(1 for e in entry["entities"] if "Enemy" in e["behaviours"] and e["activeInHierarchy"])
+        towers = [e for e in entry["entities"] if "Grid" in e["behaviours"]]
+        key = "start" if entry["tick"] <= begin_tick else "end"
+        found[key] = {"tick": entry["tick"], "wave": wave.get("_currentCount"), "fish": fish,
+                      "waveLeft": wave.get("_enemyCount"), "waveFish": len(wave.get("_endlessWave") or []),
+                      "built": sum(1 for e in towers if e["behaviours"]["Grid"].get("currentTower")),
+                      "upgraded": sum(1 for e in towers if e["behaviours"]["Grid"].get("_isUpgraded"))}
+    return found
+
+
+def frames(game, env, out, scene, frames_wanted, script=None, data=None, skip=0, trace=None):
+    """The frame stats of a window run of `scene`, over `frames_wanted` frames from frame `skip` + 1
+    on (the frame after the `skip` first; with a script, one frame more is left out after them)."""
+    first = skip + 1 if script else 0
+    cmd = [game, "--scene", scene, "--size", "2400x1080", "--frames", str(first + frames_wanted + 4),
            "--frame-stats", str(out)]
     if script:
         cmd += ["--script", str(script)]
     if data:
         cmd += ["--data", str(data)]
+    if trace:
+        cmd += ["--trace", str(trace)]
     subprocess.run(cmd, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False, timeout=1200)
     stats = json.loads(Path(out).read_text())
-    rows = stats["perFrame"][-frames_wanted:]
+    # Frame k runs tick k + 1.
+    rows = stats["perFrame"][first:first + frames_wanted]
     cols = {name: i for i, name in enumerate(stats["columns"])}
     def pick(name):
         return [r[cols[name]] for r in rows]
@@ -243,7 +338,8 @@ def main():
               f"tools/shipped-size.sh {args.build}",
               f"{args.build}/tidewatch --frames 1 [--headless]              # start-up, {args.runs} runs each",
               f"{args.build}/tidewatch --scene Menu --size 2400x1080 --frames N --frame-stats F   # under Xvfb",
-              f"{args.build}/tidewatch --scene Endless --size 2400x1080 --data D --script S --frames N --frame-stats F",
+              f"{args.build}/tidewatch --scene Endless --size 2400x1080 --data D --script S --frames N --frame-stats F --trace T",
+              f"{args.build}/bench/tidewatch_empty_window --size 2400x1080 [--texture]   # under Xvfb, {args.runs} runs each",
               "```", "",
               f"Each benchmark row is the median of {args.repetitions} repetitions of at least 0.2 s each.", ""]
     lines += ["### Shipped size", ""]
@@ -251,7 +347,8 @@ def main():
     lines += ["", "### Benchmarks", "", "| Benchmark | Time | CPU | Counters |", "|---|---:|---:|---|"]
     lines += [f"| `{name}` | {t} | {c} | {counters} |" for name, t, c, counters in benchmark_rows(results)]
 
-    medians = {b["run_name"]: b for b in results["benchmarks"]
+    # By name without the fixed iteration count a benchmark may carry ("/iterations:1500").
+    medians = {re.sub(r"/iterations:\d+", "", b["run_name"]): b for b in results["benchmarks"]
                if b.get("aggregate_name", "median") == "median" and not b.get("error_occurred")}
     def ns(name):
         b = medians.get(name)
@@ -276,7 +373,8 @@ def main():
               "within twice the cost per fish at 100.", "",
               "| Field | Time a tick | Fish a tick (mean) | Per fish |", "|---|---:|---:|---:|"]
     wave = ns("BM_EndlessWave135")
-    lines.append(f"| wave 135 as it comes | {fmt_time(wave)} | {counter('BM_EndlessWave135', 'fish/tick'):.1f} | "
+    lines.append(f"| wave {int(counter('BM_EndlessWave135', 'wave'))} ({int(counter('BM_EndlessWave135', 'waveFish'))} fish), "
+                 f"first fish to last | {fmt_time(wave)} | {counter('BM_EndlessWave135', 'fish/tick'):.1f} | "
                  f"{fmt_time(wave / counter('BM_EndlessWave135', 'fish/tick'))} |")
     per = {}
     for fish in (100, 1000, 10000):
@@ -294,32 +392,56 @@ def main():
     lines += [f"| **all at once** | **{total / 1048576:.2f} MB** |"]
 
     game = str(build / "tidewatch")
-    headless = startup(game, args.runs, extra=["--headless"])
+    empty = str(build / "bench" / "tidewatch_empty_window")
+    starts = {"headless": startup([game, "--frames", "1", "--headless"], args.runs)}
     xvfb = Xvfb()
     try:
-        window = startup(game, args.runs, env=xvfb.env(), extra=["--size", "2400x1080"])
+        starts["window"] = startup([game, "--frames", "1", "--size", "2400x1080"], args.runs, env=xvfb.env())
+        starts["empty"] = startup([empty, "--size", "2400x1080"], args.runs, env=xvfb.env())
+        starts["empty, one texture"] = startup([empty, "--size", "2400x1080", "--texture"], args.runs, env=xvfb.env())
         work = build / "bench-frames"
         work.mkdir(exist_ok=True)
         menu = frames(game, xvfb.env(), work / "menu.json", "Menu", args.frames)
-        script, tiles, setup, kinds = endless_build_script(work / "data")
+        script, tiles, setup, mix = endless_build_script(work / "data", args.frames)
         heavy = frames(game, xvfb.env(), work / "endless.json", "Endless", args.frames, script=script,
-                       data=work / "data", skip=setup + 1200)
+                       data=work / "data", skip=setup, trace=work / "endless-trace.jsonl")
+        seen = trace_check(work / "endless-trace.jsonl", setup)
     finally:
         xvfb.close()
+    def start_row(title, key):
+        seconds, rss, _ = starts[key]
+        return (f"| {title} | {median(seconds) * 1e3:.0f} ms | {min(seconds) * 1e3:.0f} ms | {max(seconds) * 1e3:.0f} ms | "
+                f"{median(rss) / 1024:.0f} MB |")
+    floor_steps = starts["empty, one texture"][2].strip()
     lines += ["", "### Start-up", "",
               f"Whole-process time of `tidewatch --frames 1` (load everything, open the first scene of the build "
               f"order, `Menu`, run and draw its first frame, in which its buttons take a tap, and exit), median "
-              f"of {args.runs} runs after one warm-up. Budget: under 150 ms in a window.", "",
-              "| Run | Median | Fastest | Slowest |", "|---|---:|---:|---:|",
-              f"| headless | {median(headless) * 1e3:.0f} ms | {min(headless) * 1e3:.0f} ms | {max(headless) * 1e3:.0f} ms |",
-              f"| window, Xvfb, 2400 x 1080 | {median(window) * 1e3:.0f} ms | {min(window) * 1e3:.0f} ms | "
-              f"{max(window) * 1e3:.0f} ms |"]
+              f"of {args.runs} runs after one warm-up, and the process's peak resident memory as the kernel "
+              f"counted it. The empty window (`tidewatch_empty_window`: SDL alone, the game's window and renderer "
+              f"flags, one frame presented, no game code) is timed and measured the same way: the floor the "
+              f"display server and the GL driver put under any window. Budget: under 150 ms in a window.", "",
+              "| Run | Median | Fastest | Slowest | Peak resident |", "|---|---:|---:|---:|---:|",
+              start_row("headless", "headless"),
+              start_row("window, Xvfb, 2400 x 1080", "window"),
+              start_row("empty window, Xvfb, 2400 x 1080", "empty"),
+              start_row("empty window with one texture drawn", "empty, one texture"), "",
+              f"The empty window's own steps, from its `main` on (the last run with the texture): `{floor_steps}`."]
+    start, end = seen.get("start", {}), seen.get("end", {})
+    waves = sorted({w for _, w, _ in seen["counter"]} | {start.get("wave"), end.get("wave")} - {None})
     lines += ["", "### Frames", "",
               f"In a window under Xvfb at 2400 x 1080, {args.frames} frames each: the main menu as it opens, and "
-              f"the endless level with a tower on each of its {tiles} tiles ({', '.join(kinds)} in turn: the kinds "
-              f"its build menu offers; all upgraded) at triple speed, measured from 20 s after the waves start. Times in ms, median / 99th "
-              f"percentile over all frames; draw calls and texture switches over the frames drawn. Textures "
-              f"held counts the sheets' pages and the cached lines of text.", "",
+              f"the endless level begun at wave {HEAVY_WAVE} (`WaveCounter._firstWave`; {start.get('waveFish')} fish) with a "
+              f"tower on each of its {tiles} tiles (harpoon, hatch, tesla and laser pairs in turn, a harpoon where "
+              f"no free partner was left: {', '.join(f'{n} {k}' for k, n in mix.items())}; all upgraded) and a base "
+              f"that never falls, at triple speed, measured from 40 frames after the waves started (from frame {setup + 2} of the run). Times in ms, median / 99th percentile over the frames measured; "
+              f"draw calls and texture switches over the frames drawn. Textures held counts the sheets' pages and "
+              f"the cached text.", "",
+              f"What the run's trace shows of the measured frames: at their start wave {start.get('wave')}, "
+              f"{start.get('fish')} fish on the routes and {start.get('waveLeft')} of the wave's fish still to end, "
+              f"{start.get('built')} tiles built and {start.get('upgraded')} upgraded; at their end wave "
+              f"{end.get('wave')}, {end.get('fish')} fish on the routes and {end.get('waveLeft')} of its fish still "
+              f"to end; waves seen at the counter's dumps every 250 frames: {', '.join(map(str, waves))}; "
+              f"script failures: {len(seen['failures'])}" + (f" ({'; '.join(seen['failures'][:3])})" if seen["failures"] else "") + ".", "",
               "| Screen | Frame | Simulation | Drawing | Present | Draw calls | Texture switches | Drawn | Peak resident | Textures held |",
               "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|"]
     for title, f in (("main menu", menu), ("endless level, every tile built", heavy)):
