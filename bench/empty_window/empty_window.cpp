@@ -7,6 +7,8 @@
 //
 //   tidewatch_empty_window [--size WxH] [--texture]
 //
+// Exits 0, 2 on a wrong command line or no display, 3 when there is no accelerated renderer.
+//
 // --texture also draws one blended texture, as every frame of the game does: the GL driver builds
 // its texture shader at the first such draw.
 #include <SDL.h>
@@ -48,7 +50,7 @@ int main(int argc, char** argv) {
   if (!renderer) {
     std::fprintf(stderr, "tidewatch_empty_window: no accelerated renderer (%s)\n", SDL_GetError());
     SDL_Quit();
-    return 1;
+    return 3;
   }
   const double made = SinceStart();
   SDL_RendererInfo info{};
