@@ -305,20 +305,28 @@ TEST_F(SdlRenderDeviceTest, AMissingImageOrFontIsLoggedOnceAndTheRestStillDraws)
   EXPECT_TRUE(Near(PixelAtWorld({0.5f, 0.5f}), Red));
 }
 
-TEST_F(SdlRenderDeviceTest, RenderedTextsAreReusedAndTheirCacheStaysBounded) {
+TEST_F(SdlRenderDeviceTest, GlyphsAreRenderedOnceAFontSizeAndTheSizesKeptAreBounded) {
   Open(320, 180);
-  for (int i = 0; i < 3; ++i) {
-    DrawList frame;
-    frame.Add(Text("Score", {0, 0, 300, 60}, TextAlign::Left, &_font));
-    _device->Present(frame);
-  }
-  EXPECT_EQ(_device->CachedTextCount(), 1u);
-  // A counter that changes every frame must not keep every number it ever showed.
+  DrawList first;
+  first.Add(Text("Score", {0, 0, 300, 60}, TextAlign::Left, &_font));
+  _device->Present(first);
+  const std::size_t bytes = _device->TextureBytes();
+  // A counter that changes every frame reuses the glyphs it has: no texture a number.
   for (int i = 0; i < 2000; ++i) {
     DrawList frame;
     frame.Add(Text(std::to_string(i), {0, 0, 300, 60}, TextAlign::Left, &_font));
     _device->Present(frame);
-    ASSERT_LE(_device->CachedTextCount(), SdlRenderDevice::MaxCachedTexts);
+  }
+  EXPECT_EQ(_device->CachedFontSizes(), 1u);
+  EXPECT_LE(_device->TextureBytes(), bytes * 4) << "the digits' glyphs are all there is to add";
+  // A label growing smoothly asks for a new size every frame: the oldest sizes go.
+  for (int i = 0; i < 200; ++i) {
+    DrawList frame;
+    DrawItem growing = Text("Wave", {0, 0, 300, 60}, TextAlign::Left, &_font);
+    growing.fontPixels = 10.0f + static_cast<float>(i) * 0.5f;
+    frame.Add(growing);
+    _device->Present(frame);
+    ASSERT_LE(_device->CachedFontSizes(), SdlRenderDevice::MaxFontSizes);
   }
   EXPECT_TRUE(_errors.empty()) << ::testing::PrintToString(_errors);
 }

@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
-#include <SDL_ttf.h>
 
 #include <algorithm>
 #include <chrono>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/platform/sdl/sdl_glyph_atlas.h"
 #include "engine/platform/sdl/sdl_sprite_batch.h"
 #include "engine/render/camera.h"
 #include "engine/render/screen.h"
@@ -48,12 +48,6 @@ bool IsSoftware(SDL_Renderer* renderer) {
   return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
-std::string TextKey(const DrawItem& item, int pixels) {
-  char colour[16];
-  std::snprintf(colour, sizeof colour, "%02x%02x%02x%02x", Channel(item.color.r), Channel(item.color.g),
-                Channel(item.color.b), Channel(item.color.a));
-  return item.font->file.string() + '\n' + std::to_string(pixels) + '\n' + colour + '\n' + item.text;
-}
 
 }  // namespace
 
@@ -95,20 +89,11 @@ SdlRenderDevice::SdlRenderDevice(SDL_Renderer* renderer, SDL_Surface* surface, b
       _sheets(std::make_unique<SdlSheetTextures>(renderer)),
       _batch(std::make_unique<SpriteBatch>(renderer, IsSoftware(renderer))) {
   SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
-  // TTF_Init counts its callers, so several devices (a window and a screenshot) can share it.
-  _fontsReady = TTF_Init() == 0;
-  if (!_fontsReady) Log::Error(std::string("text cannot be drawn: the font library did not start: ") + TTF_GetError());
 }
 
 SdlRenderDevice::~SdlRenderDevice() {
-  for (auto& [key, text] : _texts) {
-    if (text.texture) SDL_DestroyTexture(text.texture);
-  }
-  for (auto& [key, font] : _fonts) {
-    if (font) TTF_CloseFont(font);
-  }
+  _atlases.clear();
   _sheets.reset();
-  if (_fontsReady) TTF_Quit();
   SDL_DestroyRenderer(_renderer);
   if (_surface) SDL_FreeSurface(_surface);
 }
@@ -140,7 +125,11 @@ void SdlRenderDevice::Present(const DrawList& frame) {
   }
   _cost.drawSeconds = std::chrono::duration<double>(drawn - start).count();
   _cost.presentSeconds = std::chrono::duration<double>(Clock::now() - drawn).count();
-  EvictTexts();
+  // Every quad is drawn now: textures the atlases outgrew this frame can go.
+  for (auto& [key, atlas] : _atlases) {
+    if (atlas) atlas->ReleaseOutgrown();
+  }
+  EvictFontSizes();
 }
 
 bool SdlRenderDevice::StillShows(const DrawList& frame) const {
@@ -151,15 +140,10 @@ bool SdlRenderDevice::StillShows(const DrawList& frame) const {
 }
 
 std::size_t SdlRenderDevice::TextureBytes() const {
-  std::size_t bytes = 0;
-  const auto add = [&](SDL_Texture* texture) {
-    int width = 0, height = 0;
-    if (texture && SDL_QueryTexture(texture, nullptr, nullptr, &width, &height) == 0) {
-      bytes += static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
-    }
-  };
-  bytes += _sheets->Bytes();
-  for (const auto& [key, text] : _texts) add(text.texture);
+  std::size_t bytes = _sheets->Bytes();
+  for (const auto& [key, atlas] : _atlases) {
+    if (atlas) bytes += atlas->TextureBytes();
+  }
   return bytes;
 }
 
@@ -261,75 +245,62 @@ void SdlRenderDevice::DrawScreenSprite(const DrawItem& item) {
   DrawQuad(texture, placement, {sprite.x, sprite.y, sprite.width, sprite.height}, item.color);
 }
 
-TTF_Font* SdlRenderDevice::OpenFont(const DrawItem& item, int pixels) {
+GlyphAtlas* SdlRenderDevice::Glyphs(const DrawItem& item, int pixels) {
   const std::pair<std::string, int> key{item.font->file.string(), pixels};
-  if (auto it = _fonts.find(key); it != _fonts.end()) return it->second;
-  TTF_Font*& font = _fonts[key];
-  font = TTF_OpenFont(key.first.c_str(), pixels);
-  if (!font) {
+  if (auto it = _atlases.find(key); it != _atlases.end()) return it->second.get();
+  std::string error;
+  std::unique_ptr<GlyphAtlas>& atlas = _atlases[key];
+  atlas = GlyphAtlas::Open(_renderer, key.first, pixels, error);
+  if (!atlas) {
     // Once a file, not once a size: a broken font would otherwise log at every size it is asked for.
-    const bool firstForFile = std::none_of(_fonts.begin(), _fonts.end(), [&](const auto& entry) {
+    const bool firstForFile = std::none_of(_atlases.begin(), _atlases.end(), [&](const auto& entry) {
       return entry.first.first == key.first && entry.first.second != pixels;
     });
     if (firstForFile) {
-      Log::Error("font '" + item.font->id + "': cannot open '" + key.first + "': " + TTF_GetError() +
-                 "; text in it is not drawn");
+      Log::Error("font '" + item.font->id + "': cannot open '" + key.first + "': " + error + "; text in it is not drawn");
     }
   }
-  return font;
+  return atlas.get();
 }
 
 void SdlRenderDevice::DrawText(const DrawItem& item) {
-  if (!_fontsReady || !item.font || item.text.empty() || item.color.a <= 0) return;
+  if (!item.font || item.text.empty() || item.color.a <= 0) return;
   const int pixels = std::max(1, static_cast<int>(std::lround(item.fontPixels)));
-  const std::string key = TextKey(item, pixels);
-  auto it = _texts.find(key);
-  if (it == _texts.end()) {
-    TextTexture made;
-    if (TTF_Font* font = OpenFont(item, pixels)) {
-      const SDL_Color colour{Channel(item.color.r), Channel(item.color.g), Channel(item.color.b), 255};
-      if (SDL_Surface* surface = TTF_RenderUTF8_Blended(font, item.text.c_str(), colour)) {
-        made.texture = SDL_CreateTextureFromSurface(_renderer, surface);
-        made.width = surface->w;
-        made.height = surface->h;
-        SDL_FreeSurface(surface);
-        if (made.texture) SDL_SetTextureBlendMode(made.texture, SDL_BLENDMODE_BLEND);
-      } else {
-        Log::Error("font '" + item.font->id + "': cannot draw the text '" + item.text + "': " + TTF_GetError());
-      }
-    }
-    it = _texts.emplace(key, made).first;
-  }
-  TextTexture& text = it->second;
-  text.lastFrame = _frameNumber;
-  if (!text.texture) return;
+  GlyphAtlas* atlas = Glyphs(item, pixels);
+  if (!atlas) return;
+  atlas->lastFrame = _frameNumber;
+  std::string error;
+  const GlyphAtlas::Line line = atlas->Layout(item.text, error);
+  if (!error.empty()) Log::Error("font '" + item.font->id + "': cannot draw all of the text '" + item.text + "': " + error);
+  if (line.glyphs.empty()) return;
 
+  // Placed as the whole line's picture was: aligned in the rect, centred up and down.
   const ScreenRect& rect = item.rect;
-  float x = rect.x + (rect.width - static_cast<float>(text.width)) / 2;
+  float x = rect.x + (rect.width - static_cast<float>(line.width)) / 2;
   if (item.align == TextAlign::Left) x = rect.x;
-  if (item.align == TextAlign::Right) x = rect.x + rect.width - static_cast<float>(text.width);
-  const float y = rect.y + (rect.height - static_cast<float>(text.height)) / 2;
+  if (item.align == TextAlign::Right) x = rect.x + rect.width - static_cast<float>(line.width);
+  const float y = rect.y + (rect.height - static_cast<float>(line.height)) / 2;
   // Whole pixels: text drawn between them comes out blurred.
-  QuadPlacement placement;
-  placement.target = {std::round(x), std::round(y), static_cast<float>(text.width), static_cast<float>(text.height)};
-  // The line is rendered in its colour already: only its opacity is left to apply.
-  DrawQuad(text.texture, placement, {0, 0, text.width, text.height}, {1, 1, 1, item.color.a});
+  const float left = std::round(x), top = std::round(y);
+  for (const GlyphAtlas::PlacedGlyph& glyph : line.glyphs) {
+    QuadPlacement placement;
+    placement.target = {left + static_cast<float>(glyph.at.x), top + static_cast<float>(glyph.at.y),
+                        static_cast<float>(glyph.source.w), static_cast<float>(glyph.source.h)};
+    DrawQuad(atlas->Texture(), placement, glyph.source, item.color);
+  }
 }
 
-void SdlRenderDevice::EvictTexts() {
-  if (_texts.size() <= MaxCachedTexts) return;
-  // Down to half the bound at once, so a label that changes every frame does not sweep every frame.
-  std::vector<std::pair<std::uint64_t, std::string>> old;
-  for (const auto& [key, text] : _texts) {
-    if (text.lastFrame != _frameNumber) old.emplace_back(text.lastFrame, key);
+void SdlRenderDevice::EvictFontSizes() {
+  if (_atlases.size() <= MaxFontSizes) return;
+  // Down to half the bound at once, so text that changes size every frame does not sweep every frame.
+  std::vector<std::pair<std::uint64_t, std::pair<std::string, int>>> old;
+  // A font that failed stays failed (and reported once): only the glyphs of working ones go.
+  for (const auto& [key, atlas] : _atlases) {
+    if (atlas && atlas->lastFrame != _frameNumber) old.emplace_back(atlas->lastFrame, key);
   }
   std::sort(old.begin(), old.end());
-  const std::size_t excess = _texts.size() - MaxCachedTexts / 2;
-  for (std::size_t i = 0; i < old.size() && i < excess; ++i) {
-    auto it = _texts.find(old[i].second);
-    if (it->second.texture) SDL_DestroyTexture(it->second.texture);
-    _texts.erase(it);
-  }
+  const std::size_t excess = _atlases.size() - MaxFontSizes / 2;
+  for (std::size_t i = 0; i < old.size() && i < excess; ++i) _atlases.erase(old[i].second);
 }
 
 std::string SdlRenderDevice::SavePng(const std::filesystem::path& file) {

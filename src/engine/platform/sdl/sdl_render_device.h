@@ -16,13 +16,13 @@ struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
 struct SDL_Window;
-typedef struct _TTF_Font TTF_Font;
 
 namespace tw {
 
 struct DrawItem;
 struct QuadPlacement;
 class SpriteBatch;
+class GlyphAtlas;
 
 // Draws frames with an SDL_Renderer: a window's (accelerated, vsync-paced) or a software one on a
 // surface in memory, which needs no display and takes the headless screenshots. Sheet pages (see
@@ -58,7 +58,7 @@ class SdlRenderDevice final : public RenderDevice {
   };
   const FrameCost& LastFrameCost() const { return _cost; }
   std::uint64_t FramesPresented() const { return _frameNumber; }
-  // Texture memory held now: sheets' pages and rendered lines of text, 4 bytes a pixel.
+  // Texture memory held now: sheets' pages and the fonts' glyphs, 4 bytes a pixel.
   std::size_t TextureBytes() const;
 
   // The size of what is drawn, in pixels: the window's drawable size or the surface's.
@@ -66,10 +66,10 @@ class SdlRenderDevice final : public RenderDevice {
   int OutputHeight() const;
   // Whether presenting waits for the display's refresh (else the caller paces the loop).
   bool VsyncPaced() const { return _vsync; }
-  // Rendered lines of text kept for reuse; bounded, the least recently drawn go first.
-  std::size_t CachedTextCount() const { return _texts.size(); }
-
-  static constexpr std::size_t MaxCachedTexts = 256;
+  // Fonts at a pixel size whose glyphs are kept for reuse; bounded (a label growing smoothly
+  // asks for a new size every frame), the least recently drawn go first.
+  std::size_t CachedFontSizes() const { return _atlases.size(); }
+  static constexpr std::size_t MaxFontSizes = 32;
 
   // Off: every item is its own SDL call, as a reference the batched picture is checked against.
   void SetBatching(bool on) { _batching = on; }
@@ -77,30 +77,22 @@ class SdlRenderDevice final : public RenderDevice {
  private:
   SdlRenderDevice(SDL_Renderer* renderer, SDL_Surface* surface, bool onWindow, bool vsync);
 
-  struct TextTexture {
-    SDL_Texture* texture = nullptr;  // null: nothing to draw (blank text, or rendering failed)
-    int width = 0;
-    int height = 0;
-    std::uint64_t lastFrame = 0;
-  };
-
   void Draw(const DrawList& frame);
   void DrawWorldSprite(const DrawItem& item, const DrawList& frame);
   void DrawScreenSprite(const DrawItem& item);
   void DrawText(const DrawItem& item);
   SDL_Texture* SheetTexture(const DrawItem& item);
-  TTF_Font* OpenFont(const DrawItem& item, int pixels);
-  void EvictTexts();
+  GlyphAtlas* Glyphs(const DrawItem& item, int pixels);
+  void EvictFontSizes();
   void DrawQuad(SDL_Texture* texture, const QuadPlacement& placement, const SDL_Rect& source, Color color);
 
   SDL_Renderer* _renderer = nullptr;
   SDL_Surface* _surface = nullptr;  // the off-screen target; null on a window
   bool _onWindow = false;
   bool _vsync = false;
-  bool _fontsReady = false;
   std::unique_ptr<SdlSheetTextures> _sheets;  // let go before the renderer
-  std::map<std::pair<std::string, int>, TTF_Font*> _fonts;  // by file and pixel size; null once it failed
-  std::unordered_map<std::string, TextTexture> _texts;
+  // By font file and pixel size; null once the font failed to open. Let go before the renderer.
+  std::map<std::pair<std::string, int>, std::unique_ptr<GlyphAtlas>> _atlases;
   std::uint64_t _frameNumber = 0;
   DrawList _last;  // a window's back buffer is gone once presented: SavePng draws this again
   bool _pictureValid = false;
