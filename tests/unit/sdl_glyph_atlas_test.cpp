@@ -122,7 +122,7 @@ TEST_F(GlyphAtlasTest, AGrowingTextureKeepsEveryGlyphAndMeasuresItsBytes) {
   // Enough large glyphs to outgrow the first texture several times over.
   std::string all;
   for (char c = '!'; c <= '~'; ++c) all += c;
-  const GlyphAtlas::Line line = atlas->Layout(all, error);
+  const GlyphAtlas::Line line = atlas->Layout(all, error);  // a copy: the next Layout may move it
   EXPECT_EQ(error, "");
   EXPECT_GT(atlas->TextureWidth() * atlas->TextureHeight(), firstArea);
   EXPECT_EQ(atlas->TextureBytes(), static_cast<std::size_t>(atlas->TextureWidth()) * atlas->TextureHeight() * 4);
@@ -139,10 +139,18 @@ TEST_F(GlyphAtlasTest, AGrowingTextureKeepsEveryGlyphAndMeasuresItsBytes) {
       EXPECT_FALSE(SDL_HasIntersection(&a, &b)) << "glyphs " << i << " and " << j;
     }
   }
-  // Drawing the same text again renders nothing new.
+  // Drawing the same text again renders nothing new; a line kept from before the texture grew
+  // points at where its glyph sits now.
   const std::size_t glyphs = atlas->GlyphCount();
   atlas->Layout(all, error);
   EXPECT_EQ(atlas->GlyphCount(), glyphs);
+  const GlyphAtlas::Line& again = atlas->Layout("a", error);
+  ASSERT_EQ(again.glyphs.size(), 1u);
+  const SDL_Rect& now = line.glyphs['a' - '!'].source;
+  EXPECT_TRUE(SDL_RectEquals(&again.glyphs[0].source, &now));
+  // The lines kept are bounded too.
+  for (int i = 0; i < 2000; ++i) atlas->Layout(std::to_string(i), error);
+  EXPECT_LE(atlas->KeptLines(), GlyphAtlas::MaxKeptLines);
   atlas->ReleaseOutgrown();
 }
 

@@ -163,7 +163,9 @@ bool GlyphAtlas::Grow(Glyph& needed) {
   SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
   const std::vector<Uint32> clear(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
   SDL_UpdateTexture(texture, nullptr, clear.data(), width * 4);
-  // The old texture stays until the frame is drawn: quads queued before the growth use it.
+  // The old texture stays until the frame is drawn: quads queued before the growth use it. The
+  // kept lines name places in it.
+  _lines.clear();
   if (_texture) _outgrown.push_back(_texture);
   _texture = texture;
   _textureWidth = width;
@@ -185,7 +187,14 @@ void GlyphAtlas::Upload(const Glyph& glyph) {
   SDL_UpdateTexture(_texture, &where, pixels.data(), glyph.width * 4);
 }
 
-GlyphAtlas::Line GlyphAtlas::Layout(const std::string& text, std::string& error) {
+const GlyphAtlas::Line& GlyphAtlas::Layout(const std::string& text, std::string& error) {
+  if (auto it = _lines.find(text); it != _lines.end()) return it->second;
+  if (_lines.size() >= MaxKeptLines) _lines.clear();
+  Line line = Shape(text, error);
+  return _lines.emplace(text, std::move(line)).first->second;
+}
+
+GlyphAtlas::Line GlyphAtlas::Shape(const std::string& text, std::string& error) {
   Line line;
   hb_buffer_t* buffer = _fonts->buffer;
   hb_buffer_reset(buffer);

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace tw {
@@ -34,8 +35,14 @@ class GlyphAtlas {
     std::vector<PlacedGlyph> glyphs;
   };
   // Lays out one line of UTF-8 text, putting any glyph not yet rendered into the texture.
-  // Empty `error` on success; a glyph that will not render is left out and named.
-  Line Layout(const std::string& text, std::string& error);
+  // Empty `error` on success; a glyph that will not render is left out and named (once). The
+  // line is kept for the next call with the same text (a frame draws the same labels again);
+  // the reference holds until the next call.
+  const Line& Layout(const std::string& text, std::string& error);
+
+  // Lines kept for reuse: beyond this the keeping starts afresh.
+  static constexpr std::size_t MaxKeptLines = 512;
+  std::size_t KeptLines() const { return _lines.size(); }
 
   // The texture the last Layout's sources refer to (null before any glyph was drawn).
   SDL_Texture* Texture() const { return _texture; }
@@ -61,6 +68,7 @@ class GlyphAtlas {
   const Glyph* Find(unsigned index, std::string& error);
   bool Place(Glyph& glyph);
   bool Grow(Glyph& needed);
+  Line Shape(const std::string& text, std::string& error);
   void Upload(const Glyph& glyph);
 
   SDL_Renderer* _renderer;
@@ -72,6 +80,7 @@ class GlyphAtlas {
   int _textureWidth = 0, _textureHeight = 0;
   int _shelfX = 0, _shelfY = 0, _shelfHeight = 0;
   std::vector<SDL_Texture*> _outgrown;
+  std::unordered_map<std::string, Line> _lines;  // by text; let go when the texture grows
 };
 
 }  // namespace tw

@@ -270,7 +270,7 @@ void SdlRenderDevice::DrawText(const DrawItem& item) {
   if (!atlas) return;
   atlas->lastFrame = _frameNumber;
   std::string error;
-  const GlyphAtlas::Line line = atlas->Layout(item.text, error);
+  const GlyphAtlas::Line& line = atlas->Layout(item.text, error);
   if (!error.empty()) Log::Error("font '" + item.font->id + "': cannot draw all of the text '" + item.text + "': " + error);
   if (line.glyphs.empty()) return;
 
