@@ -408,6 +408,9 @@ def main():
         seen = trace_check(work / "endless-trace.jsonl", setup)
     finally:
         xvfb.close()
+    # The same run headless: everything of ours but the window, the renderer and the textures.
+    _, heavy_headless_kib, _ = process([game, "--headless", "--scene", "Endless", "--size", "2400x1080",
+                                        "--data", str(work / "data"), "--script", str(script)])
     def start_row(title, key):
         seconds, rss, _ = starts[key]
         return (f"| {title} | {median(seconds) * 1e3:.0f} ms | {min(seconds) * 1e3:.0f} ms | {max(seconds) * 1e3:.0f} ms | "
@@ -450,6 +453,21 @@ def main():
         cells += [f"{f['presented']} of {f['frames']}", f"{f['peakResidentKiB'] / 1024:.0f} MB",
                   f"{f['textureBytesMost'] / 1048576:.1f} MB"]
         lines.append(f"| {title} | " + " | ".join(cells) + " |")
+    floor_kib = median(starts["empty, one texture"][1])
+    textures_kib = heavy["textureBytesMost"] / 1024
+    above_kib = heavy["peakResidentKiB"] - floor_kib
+    lines += ["", "### Memory of the heaviest window run, apart", "",
+              "The peak resident memory of the endless level's window run above against the empty window with one "
+              "texture drawn (the display connection, SDL and the GL driver with its compiler, and nothing of ours), "
+              "the most texture memory the run held (which the software GL driver keeps in system memory) and the "
+              "same script run headless (no window, renderer or textures; the whole process, so the C and C++ "
+              "libraries and SDL it shares with the empty window count in both). Budget: under 100 MB.", "",
+              "| Run or part | Peak resident |", "|---|---:|",
+              f"| empty window with one texture drawn | {floor_kib / 1024:.0f} MB |",
+              f"| endless level in the window | {heavy['peakResidentKiB'] / 1024:.0f} MB |",
+              f"| the window run above the empty window | {above_kib / 1024:.0f} MB |",
+              f"| of it at most: the textures held | {textures_kib / 1024:.0f} MB |",
+              f"| the same endless run headless, the whole process | {heavy_headless_kib / 1024:.0f} MB |"]
     lines += ["", END]
 
     doc = Path(args.doc)
