@@ -12,6 +12,12 @@ using nlohmann::json;
 
 std::pair<int, int> At(JsonPlace place) { return {place.line, place.column}; }
 
+std::string Repeated(const std::string& text, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += text;
+  return out;
+}
+
 JsonFile Parsed(const std::string& text) {
   DataError error;
   std::optional<JsonFile> file = JsonFile::Parse(text, "reef.json", error);
@@ -82,7 +88,9 @@ TEST(JsonFileTest, NumbersBeyondRangeAndDeepNestingAreNamedErrors) {
       {"{\"hp\": 1e400}", {1, 8}, "has the number 1e400, too large for any field"},
       {"{\"s\": \"1e400\",\n \"x\": [2, -1E+999]}", {2, 11}, "has the number -1E+999, too large for any field"},
       {deep, {1, 101}, "nests arrays and objects more than 100 deep"},
-      {"{\"a\": " + std::string(200, '{'), {1, 106}, "nests arrays and objects more than 100 deep"},
+      {"{\"a\": " + Repeated("{\"b\": ", 200), {1, 601}, "nests arrays and objects more than 100 deep"},
+      // The first fault in the file is the one named.
+      {"{\"a\": " + std::string(200, '{'), {1, 8}, "not valid JSON"},
   };
   for (const auto& [text, place, says] : cases) {
     SCOPED_TRACE(text.substr(0, 40));

@@ -1,6 +1,7 @@
 #include "engine/data/json_file.h"
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -48,10 +49,33 @@ std::size_t NumberAt(const std::string& text, std::string_view literal) {
   return at == std::string::npos ? 0 : at;
 }
 
+// Builds the document as the library's own parse does, but gives up at the first array or object
+// opened deeper than JsonMaxDepth: the count costs nothing beside the parse, and no reader ever
+// meets a deeper tree. The library's parser keeps its own stack, so the parse itself never
+// recurses.
+class DepthLimitedBuilder : public nlohmann::detail::json_sax_dom_parser<Json> {
+ public:
+  explicit DepthLimitedBuilder(Json& root) : json_sax_dom_parser(root, true) {}
+
+  bool start_object(std::size_t elements) { return Deeper() && json_sax_dom_parser::start_object(elements); }
+  bool start_array(std::size_t elements) { return Deeper() && json_sax_dom_parser::start_array(elements); }
+  bool end_object() {
+    --_depth;
+    return json_sax_dom_parser::end_object();
+  }
+  bool end_array() {
+    --_depth;
+    return json_sax_dom_parser::end_array();
+  }
+
+ private:
+  bool Deeper() { return ++_depth <= JsonMaxDepth; }
+  int _depth = 0;
+};
+
 }  // namespace
 
-// Counted before parsing, so nothing after it (the place scanner, the readers, a copy of a value)
-// ever recurses deeper.
+// On text, for what has no parse of its own to count in (script values) and to place the error.
 std::size_t JsonTooDeepAt(const std::string& text) {
   int depth = 0;
   return FirstOutsideStrings(text, [&](std::size_t i) {
@@ -71,14 +95,16 @@ class JsonPlaceScanner {
 
   void Document() {
     // The parser skips a byte order mark.
-    if (_text.substr(0, 3) == "\xEF\xBB\xBF") _at = 3;
+    if (_text.compare(0, 3, "\xEF\xBB\xBF") == 0) _at = 3;
     Value(*_file._root, std::string::npos);
+    std::sort(_file._offsets.begin(), _file._offsets.end(),
+              [](const JsonFile::Offsets& a, const JsonFile::Offsets& b) { return std::less<>()(a.of, b.of); });
   }
 
  private:
   void Value(const Json& value, std::size_t keyAt) {
     SkipSpace();
-    _file._offsets[&value] = JsonFile::Offsets{_at, keyAt};
+    _file._offsets.push_back(JsonFile::Offsets{&value, _at, keyAt});
     switch (_text[_at]) {
       case '{': Object(value); break;
       case '[': Array(value); break;
@@ -89,23 +115,30 @@ class JsonPlaceScanner {
 
   void Object(const Json& object) {
     struct Member {
-      std::string key;
+      std::string_view key;
+      std::string unescaped;  // the key, for the few written with escapes
       std::size_t keyAt;
       std::size_t valueAt;
+      bool repeated = false;
+      std::string_view Key() const { return unescaped.empty() ? key : std::string_view(unescaped); }
     };
     std::vector<Member> members;
+    members.reserve(object.size());
     ++_at;
     SkipSpace();
     while (_text[_at] != '}') {
       const std::size_t keyAt = _at;
       _at = StringEnd(_at);
       // Most keys have no escapes and are their text; the others the parser unescapes.
-      std::string key = _text.substr(keyAt + 1, _at - keyAt - 2);
-      if (key.find('\\') != std::string::npos) key = Json::parse(_text.substr(keyAt, _at - keyAt)).get<std::string>();
+      Member member{std::string_view(_text).substr(keyAt + 1, _at - keyAt - 2), {}, keyAt, 0};
+      if (member.key.find('\\') != std::string_view::npos) {
+        member.unescaped = Json::parse(_text.substr(keyAt, _at - keyAt)).get<std::string>();
+      }
       SkipSpace();
       ++_at;  // ':'
       SkipSpace();
-      members.push_back(Member{std::move(key), keyAt, _at});
+      member.valueAt = _at;
+      members.push_back(std::move(member));
       SkipValue();
       SkipSpace();
       if (_text[_at] == ',') {
@@ -114,17 +147,24 @@ class JsonPlaceScanner {
       }
     }
     const std::size_t end = _at + 1;
-    // A key written twice: the parser keeps the last value, so that is the one placed.
-    std::unordered_map<std::string_view, std::size_t> last;
-    for (std::size_t i = 0; i < members.size(); ++i) last[members[i].key] = i;
-    for (std::size_t i = 0; i < members.size(); ++i) {
-      const Member& member = members[i];
-      if (last[member.key] != i) {
-        _file._repeatedKeys.push_back(JsonKey{member.key, _file.PlaceAt(member.keyAt)});
+    // A key written twice: the parser keeps the last value, so that is the one placed. Only an
+    // object with more members than keys has one.
+    if (members.size() > object.size()) {
+      std::vector<std::size_t> byKey(members.size());
+      for (std::size_t i = 0; i < byKey.size(); ++i) byKey[i] = i;
+      std::stable_sort(byKey.begin(), byKey.end(),
+                       [&](std::size_t a, std::size_t b) { return members[a].Key() < members[b].Key(); });
+      for (std::size_t i = 0; i + 1 < byKey.size(); ++i) {
+        if (members[byKey[i]].Key() == members[byKey[i + 1]].Key()) members[byKey[i]].repeated = true;
+      }
+    }
+    for (const Member& member : members) {
+      if (member.repeated) {
+        _file._repeatedKeys.push_back(JsonKey{std::string(member.Key()), _file.PlaceAt(member.keyAt)});
         continue;
       }
       _at = member.valueAt;
-      Value(object.find(member.key).value(), member.keyAt);
+      Value(object.find(member.Key()).value(), member.keyAt);
     }
     _at = end;
   }
@@ -217,18 +257,23 @@ std::optional<JsonFile> JsonFile::Parse(std::string text, std::string file, Data
   read._file = std::move(file);
   read._text = std::move(text);
   read._lineStarts.push_back(0);
-  for (std::size_t i = 0; i < read._text.size(); ++i) {
-    if (read._text[i] == '\n') read._lineStarts.push_back(i + 1);
-  }
-  if (const std::size_t deep = JsonTooDeepAt(read._text); deep != std::string::npos) {
-    const JsonPlace place = read.PlaceAt(deep);
-    error = DataError{read._file, "", "", "", "nests arrays and objects more than " + std::to_string(JsonMaxDepth) +
-                                                 " deep, expected at most " + std::to_string(JsonMaxDepth),
-                      place.line, place.column};
-    return std::nullopt;
+  const char* const begin = read._text.data();
+  const char* const end = begin + read._text.size();
+  for (const char* at = begin; (at = static_cast<const char*>(std::memchr(at, '\n', end - at))) != nullptr;) {
+    read._lineStarts.push_back(static_cast<std::size_t>(++at - begin));
   }
   try {
-    read._root = std::make_unique<Json>(Json::parse(read._text));
+    auto root = std::make_unique<Json>();
+    DepthLimitedBuilder builder(*root);
+    // Strict: text after the document is an error too. False only when the builder gave up.
+    if (!Json::sax_parse(read._text, &builder)) {
+      const JsonPlace place = read.PlaceAt(JsonTooDeepAt(read._text));
+      error = DataError{read._file, "", "", "", "nests arrays and objects more than " + std::to_string(JsonMaxDepth) +
+                                                   " deep, expected at most " + std::to_string(JsonMaxDepth),
+                        place.line, place.column};
+      return std::nullopt;
+    }
+    read._root = std::move(root);
   } catch (const Json::parse_error& e) {
     const std::size_t offset = std::min<std::size_t>(e.byte > 0 ? e.byte - 1 : 0, read._text.size());
     const JsonPlace place = read.PlaceAt(offset);
@@ -263,15 +308,21 @@ JsonPlace JsonFile::PlaceAt(std::size_t offset) const {
   return JsonPlace{static_cast<int>(after - _lineStarts.begin()), column};
 }
 
+const JsonFile::Offsets* JsonFile::OffsetsOf(const Json& value) const {
+  const auto found = std::lower_bound(_offsets.begin(), _offsets.end(), &value,
+                                      [](const Offsets& a, const Json* b) { return std::less<>()(a.of, b); });
+  return found == _offsets.end() || found->of != &value ? nullptr : &*found;
+}
+
 JsonPlace JsonFile::PlaceOf(const Json& value) const {
-  const auto found = _offsets.find(&value);
-  return found == _offsets.end() ? JsonPlace{} : PlaceAt(found->second.value);
+  const Offsets* found = OffsetsOf(value);
+  return found ? PlaceAt(found->value) : JsonPlace{};
 }
 
 JsonPlace JsonFile::KeyPlaceOf(const Json& value) const {
-  const auto found = _offsets.find(&value);
-  if (found == _offsets.end()) return {};
-  return PlaceAt(found->second.key == std::string::npos ? found->second.value : found->second.key);
+  const Offsets* found = OffsetsOf(value);
+  if (!found) return {};
+  return PlaceAt(found->key == std::string::npos ? found->value : found->key);
 }
 
 DataError JsonFile::ErrorAt(const Json& value, std::string message) const {

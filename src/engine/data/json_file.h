@@ -8,7 +8,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/data/data_error.h"
@@ -67,18 +66,21 @@ class JsonFile {
  private:
   friend class JsonPlaceScanner;
   struct Offsets {
+    const nlohmann::json* of = nullptr;
     std::size_t value = 0;
     std::size_t key = std::string::npos;  // npos: not a member of an object
   };
 
   JsonFile() = default;
   JsonPlace PlaceAt(std::size_t offset) const;
+  const Offsets* OffsetsOf(const nlohmann::json& value) const;
 
   std::string _file;
   std::string _text;
   std::vector<std::size_t> _lineStarts;
   std::unique_ptr<nlohmann::json> _root;  // on the heap, so the addresses the offsets are kept by survive a move
-  std::unordered_map<const nlohmann::json*, Offsets> _offsets;
+  // By address, sorted once the scan is done: one allocation where a map would make one a value.
+  std::vector<Offsets> _offsets;
   std::vector<JsonKey> _repeatedKeys;
 };
 

@@ -50,10 +50,12 @@ std::string FieldNames(const TypeInfo& type) {
 
 std::string Shown(const Json& value) { return detail::Shown(value); }
 
-void RetireTree(Entity* root) {
+// Prototypes belong to no scene, so nothing can still be using them: their memory goes now,
+// not at some scene's next reclaim (a lint or a loader with no scene running has none).
+void FreeTree(Entity* root) {
   if (!root) return;
-  for (Entity* child : root->Children()) RetireTree(child);
-  EntityPool::Retire(root);
+  for (Entity* child : root->Children()) FreeTree(child);
+  EntityPool::FreeNow(root);
 }
 
 std::string JoinPath(const std::string& parent, const std::string& name) {
@@ -196,10 +198,10 @@ class DataFileLoader final : public FieldResolver {
     Error(_json.KeyPlaceOf(at), entityPath, behaviour, field, std::move(message));
   }
 
-  // Retired only: a load may run mid-tick, when reclaiming would also free what the live scene
-  // destroyed this tick and still holds until its end.
+  // Freed one by one, never by a reclaim: a load may run mid-tick, when reclaiming would also
+  // free what the live scene destroyed this tick and still holds until its end.
   Entity* Fail() {
-    RetireTree(_top);
+    FreeTree(_top);
     _top = nullptr;
     return nullptr;
   }
@@ -460,14 +462,6 @@ class DataFileLoader final : public FieldResolver {
 };
 
 LevelData::LevelData(DataCatalog catalog) : _catalog(std::move(catalog)) {}
-
-namespace {
-void FreeTree(Entity* root) {
-  if (!root) return;
-  for (Entity* child : root->Children()) FreeTree(child);
-  EntityPool::FreeNow(root);
-}
-}  // namespace
 
 LevelData::~LevelData() {
   // Only the prototypes go: entities a live scene destroyed this tick stay until its own reclaim.
