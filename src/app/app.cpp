@@ -22,6 +22,7 @@
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
 #include "engine/core/static_state.h"
+#include "engine/core/time.h"
 #include "engine/data/level_data.h"
 #include "engine/engine_types.h"
 #include "engine/platform/sdl/sdl_render_device.h"
@@ -142,6 +143,36 @@ bool ReadScript(const CommandLine& options, HeadlessRunner::Options& run) {
   return true;
 }
 
+// What RunApp's last handler says of whatever escaped every check.
+std::string InternalError(const std::exception_ptr& thrown) {
+  try {
+    std::rethrow_exception(thrown);
+  } catch (const std::exception& e) {
+    return std::string("internal error: ") + e.what() + "; the run stops";
+  } catch (...) {
+    return "internal error of an unknown kind; the run stops";
+  }
+}
+
+// Runs `run`, and if anything escapes it, writes what the last handler will say as the trace's
+// last log line, flushed, before letting it on: the trace is gone by the time the handler runs.
+template <class Run> int WithLastWordInTrace(TraceWriter* trace, Run run) {
+  try {
+    return run();
+  } catch (...) {
+    if (trace) {
+      try {
+        trace->Write(Time::Clock(), Time::TickNumber(), "log",
+                     nlohmann::ordered_json{{"level", "error"}, {"text", InternalError(std::current_exception())}});
+        trace->Flush();
+      } catch (...) {
+        // The trace could not take it: the handler still says it on standard error.
+      }
+    }
+    throw;
+  }
+}
+
 // A script's `screenshot` draws with SDL's software renderer on a surface, which needs no display.
 void UseOffscreenRenderer() {
   HeadlessRunner::SetOffscreenRenderer([](int width, int height, std::string& error) -> std::unique_ptr<RenderDevice> {
@@ -163,7 +194,8 @@ int Headless(const CommandLine& options, LevelData& data) {
   const CommandLine::Size size = options.size.value_or(CommandLine::Size{Screen::DefaultWidth, Screen::DefaultHeight});
   Screen::SetSize(size.width, size.height);
   UseOffscreenRenderer();
-  const int exitCode = RunScript(options, data, trace.get(), std::move(run));
+  const int exitCode =
+      WithLastWordInTrace(trace.get(), [&] { return RunScript(options, data, trace.get(), std::move(run)); });
   HeadlessRunner::SetOffscreenRenderer(nullptr);  // its renderer goes now, not at program exit
   return TraceWritten(trace.get()) ? exitCode : 2;
 }
@@ -177,7 +209,8 @@ int Window(const CommandLine& options, LevelData& data) {
   std::unique_ptr<TraceWriter> trace;
   if (!OpenTrace(options, trace)) return 2;
   if (script) UseOffscreenRenderer();
-  const int exitCode = RunWindow(options, data, trace.get(), std::move(script));
+  const int exitCode =
+      WithLastWordInTrace(trace.get(), [&] { return RunWindow(options, data, trace.get(), std::move(script)); });
   HeadlessRunner::SetOffscreenRenderer(nullptr);
   return TraceWritten(trace.get()) ? exitCode : 2;
 }
@@ -190,14 +223,12 @@ int RunAppUnguarded(const std::vector<std::string>& args, const std::function<vo
 
 int RunApp(const std::vector<std::string>& args, const std::function<void()>& registerTypes) {
   // The last line of defence: whatever escaped every reader and check ends the run with a
-  // message and exit 1, not an abort. The trace's writer has flushed its whole lines on the way
-  // out, so the trace still shows the run up to here.
+  // message and exit 1, not an abort. A run with a trace has written the same message as its
+  // last log line on the way out (WithLastWordInTrace).
   try {
     return RunAppUnguarded(args, registerTypes);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "tidewatch: internal error: %s; the run stops\n", e.what());
   } catch (...) {
-    std::fprintf(stderr, "tidewatch: internal error of an unknown kind; the run stops\n");
+    std::fprintf(stderr, "tidewatch: %s\n", InternalError(std::current_exception()).c_str());
   }
   std::fflush(stdout);
   return 1;

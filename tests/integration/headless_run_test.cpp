@@ -267,12 +267,45 @@ TEST_F(HeadlessRun, RunsThatCouldNeverEndOrBeRecordedAreRefused) {
   }
 }
 
+// Throws from its first tick: a fault no check of the program's own caught.
+class Thrower : public tw::Behaviour {
+  TW_BEHAVIOUR(Thrower)
+ public:
+  static void Describe(tw::TypeBuilder<Thrower>&) {}
+
+ protected:
+  void OnTick() override { throw std::runtime_error("the reef gave way"); }
+};
+
 TEST_F(HeadlessRun, AnythingThrownPastEveryCheckEndsTheRunWithExitOne) {
   ::testing::internal::CaptureStderr();
   const int code = tw::RunApp({"--headless"}, [] { throw std::runtime_error("a behaviour could not register"); });
   const std::string said = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(code, 1);
   EXPECT_NE(said.find("tidewatch: internal error: a behaviour could not register; the run stops"), std::string::npos) << said;
+
+  // Mid-run, with a trace open: the trace ends with the same words as its last log line, after
+  // everything the run wrote before it.
+  Write("data/scenes/Reef.json", R"({"entities": [{"name": "Rock", "behaviours": [{"type": "Thrower"}]}]})");
+  const std::string traceFile = (_dir / "reef.jsonl").string();
+  ::testing::internal::CaptureStderr();
+  const int midRun = tw::RunApp({"--headless", "--data", (_dir / "data").string(), "--scene", "Reef", "--trace", traceFile},
+                                [] {
+                                  tw::fixtures::RegisterFixtureBehaviours();
+                                  tw::TypeRegistry::Add<Thrower>();
+                                });
+  const std::string saidMidRun = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(midRun, 1);
+  EXPECT_NE(saidMidRun.find("tidewatch: internal error: the reef gave way; the run stops"), std::string::npos) << saidMidRun;
+  std::ifstream in(traceFile);
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::vector<nlohmann::json> lines = Lines(text.str());
+  ASSERT_GE(lines.size(), 2u) << text.str();
+  EXPECT_EQ(lines.front()["kind"], "scene");
+  EXPECT_EQ(lines.back()["kind"], "log");
+  EXPECT_EQ(lines.back()["level"], "error");
+  EXPECT_EQ(lines.back()["text"], "internal error: the reef gave way; the run stops");
 }
 
 TEST_F(HeadlessRun, SceneWithBadDataExitsOneAndNamesTheProblem) {
