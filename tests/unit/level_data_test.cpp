@@ -357,6 +357,40 @@ TEST_F(LevelDataTest, EachKindOfMistakeIsReportedWithWhereItIsAndWhatWasExpected
   }
 }
 
+// Templates placing templates, none twice: the check for a template placing itself lets such a
+// chain through, so its length alone must stop it before the stack does.
+TEST_F(LevelDataTest, AChainOfTemplatesEndsAtItsDepthLimitNamingTheChain) {
+  const auto writeChain = [&](int length) {
+    fs::remove_all(Base());
+    for (int i = 0; i < length; ++i) {
+      const std::string child = i + 1 < length ? R"(, "children": [{"template": "T)" + std::to_string(i + 1) + R"("}])" : "";
+      Write("templates/T" + std::to_string(i) + ".json", R"({"name": "T)" + std::to_string(i) + "\"" + child + "}");
+    }
+    _data.reset();
+  };
+
+  writeChain(static_cast<int>(LevelData::MaxFilesReadAtOnce));
+  EXPECT_NE(GoodTemplate("T0").Root(), nullptr);
+
+  writeChain(2000);
+  DataErrors errors;
+  EXPECT_EQ(Data().FindTemplate("T0", errors), nullptr);
+  ASSERT_FALSE(errors.empty());
+  EXPECT_EQ(errors[0].file, "templates/T32.json");
+  EXPECT_NE(errors[0].message.find("templates nest more than 32 files deep, expected at most 32: templates/T0 > "
+                                   "templates/T1 > templates/T2 > "),
+            std::string::npos)
+      << errors[0].message;
+  EXPECT_NE(errors[0].message.find("templates/T31 > templates/T32"), std::string::npos) << errors[0].message;
+  // Each template of the chain says that the one it places failed: the designer can follow it.
+  EXPECT_EQ(errors.back().entityPath, "T0/T1");
+  EXPECT_NE(errors.back().message.find("template 'T1' has errors"), std::string::npos) << errors.back().message;
+
+  // Read from nearer the bottom, the same file is fine: the limit counts the chain, not the file.
+  DataErrors nearer;
+  EXPECT_NE(Data().FindTemplate("T1990", nearer), nullptr) << Listed(nearer);
+}
+
 TEST_F(LevelDataTest, EveryPropertyAndFieldKindIsRead) {
   testing::AddSprite("reef/eye");
   Write("templates/Pod.json", PodTemplate);

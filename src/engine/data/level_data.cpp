@@ -537,8 +537,17 @@ const Template* LevelData::Load(std::map<std::string, Entry, std::less<>>& cache
     }
     return entry.failed ? nullptr : entry.made.get();
   }
-  Entry& entry = cache[std::string(name)];
   const std::string relative = std::string(folder) + "/" + std::string(name) + ".json";
+  if (_reading.size() >= MaxFilesReadAtOnce) {
+    // Not cached as failed: from a shallower chain the same file may read well.
+    std::string chain;
+    for (const std::string& reading : _reading) chain += reading + " > ";
+    errors.push_back(DataError{relative, "", "", "", "templates nest more than " + std::to_string(MaxFilesReadAtOnce) +
+                                                         " files deep, expected at most " + std::to_string(MaxFilesReadAtOnce) +
+                                                         ": " + chain + relative.substr(0, relative.size() - 5)});
+    return nullptr;
+  }
+  Entry& entry = cache[std::string(name)];
   const auto file = _catalog.Find(relative);
   if (!file) {
     entry.failed = true;
@@ -556,7 +565,9 @@ const Template* LevelData::Load(std::map<std::string, Entry, std::less<>>& cache
   entry.loading = true;
   entry.made = std::make_unique<Template>(std::string(name), file->string(), nullptr);
   DataFileLoader loader(*this, *json, errors);
+  _reading.push_back(relative.substr(0, relative.size() - 5));
   Entity* root = isScene ? loader.LoadScene(json->Root(), std::string(name)) : loader.LoadTemplate(json->Root());
+  _reading.pop_back();
   // The cache may have grown while nested templates loaded; look the entry up again.
   Entry& done = cache[std::string(name)];
   done.loading = false;

@@ -41,6 +41,11 @@ class LevelData final : public SceneSource {
   // Reads the build order, every scene and every template; returns all problems.
   DataErrors LintAll();
 
+  // How many files may be read inside one another (a scene, the template it places, the one that
+  // places, ...): each costs stack, so a chain of distinct templates, which the check for a
+  // template placing itself lets through, must end somewhere.
+  static constexpr std::size_t MaxFilesReadAtOnce = 32;
+
   // As a scene source for the application: problems come back as formatted lines.
   const std::vector<std::string>& SceneNames() override;
   const Template* SceneTemplate(std::string_view name, std::vector<std::string>& errors) override;
@@ -62,6 +67,7 @@ class LevelData final : public SceneSource {
   const Template* TemplateFor(std::string_view name, Use use, DataErrors& errors);
 
   DataCatalog _catalog;
+  std::vector<std::string> _reading;  // the files being read now, outermost first ("scenes/Level1")
   std::map<std::string, Entry, std::less<>> _scenes;
   std::map<std::string, Entry, std::less<>> _templates;
   std::optional<std::vector<std::string>> _buildOrder;
