@@ -15,7 +15,7 @@ namespace {
 int Floor26(long value) { return static_cast<int>((value & -64) / 64); }
 int Ceil26(long value) { return Floor26(value + 63); }
 
-constexpr int FirstSide = 256;
+constexpr int FirstSide = 128;
 constexpr int LargestSide = 4096;
 // The hinting SDL_ttf renders with by default: shaping and pictures must both use it.
 constexpr FT_Int32 LoadFlags = FT_LOAD_DEFAULT | FT_LOAD_TARGET_NORMAL;
