@@ -5,12 +5,14 @@
 // fell back to software is not taken for the driver's cost, and the milliseconds of each step from
 // main on (what came before main, loading the libraries, is the rest of the whole-process time).
 //
-//   tidewatch_empty_window [--size WxH] [--texture]
+//   tidewatch_empty_window [--size WxH] [--texture] [--frames N]
 //
 // Exits 0, 2 on a wrong command line or no display, 3 when there is no accelerated renderer.
 //
 // --texture also draws one blended texture, as every frame of the game does: the GL driver builds
-// its texture shader at the first such draw.
+// its texture shader at the first such draw. --frames N presents N frames (default 1), paced by
+// vsync as the game's are, for the floor under a long window run: the driver's buffers for the
+// window's pictures come as frames are presented, not all at the first.
 #include <SDL.h>
 
 #include <chrono>
@@ -27,14 +29,17 @@ int main(int argc, char** argv) {
   int width = 2400;
   int height = 1080;
   bool texture = false;
+  int frames = 1;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--size") == 0 && i + 1 < argc && std::sscanf(argv[i + 1], "%dx%d", &width, &height) == 2 &&
         width > 0 && height > 0) {
       ++i;
     } else if (std::strcmp(argv[i], "--texture") == 0) {
       texture = true;
+    } else if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc && std::sscanf(argv[i + 1], "%d", &frames) == 1 && frames > 0) {
+      ++i;
     } else {
-      std::fprintf(stderr, "usage: %s [--size WxH] [--texture]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [--size WxH] [--texture] [--frames N]\n", argv[0]);
       return 2;
     }
   }
@@ -56,25 +61,30 @@ int main(int argc, char** argv) {
   SDL_RendererInfo info{};
   SDL_GetRendererInfo(renderer, &info);
 
-  SDL_PumpEvents();
   SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-  SDL_RenderClear(renderer);
+  SDL_Texture* pixel = nullptr;
   if (texture) {
     const Uint32 white = 0xffffffff;
-    SDL_Texture* pixel = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 1, 1);
+    pixel = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 1, 1);
     if (pixel) {
       SDL_UpdateTexture(pixel, nullptr, &white, sizeof white);
       SDL_SetTextureBlendMode(pixel, SDL_BLENDMODE_BLEND);
-      const SDL_Rect quad{width / 4, height / 4, width / 2, height / 2};
+    }
+  }
+  double presented = 0;
+  for (int frame = 0; frame < frames; ++frame) {
+    SDL_PumpEvents();
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    if (pixel) {
+      // Moving, so no frame is the same as the one before.
+      const SDL_Rect quad{width / 4 + frame % 64, height / 4, width / 2, height / 2};
       SDL_RenderCopy(renderer, pixel, nullptr, &quad);
     }
     SDL_RenderPresent(renderer);
-    if (pixel) SDL_DestroyTexture(pixel);
-  } else {
-    SDL_RenderPresent(renderer);
+    if (frame == 0) presented = SinceStart();
   }
-  const double presented = SinceStart();
+  if (pixel) SDL_DestroyTexture(pixel);
   std::printf("renderer %s video %.1f window %.1f renderer %.1f frame %.1f ms\n", info.name, video, opened - video, made - opened,
               presented - made);
   SDL_DestroyRenderer(renderer);
