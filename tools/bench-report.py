@@ -118,9 +118,20 @@ class Xvfb:
         self.process.wait()
 
 
-def process(cmd, env=None):
+def fresh_settings(path):
+    """A settings file that does not exist yet, so a run starts as on a new phone and neither reads
+    nor changes the settings of whoever runs the benchmarks."""
+    path.parent.mkdir(parents=True, exist_ok=True)
+    path.unlink(missing_ok=True)
+    return ["--settings", str(path)]
+
+
+def process(cmd, env=None, settings=None):
     """One whole process: its seconds from start to exit, its peak resident memory (KiB, as the
-    kernel counted it for the child) and what it printed."""
+    kernel counted it for the child) and what it printed. `settings`: the game's settings file,
+    made fresh for the run."""
+    if settings:
+        cmd = [*cmd, *fresh_settings(settings)]
     start = time.perf_counter()
     child = subprocess.Popen(cmd, env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
     out = child.stdout.read()
@@ -130,11 +141,11 @@ def process(cmd, env=None):
     return time.perf_counter() - start, usage.ru_maxrss, out
 
 
-def startup(cmd, runs, env=None):
+def startup(cmd, runs, env=None, settings=None):
     """Whole-process runs of `cmd` (the game with `--frames 1`: start, the first scene's first
     frame, exit; or the empty window), the first warming the caches and not counted: lists of
     seconds and of peak resident KiB, and the last run's output."""
-    runs_done = [process(cmd, env) for _ in range(runs + 1)][1:]
+    runs_done = [process(cmd, env, settings) for _ in range(runs + 1)][1:]
     return [r[0] for r in runs_done], [r[1] for r in runs_done], runs_done[-1][2]
 
 
@@ -284,6 +295,7 @@ def frames(game, env, out, scene, frames_wanted, script=None, data=None, skip=0,
         cmd += ["--data", str(data)]
     if trace:
         cmd += ["--trace", str(trace)]
+    cmd += fresh_settings(Path(out).with_suffix(".settings.json"))
     subprocess.run(cmd, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False, timeout=1200)
     stats = json.loads(Path(out).read_text())
     # Frame k runs tick k + 1.
@@ -336,9 +348,11 @@ def main():
               f"--benchmark_repetitions={args.repetitions} --benchmark_report_aggregates_only=true "
               "--benchmark_min_time=0.2",
               f"tools/shipped-size.sh {args.build}",
-              f"{args.build}/tidewatch --frames 1 [--headless]              # start-up, {args.runs} runs each",
-              f"{args.build}/tidewatch --scene Menu --size 2400x1080 --frames N --frame-stats F   # under Xvfb",
-              f"{args.build}/tidewatch --scene Endless --size 2400x1080 --data D --script S --frames N --frame-stats F --trace T",
+              "# every run of the game with --settings on a file made fresh for it (a new phone's settings)",
+              f"{args.build}/tidewatch --frames 1 [--headless] --settings NEW   # start-up, {args.runs} runs each",
+              f"{args.build}/tidewatch --scene Menu --size 2400x1080 --frames N --frame-stats F --settings NEW   # under Xvfb",
+              f"{args.build}/tidewatch --scene Endless --size 2400x1080 --data D --script S --frames N --frame-stats F --trace T --settings NEW",
+              f"{args.build}/tidewatch --headless --scene Endless --size 2400x1080 --data D --script S --settings NEW",
               f"{args.build}/bench/tidewatch_empty_window --size 2400x1080 [--texture]   # under Xvfb, {args.runs} runs each",
               "```", "",
               f"Each benchmark row is the median of {args.repetitions} repetitions of at least 0.2 s each.", ""]
@@ -393,13 +407,15 @@ def main():
 
     game = str(build / "tidewatch")
     empty = str(build / "bench" / "tidewatch_empty_window")
-    starts = {"headless": startup([game, "--frames", "1", "--headless"], args.runs)}
+    work = build / "bench-frames"
+    settings = work / "start.settings.json"
+    starts = {"headless": startup([game, "--frames", "1", "--headless"], args.runs, settings=settings)}
     xvfb = Xvfb()
     try:
-        starts["window"] = startup([game, "--frames", "1", "--size", "2400x1080"], args.runs, env=xvfb.env())
+        starts["window"] = startup([game, "--frames", "1", "--size", "2400x1080"], args.runs, env=xvfb.env(),
+                                   settings=settings)
         starts["empty"] = startup([empty, "--size", "2400x1080"], args.runs, env=xvfb.env())
         starts["empty, one texture"] = startup([empty, "--size", "2400x1080", "--texture"], args.runs, env=xvfb.env())
-        work = build / "bench-frames"
         work.mkdir(exist_ok=True)
         menu = frames(game, xvfb.env(), work / "menu.json", "Menu", args.frames)
         script, tiles, setup, mix = endless_build_script(work / "data", args.frames)
@@ -410,7 +426,8 @@ def main():
         xvfb.close()
     # The same run headless: everything of ours but the window, the renderer and the textures.
     _, heavy_headless_kib, _ = process([game, "--headless", "--scene", "Endless", "--size", "2400x1080",
-                                        "--data", str(work / "data"), "--script", str(script)])
+                                        "--data", str(work / "data"), "--script", str(script)],
+                                       settings=work / "headless.settings.json")
     def start_row(title, key):
         seconds, rss, _ = starts[key]
         return (f"| {title} | {median(seconds) * 1e3:.0f} ms | {min(seconds) * 1e3:.0f} ms | {max(seconds) * 1e3:.0f} ms | "
