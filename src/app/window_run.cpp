@@ -17,12 +17,17 @@
 #include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "engine/core/scene_source.h"
+#include "engine/core/template.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
 #include "engine/platform/sdl/sdl_audio_device.h"
+#include "engine/platform/sdl/sdl_page_decoder.h"
 #include "engine/platform/sdl/sdl_window.h"
 #include "engine/render/render_system.h"
 #include "engine/render/screen.h"
+#include "engine/render/sheet_use.h"
+#include "engine/render/sprite.h"
 
 namespace tw {
 
@@ -60,17 +65,39 @@ std::string FirstSceneName(const CommandLine& options) {
   return order.empty() ? std::string() : order.front();
 }
 
+// Starts decoding the first scene's sheet pages on other threads, to overlap the making of the
+// window's renderer (a tenth of a second or more on a software GL driver). A scene that will not
+// load is reported here, where its errors are read first.
+std::unique_ptr<SdlPageDecoder> DecodeFirstScenePages(const CommandLine& options, SceneSource& data) {
+  // Nothing is attached to the application yet: the build order comes from the data itself.
+  const std::vector<std::string>& order = data.SceneNames();
+  const std::string first = !options.scene.empty() ? options.scene : order.empty() ? std::string() : order.front();
+  if (first.empty()) return nullptr;
+  std::vector<std::string> errors;
+  const Template* scene = data.SceneTemplate(first, errors);
+  if (!scene || !scene->Root()) {
+    Log::Error("cannot load scene '" + first + "'");
+    for (const std::string& error : errors) Log::Error(error);
+    return nullptr;
+  }
+  std::vector<std::string> files;
+  for (const SpriteSheet* sheet : SheetUse::Of({scene->Root()})) files.push_back(sheet->image.string());
+  return std::make_unique<SdlPageDecoder>(std::move(files));
+}
+
 }  // namespace
 
 int RunWindow(const CommandLine& options, SceneSource& data, TraceWriter* trace,
               std::optional<HeadlessRunner::Options> script) {
   const CommandLine::Size size = options.size.value_or(CommandLine::Size{Screen::DefaultWidth, Screen::DefaultHeight});
+  std::unique_ptr<SdlPageDecoder> firstPages = DecodeFirstScenePages(options, data);
   std::string error;
   std::unique_ptr<SdlWindow> window = SdlWindow::Open("Tidewatch", size.width, size.height, error);
   if (!window) {
     std::fprintf(stderr, "tidewatch: %s; to run without a window, add --headless\n", error.c_str());
     return 2;
   }
+  window->Renderer().DecodeAhead(std::move(firstPages));
   Screen::SetSize(window->DrawableWidth(), window->DrawableHeight());
   RenderSystem::SetDevice(&window->Renderer());
   std::optional<FrameStats> stats;

@@ -1,5 +1,6 @@
 #include "engine/engine_types.h"
 
+#include "engine/anim/animation_set.h"
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/entity.h"
@@ -8,6 +9,7 @@
 #include "engine/data/lint_rules.h"
 #include "engine/physics/trigger_area.h"
 #include "engine/render/camera.h"
+#include "engine/render/sheet_use.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_image.h"
@@ -37,6 +39,16 @@ void LintEngineRanges(const Template& prototype, bool isScene, DataErrors& error
 
 void RegisterEngineTypes() {
   LintRules::Add(LintEngineRanges);
+  // An animator shows the frames of its set's clips, so a scene needs their sheets too.
+  SheetUse::AddSpriteSource(typeid(AnimationSet), [](const void* asset, const std::function<void(const Sprite&)>& found) {
+    for (const AnimationState& state : static_cast<const AnimationSet*>(asset)->states) {
+      for (const AnimationTrack& track : state.clip.tracks) {
+        for (const AnimationKey& key : track.keys) {
+          if (key.sprite) found(*key.sprite);
+        }
+      }
+    }
+  });
   TypeRegistry::Add<CircleTrigger>();
   TypeRegistry::Add<BoxTrigger>();
   TypeRegistry::Add<Camera>();

@@ -9,12 +9,14 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <type_traits>
+#include <typeindex>
 #include <vector>
 
 #include "engine/core/asset_library.h"
 #include "engine/core/color.h"
 #include "engine/core/entity.h"
 #include "engine/core/field_resolver.h"
+#include "engine/core/field_uses.h"
 #include "engine/core/template.h"
 #include "engine/core/vec.h"
 
@@ -252,5 +254,17 @@ template <class E> struct FieldCodec<std::vector<E>> {
     for (E& element : v) FieldCodec<E>::Remap(element, remap);
   }
 };
+
+// The templates and assets a field's value names, for FieldInfo::uses; other values name none.
+template <class V> void ReportUses(const V&, const FieldUses&) {}
+inline void ReportUses(const TemplateRef& v, const FieldUses& uses) {
+  if (v && uses.onTemplate) uses.onTemplate(*v.Get());
+}
+template <class T> void ReportUses(const AssetRef<T>& v, const FieldUses& uses) {
+  if (v && uses.onAsset) uses.onAsset(std::type_index(typeid(T)), v.Get());
+}
+template <class E> void ReportUses(const std::vector<E>& v, const FieldUses& uses) {
+  for (const E& element : v) ReportUses(element, uses);
+}
 
 }  // namespace tw

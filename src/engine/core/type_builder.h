@@ -35,6 +35,7 @@ template <class T> class TypeBuilder {
       target = static_cast<const T&>(from).*member;
       Codec::Remap(target, remap);
     };
+    field.uses = [member](const Behaviour& b, const FieldUses& uses) { ReportUses(static_cast<const T&>(b).*member, uses); };
     _info._fields.push_back(std::move(field));
     return *this;
   }

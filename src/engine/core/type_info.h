@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/field_uses.h"
 #include "engine/core/operation_argument.h"
 
 namespace tw {
@@ -33,6 +34,8 @@ struct FieldInfo {
   std::function<bool(Behaviour&, const nlohmann::json&, FieldResolver&, std::string& error)> read;
   // Copies the field from a template's behaviour to its copy, retargeting references inside the template.
   std::function<void(const Behaviour& from, Behaviour& to, const EntityRemap&)> copy;
+  // Reports the templates and assets the field names (what a scene must have ready to show it).
+  std::function<void(const Behaviour&, const FieldUses&)> uses;
 };
 
 enum class ArgumentKind { None, Int, Float, Bool, String };

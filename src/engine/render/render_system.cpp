@@ -7,6 +7,7 @@
 #include "engine/core/static_state.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_device.h"
+#include "engine/render/sheet_use.h"
 #include "engine/render/sprite_renderer.h"
 
 namespace tw {
@@ -46,6 +47,12 @@ void RenderSystem::BuildFrame(DrawList& frame) {
 
 void RenderSystem::RunPhase(TickPhase phase) {
   if (phase != TickPhase::Drawing || !_device) return;
+  // A scene's name changes with every load (the same name again brings the same sheets).
+  if (_sheetsToldTo != _device || _sheetsScene != _scene.Name()) {
+    _device->UseSheets(SheetUse::OfScene(_scene));
+    _sheetsToldTo = _device;
+    _sheetsScene = _scene.Name();
+  }
   const auto start = std::chrono::steady_clock::now();
   BuildFrame(_frame);
   _lastBuildSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/core/scene_system.h"
@@ -49,6 +50,9 @@ class RenderSystem final : public SceneSystem {
   Scene& _scene;
   DrawList _frame;
   std::vector<DrawContributor*> _contributors;
+  // The device last told which sheets the scene uses, and for which scene.
+  RenderDevice* _sheetsToldTo = nullptr;
+  std::string _sheetsScene;
   static RenderDevice* _device;
   static std::uint64_t _framesSkipped;
   static double _lastBuildSeconds;

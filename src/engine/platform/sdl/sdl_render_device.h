@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/platform/sdl/sdl_sheet_textures.h"
 #include "engine/render/draw_list.h"
@@ -40,6 +41,11 @@ class SdlRenderDevice final : public RenderDevice {
   SdlRenderDevice& operator=(const SdlRenderDevice&) = delete;
 
   void Present(const DrawList& frame) override;
+  void UseSheets(const std::vector<const SpriteSheet*>& sheets) override { _sheets->Use(sheets); }
+  // Pages of the first scene, decoding since before this device existed.
+  void DecodeAhead(std::unique_ptr<SdlPageDecoder> pages) { _sheets->DecodeAhead(std::move(pages)); }
+  // The image files of the sheet pages held now.
+  std::vector<std::string> SheetFiles() const { return _sheets->Files(); }
   // On a window: the frame last presented is this one and nothing has spoilt the picture since.
   bool StillShows(const DrawList& frame) const override;
   // The window's picture must be drawn again (it was uncovered, resized or otherwise damaged).
