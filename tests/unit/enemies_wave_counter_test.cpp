@@ -13,6 +13,7 @@ class WaveCounterTest : public EnemiesTest {
  protected:
   std::string Label() const { return BehaviourOf<UILabel>("Counter/Label")->GetText(); }
   float LabelHeight() const { return Find("Counter/Label")->LocalPosition().y; }
+  float LabelAlpha() const { return BehaviourOf<UILabel>("Counter/Label")->GetColor().a; }
 
   void Kill(Enemy& fish) {
     TickUntilActive(fish);
@@ -94,9 +95,13 @@ TEST_F(WaveCounterTest, TheLabelSlidesUpAndShowsTheNewCountFromTheTopOfItsSlide)
   EXPECT_EQ(Label(), "WAVE : 0/3");
   EXPECT_EQ(LabelHeight(), LabelY);
 
+  const float restAlpha = LabelAlpha();
   StartLevel();
-  Tick(50);  // 60 units a second of game time
+  Tick(10);  // 12 units up: half faded, so it never shows outside its pill
+  EXPECT_NEAR(LabelAlpha(), restAlpha * 0.5f, 1e-3);
+  Tick(40);  // 60 units a second of game time
   EXPECT_NEAR(LabelHeight(), LabelY + 60, 1e-3);
+  EXPECT_EQ(LabelAlpha(), 0);
   Tick(17);  // 80 units take 4/3 s: it lands on the top in the 67th tick
   EXPECT_EQ(LabelHeight(), LabelY + 80);
   EXPECT_EQ(Label(), "WAVE : 0/3");
@@ -105,8 +110,10 @@ TEST_F(WaveCounterTest, TheLabelSlidesUpAndShowsTheNewCountFromTheTopOfItsSlide)
   EXPECT_EQ(LabelHeight(), LabelY + 80);
   Tick(66);
   EXPECT_GT(LabelHeight(), LabelY);
+  EXPECT_GT(LabelAlpha(), 0);
   Tick();
   EXPECT_EQ(LabelHeight(), LabelY);
+  EXPECT_EQ(LabelAlpha(), restAlpha);
   Tick(10);
   EXPECT_EQ(LabelHeight(), LabelY);
   EXPECT_EQ(Label(), "WAVE : 1/3");

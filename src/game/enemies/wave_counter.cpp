@@ -72,6 +72,7 @@ void WaveCounter::OnStart() {
   }
   if (Entity* container = _container.Get()) container->SetActive(true);
 
+  if (UILabel* text = _text.Get()) _restColor = text->GetColor();
   if (label) _position = label->LocalPosition();
   _destination = _position;
   _slideOut = _position + Vec3{0, SlideHeight, 0};
@@ -83,6 +84,7 @@ void WaveCounter::OnTick() {
   const Vec3 at = label->LocalPosition();
   if (SquaredDistance(at, _destination) >= ArrivedSquared) {
     label->SetLocalPosition(MoveTowards(at, _destination, SlideSpeed * Time::Delta()));
+    FadeLabel(*label);
     return;
   }
   // At the top of the slide: the new number shows on the way back down.
@@ -91,6 +93,15 @@ void WaveCounter::OnTick() {
     _destination = _position;
     ShowCount();
   }
+}
+
+void WaveCounter::FadeLabel(Entity& label) {
+  UILabel* text = _text.Get();
+  if (!text) return;
+  const float risen = std::sqrt(SquaredDistance(label.LocalPosition(), _position));
+  Color color = _restColor;
+  color.a *= std::clamp(1 - risen / FadeHeight, 0.0f, 1.0f);
+  text->SetColor(color);
 }
 
 void WaveCounter::ShowCount() {

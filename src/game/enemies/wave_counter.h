@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/behaviour.h"
+#include "engine/core/color.h"
 #include "engine/core/entity_handle.h"
 #include "engine/core/routine.h"
 #include "engine/core/template.h"
@@ -18,7 +19,8 @@ class Wave;
 // Sequences the level's waves: the Wave behaviours on its own entity, in order. Begins the first
 // when the level controller says so, the next the moment the running one's last fish has ended,
 // and passes the level after the last. Its label, "WAVE : begun/total", slides up and back down
-// with the new number whenever a wave begins. In the endless level (_endless) it composes every
+// with the new number whenever a wave begins, fading out as it leaves its pill (nothing clips it)
+// and back in on the way down. In the endless level (_endless) it composes every
 // wave itself from five fish templates and never passes the level; its label reads "ENDLESS : n".
 // An endless level may begin further on (_firstWave, a wave index), as if the waves before had
 // been played.
@@ -28,6 +30,9 @@ class WaveCounter final : public Behaviour {
  public:
   static constexpr float SlideHeight = 80;  // local units (reference pixels) the label rises
   static constexpr float SlideSpeed = 60;   // local units per second of game time
+  // How far the label rises before it has faded out: about where its letters would cross the
+  // pill's rim, so they never show outside it.
+  static constexpr float FadeHeight = 24;
   static constexpr int EndlessWaveReward = 20;
   static constexpr float EndlessSpawnInterval = 0.5f;  // seconds of game time after each fish
   static constexpr float EndlessBossInterval = 1;      // after each boss
@@ -59,6 +64,8 @@ class WaveCounter final : public Behaviour {
 
  private:
   void ShowCount();
+  // Fades the label by how far it has risen from its resting place.
+  void FadeLabel(Entity& label);
   void ShowEndlessCount();
   // Composes wave _currentCount of the endless level into _endlessWave and begins sending it.
   void SendEndless();
@@ -87,6 +94,8 @@ class WaveCounter final : public Behaviour {
   Vec3 _slideOut;
   Vec3 _destination;
   bool _isSlidingOut = false;
+  // The label's own colour, as the level data gives it, which the fade scales.
+  Color _restColor;
   // The running endless wave, one entry per fish in the order they come; refilled for every wave.
   std::vector<TemplateRef> _endlessWave;
 };
