@@ -132,6 +132,15 @@ std::optional<int> ToWholeNumber(std::string_view s) {
   return value;
 }
 
+// A count of ticks: a run counts them in an int, so a whole number beyond it is one no run can
+// reach, and is told apart from a word that is no whole number at all.
+constexpr std::string_view BeyondARun = "more ticks than a run can have (2147483647)";
+bool BeyondIntRange(std::string_view s) {
+  int value = 0;
+  const auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+  return ec == std::errc::result_out_of_range && ptr == s.data() + s.size() && !s.starts_with('-');
+}
+
 // A bare word that starts like a number or JSON but does not parse is almost surely a typo
 // (3x, 1.2.3, [1,2), so it is refused instead of being compared as a string.
 bool LooksLikeJson(std::string_view word) {
@@ -197,7 +206,7 @@ class LineParser {
     constexpr std::string_view usage = "ticks expects N, a whole number >= 0";
     if (Arguments() != 1) return Expected(usage);
     const auto count = ToWholeNumber(_t[1].value);
-    if (!count || *count < 0) return Expected(usage);
+    if (!count || *count < 0) return Expected(usage, BeyondIntRange(_t[1].value) ? BeyondARun : "");
     _command.kind = ScriptCommand::Kind::Ticks;
     _command.count = *count;
     return std::nullopt;
@@ -238,7 +247,7 @@ class LineParser {
     int ticks = 1;
     if (Arguments() == 2) {
       const auto count = ToWholeNumber(_t[2].value);
-      if (!count || *count < 1) return Expected(usage);
+      if (!count || *count < 1) return Expected(usage, BeyondIntRange(_t[2].value) ? BeyondARun : "");
       ticks = *count;
     }
     _command.kind = ScriptCommand::Kind::Key;
