@@ -42,15 +42,33 @@ code=$?
 [ "$code" -eq 2 ] || fail "without a display the game exited with $code, expected 2: $(cat "$work/nodisplay.log")"
 grep -q -- "--headless" "$work/nodisplay.log" || fail "without a display the message does not name --headless: $(cat "$work/nodisplay.log")"
 
-# Xvfb picks a free display itself and writes its number to the descriptor we give it.
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+# On a loaded machine (two sanitized suites side by side) every step below can take many times
+# its usual length: each wait is for the thing itself, with a limit far beyond any real need.
+# wait_for SECONDS COMMAND...: true as soon as COMMAND succeeds, false after SECONDS.
+wait_for() {
+  local limit=$(( $1 * 10 ))
+  shift
+  for _ in $(seq "$limit"); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# Xvfb picks a free display itself and writes its number to the descriptor we give it, once it
+# is ready to take connections. -noreset: by default an X server resets itself when its last
+# client leaves, and each game run below is the only client; a game that connects while the
+# server is still resetting after the one before would find no display.
+Xvfb -displayfd 3 -noreset -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
-for _ in $(seq 50); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+wait_for 60 grep -q '^[0-9][0-9]*$' "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 export DISPLAY=":$(head -n1 "$work/display")"
+# Why a game found no display, should one ever: is the server still there, and what did it say.
+no_display() {
+  grep -q "no display to open a window on" "$1" || return 0
+  kill -0 "$xvfb_pid" 2>/dev/null && echo "(Xvfb on $DISPLAY is running)" || echo "(Xvfb on $DISPLAY has exited)"
+  cat "$work/xvfb.log"
+}
 
 # The dummy driver keeps a test machine's speakers quiet and still runs the mixer.
 SDL_AUDIODRIVER=dummy "$game" --data "$showcase" --scene Showcase --size 1280x720 \
@@ -58,13 +76,13 @@ SDL_AUDIODRIVER=dummy "$game" --data "$showcase" --scene Showcase --size 1280x72
 game_pid=$!
 
 window=""
-for _ in $(seq 100); do
+find_window() {
   window=$(xdotool search --name '^Tidewatch$' 2>/dev/null | head -n1)
-  [ -n "$window" ] && break
-  kill -0 "$game_pid" 2>/dev/null || fail "the game exited before its window opened"
-  sleep 0.1
-done
-[ -n "$window" ] || fail "no window named Tidewatch appeared"
+  [ -n "$window" ] && return 0
+  kill -0 "$game_pid" 2>/dev/null || fail "the game exited before its window opened $(no_display "$work/game.log")"
+  return 1
+}
+wait_for 60 find_window || fail "no window named Tidewatch appeared"
 
 # Where the showcase's sound button is, from its layout: anchored centre/bottom, inset (-240, 70),
 # size 360 x 120 on the 1920 x 1080 canvas, which fills the 16:9 window.
@@ -74,7 +92,31 @@ read -r x y < <(awk -v w="$width" -v h="$height" 'BEGIN {
   left = (w - 1920 * scale) / 2; top = (h - 1080 * scale) / 2
   printf "%d %d\n", left + (960 - 240) * scale, top + (1080 - 70 - 60) * scale }')
 
-sleep 1  # let the scene load and lay out before the press
+# The press must come after the scene has loaded and drawn a frame (laid out by then), which
+# under sanitizers takes seconds: wait until the button's place is no longer the window's black.
+drawn_at() {
+  python3 - "$window" "$x" "$y" <<'PY'
+import ctypes, sys
+x11 = ctypes.cdll.LoadLibrary("libX11.so.6")
+x11.XOpenDisplay.restype = ctypes.c_void_p
+x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x11.XGetImage.restype = ctypes.c_void_p
+x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint, ctypes.c_uint,
+                          ctypes.c_ulong, ctypes.c_int]
+x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+display = x11.XOpenDisplay(None)
+if not display:
+    sys.exit(1)
+image = x11.XGetImage(display, int(sys.argv[1]), int(sys.argv[2]), int(sys.argv[3]), 1, 1, (1 << 32) - 1, 2)  # ZPixmap
+drawn = False
+if image:
+    data = ctypes.cast(image + 16, ctypes.POINTER(ctypes.c_void_p)).contents.value  # XImage.data, after four ints
+    drawn = any(ctypes.string_at(data, 3))
+x11.XCloseDisplay(display)
+sys.exit(0 if drawn else 1)
+PY
+}
+wait_for 60 drawn_at || fail "the game drew nothing where its button is within a minute"
 xdotool mousemove --window "$window" "$x" "$y"
 sleep 0.2
 xdotool click 1
@@ -114,11 +156,8 @@ x11.XFlush(display)
 x11.XCloseDisplay(display)
 PY
 
-for _ in $(seq 100); do
-  kill -0 "$game_pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$game_pid" 2>/dev/null && fail "the game did not quit when its window was closed"
+game_gone() { ! kill -0 "$game_pid" 2>/dev/null; }
+wait_for 60 game_gone || fail "the game did not quit when its window was closed"
 wait "$game_pid"
 code=$?
 game_pid=""
@@ -135,7 +174,7 @@ printf 'ticks 2\nclick "Sound Button"\nexpect audio sfx/click\nwait 10\n' >"$wor
 SDL_AUDIODRIVER=dummy "$game" --data "$showcase" --scene Showcase --size 640x360 --script "$work/click.txt" --frames 40 \
   --frame-stats "$work/frames.json" --trace "$work/scripted.jsonl" >"$work/game.log" 2>&1
 code=$?
-[ "$code" -eq 0 ] || fail "the scripted window run exited with $code: $(cat "$work/game.log")"
+[ "$code" -eq 0 ] || fail "the scripted window run exited with $code: $(cat "$work/game.log") $(no_display "$work/game.log")"
 grep -q '"kind":"end","reason":"frames","ticks":40' "$work/scripted.jsonl" ||
   fail "the scripted window run did not stop after its 40 frames: $(tail -n1 "$work/scripted.jsonl")"
 python3 - "$work/frames.json" <<'PY' || fail "the frame statistics are not what 40 drawn frames give: $(head -c 400 "$work/frames.json")"
@@ -151,7 +190,7 @@ SDL_AUDIODRIVER=dummy "$game" --size 1280x720 --data "$source_dir/tests/fixtures
   --settings "$work/settings.json" --script "$source_dir/tests/integration/window_path.txt" \
   --trace "$work/path.jsonl" >"$work/path.log" 2>&1
 code=$?
-[ "$code" -eq 0 ] || fail "the whole path in a window exited with $code: $(grep -v '"audio"' "$work/path.jsonl" | tail -n5)"
+[ "$code" -eq 0 ] || fail "the whole path in a window exited with $code: $(grep -v '"audio"' "$work/path.jsonl" | tail -n5) $(no_display "$work/path.log")"
 grep -q '"kind":"scene","name":"Menu"' "$work/path.jsonl" || fail "the window run did not start at the main menu"
 grep -q '"LevelLock": 2' "$work/settings.json" || fail "the pass was not stored: $(cat "$work/settings.json")"
 
