@@ -55,15 +55,18 @@ TEST(JsonFileTest, EveryValueAndKeyKnowsWhereItStarts) {
 }
 
 TEST(JsonFileTest, BadJsonSaysWhereAndWhy) {
-  const std::pair<const char*, std::pair<int, int>> cases[] = {
+  const std::pair<std::string, std::pair<int, int>> cases[] = {
       {"", {1, 1}},
+      // The parser would take a NUL for the end of the text and drop all after it.
+      {std::string("{\"a\": 1}\n\0{\"b\": 2}", 17), {2, 1}},
+      {std::string("{\"a\": \"x\0y\"}", 12), {1, 9}},
       {"{\"a\": 1,\n \"b\": }", {2, 7}},
       {"[1, 2", {1, 6}},
       {"{\"a\": 1} x", {1, 10}},
       {"{\"a\": \"\xC3\xA9\" oops}", {1, 11}},
   };
   for (const auto& [text, place] : cases) {
-    SCOPED_TRACE(text);
+    SCOPED_TRACE(text.c_str());
     DataError error;
     EXPECT_FALSE(JsonFile::Parse(text, "reef.json", error));
     EXPECT_EQ(error.file, "reef.json");

@@ -10,10 +10,13 @@ Each mutant falls in one class:
   named     the lint refused it, naming the file (and the run did not crash)
   silent    the lint accepted it, but the run then failed to load or failed (the lint missed it)
   accepted  the lint accepted it and the run played (a mutation the data may legitimately hold)
-Crashes, hangs and silent ones are kept under --keep for a look. Exit 1 if there is any.
+Crashes, hangs and silent ones are kept under --keep for a look; with --keep-accepted the accepted
+ones too, each beside a diff against the shipped file, so that a sample can be judged by hand
+(another valid value, or invalid data the lint let through). Exit 1 if there is any.
 """
 import argparse
 import concurrent.futures
+import difflib
 import os
 import random
 import re
@@ -80,7 +83,7 @@ def crashed(code, output):
         s in output for s in ("AddressSanitizer", "runtime error:", "internal error", "LeakSanitizer", "terminate called"))
 
 
-def one(game, data, rel, text, scene, timeout, keep, index):
+def one(game, data, rel, text, scene, timeout, keep, index, original, kind, keep_accepted):
     folder = tempfile.mkdtemp(prefix="tidewatch-mutant-")
     try:
         target = os.path.join(folder, rel)
@@ -99,11 +102,15 @@ def one(game, data, rel, text, scene, timeout, keep, index):
             verdict = "silent"
         else:
             verdict = "accepted"
-        if keep and verdict in ("crash", "hang", "silent", "unnamed"):
+        if keep and (verdict in ("crash", "hang", "silent", "unnamed") or (keep_accepted and verdict == "accepted")):
             out = os.path.join(keep, f"{verdict}-{index:05d}-{rel.replace('/', '_')}")
             shutil.copy(target, out)
             with open(out + ".log", "w") as f:
-                f.write(f"lint exit {lint_code}\n{lint_out[-3000:]}\nrun exit {run_code}\n{run_out[-3000:]}\n")
+                f.write(f"mutation {kind}\nlint exit {lint_code}\n{lint_out[-3000:]}\nrun exit {run_code}\n{run_out[-3000:]}\n")
+            if verdict == "accepted":
+                diff = difflib.unified_diff(original.splitlines(), text.splitlines(), lineterm="", n=1)
+                with open(out + ".diff", "w", encoding="utf-8", errors="surrogateescape") as f:
+                    f.write(f"mutation {kind}\n" + "\n".join(list(diff)[:40]) + "\n")
         return verdict
     finally:
         shutil.rmtree(folder, ignore_errors=True)
@@ -118,6 +125,7 @@ def main():
     parser.add_argument("--jobs", type=int, default=6)
     parser.add_argument("--timeout", type=float, default=30)
     parser.add_argument("--keep", default="")
+    parser.add_argument("--keep-accepted", action="store_true")
     args = parser.parse_args()
     if args.keep:
         os.makedirs(args.keep, exist_ok=True)
@@ -135,12 +143,13 @@ def main():
         # A scene is played itself; anything else through the first level, which uses most of it.
         scene = os.path.basename(rel)[:-5] if rel.startswith("scenes/") else "Level1"
         for _ in range(args.per_file):
-            mutant, _kind = mutate(text, rng)
-            jobs.append((rel, mutant, scene))
+            mutant, kind = mutate(text, rng)
+            jobs.append((rel, mutant, scene, text, kind))
     counts = {}
     with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
-        futures = [pool.submit(one, args.game, args.data, rel, text, scene, args.timeout, args.keep, i)
-                   for i, (rel, text, scene) in enumerate(jobs)]
+        futures = [pool.submit(one, args.game, args.data, rel, text, scene, args.timeout, args.keep, i, original, kind,
+                               args.keep_accepted)
+                   for i, (rel, text, scene, original, kind) in enumerate(jobs)]
         for future in concurrent.futures.as_completed(futures):
             verdict = future.result()
             counts[verdict] = counts.get(verdict, 0) + 1

@@ -262,6 +262,14 @@ std::optional<JsonFile> JsonFile::Parse(std::string text, std::string file, Data
   for (const char* at = begin; (at = static_cast<const char*>(std::memchr(at, '\n', end - at))) != nullptr;) {
     read._lineStarts.push_back(static_cast<std::size_t>(++at - begin));
   }
+  // The parser takes a NUL for the end of the text, so it would drop whatever follows one. JSON
+  // has none anywhere, inside strings included.
+  if (const void* nul = std::memchr(begin, '\0', read._text.size())) {
+    const JsonPlace place = read.PlaceAt(static_cast<std::size_t>(static_cast<const char*>(nul) - begin));
+    error = DataError{read._file, "", "", "", "not valid JSON: a NUL character, which JSON text never holds", place.line,
+                      place.column};
+    return std::nullopt;
+  }
   try {
     auto root = std::make_unique<Json>();
     DepthLimitedBuilder builder(*root);
