@@ -183,10 +183,10 @@ TEST(InputScriptTest, RejectsBadLinesSayingWhatWasExpected) {
   const std::string deepValue = std::string(101, '[') + std::string(101, ']');
   const std::string deepLine = "expect Gate T._f " + deepValue;
   const struct {
-    const char* line;
+    std::string line;
     std::string error;
   } cases[] = {
-      {deepLine.c_str(), valueUsage + ", got '" + deepLine + "'; the value nests arrays and objects more than 100 deep"},
+      {deepLine, valueUsage + ", got '" + deepLine + "'; the value nests arrays and objects more than 100 deep"},
       {"tap 3", "tap expects two numbers X Y, got 'tap 3'"},
       {"tap 3 # the second is missing", "tap expects two numbers X Y, got 'tap 3'"},
       {"tap 1 2 3", "tap expects two numbers X Y, got 'tap 1 2 3'"},
@@ -227,6 +227,9 @@ TEST(InputScriptTest, RejectsBadLinesSayingWhatWasExpected) {
                                         "it to compare as a string"},
       {"expect A B._c 1e999", valueUsage + ", got 'expect A B._c 1e999'; '1e999' is not valid "
                                            "JSON; quote it to compare as a string"},
+      // The JSON parser would stop at the NUL and compare 1.
+      {std::string("expect A B._c 1\0x", 17), valueUsage + ", got 'expect A B._c 1" + std::string(1, '\0') +
+                                                    "x'; '1" + std::string(1, '\0') + "x' is not valid JSON; quote it to compare as a string"},
       {"expect A B._c [1,", valueUsage + ", got 'expect A B._c [1,'; '[1,' is not valid JSON; "
                                          "quote it to compare as a string"},
       {"expect A B._c two words",

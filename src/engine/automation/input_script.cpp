@@ -361,7 +361,9 @@ class LineParser {
       if (JsonTooDeepAt(std::string(rest)) != std::string::npos) {
         return Expected(ValueUsage, "the value nests arrays and objects more than " + std::to_string(JsonMaxDepth) + " deep");
       }
-      nlohmann::json value = nlohmann::json::parse(rest, nullptr, false);
+      // The parser takes a NUL for the end of the text: "1\0x" would be compared as 1.
+      nlohmann::json value = rest.find('\0') == std::string_view::npos ? nlohmann::json::parse(rest, nullptr, false)
+                                                                         : nlohmann::json(nlohmann::json::value_t::discarded);
       if (!value.is_discarded()) {
         _command.value = std::move(value);  // the JSON parser already refuses 1e999
       } else if (Arguments() == 3 && !_t[3].quoted) {
