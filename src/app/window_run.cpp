@@ -66,8 +66,7 @@ std::string FirstSceneName(const CommandLine& options) {
 }
 
 // Starts decoding the first scene's sheet pages on other threads, to overlap the making of the
-// window's renderer (a tenth of a second or more on a software GL driver). A scene that will not
-// load is reported here, where its errors are read first.
+// window's renderer (a tenth of a second or more on a software GL driver).
 std::unique_ptr<SdlPageDecoder> DecodeFirstScenePages(const CommandLine& options, SceneSource& data) {
   // Nothing is attached to the application yet: the build order comes from the data itself.
   const std::vector<std::string>& order = data.SceneNames();
@@ -76,7 +75,7 @@ std::unique_ptr<SdlPageDecoder> DecodeFirstScenePages(const CommandLine& options
   std::vector<std::string> errors;
   const Template* scene = data.SceneTemplate(first, errors);
   if (!scene || !scene->Root()) {
-    Log::Error("cannot load scene '" + first + "'");
+    // The data keeps only the fact of a failure: its reasons are told now, the load says the rest.
     for (const std::string& error : errors) Log::Error(error);
     return nullptr;
   }
