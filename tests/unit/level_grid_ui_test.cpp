@@ -279,7 +279,7 @@ INSTANTIATE_TEST_SUITE_P(Taps, GridUISideTest,
                                            SideCase{"TileLeft", {-2, 0}, 0, false}, SideCase{"TileRight", {3, 0}, 6, true},
                                            SideCase{"TileRight", {3, 0}, -6, false}, SideCase{"TileRight", {3, 0}, 0, false}));
 
-TEST_F(GridUITest, APendingPairIsCompletedOnALitTileAbortedOnAnotherAndKeptOnNoTile) {
+TEST_F(GridUITest, APendingPairIsCompletedOnALitTileAbortedOnAnotherAndKeptOnNoTileWithAHint) {
   Write("templates/Laser.json", R"({"name": "Laser"})");
   json entities = LevelEntities({300});
   for (json& entity : entities) {
@@ -295,6 +295,8 @@ TEST_F(GridUITest, APendingPairIsCompletedOnALitTileAbortedOnAnotherAndKeptOnNoT
   DismissTransition();
   auto* menu = BehaviourOf<BuildMenu>("UI/BuildPanel");
 
+  TapAt({6, 3});  // no pair waits: a tap on the water needs no hint
+  EXPECT_FALSE(Shown("Banners/Pair"));
   TapAt({-2, 0});
   menu->BuildLaserTower();
   EXPECT_EQ(Flag("_waitingForPair"), true);
@@ -306,8 +308,12 @@ TEST_F(GridUITest, APendingPairIsCompletedOnALitTileAbortedOnAnotherAndKeptOnNoT
 
   TapAt({-2, 0});
   menu->BuildLaserTower();
-  TapAt({6, 3});  // no tile: still pending
+  EXPECT_FALSE(Shown("Banners/Pair"));
+  TapAt({6, 3});  // no tile: still pending, and the hint says what to tap
   EXPECT_EQ(Flag("_waitingForPair"), true);
+  EXPECT_TRUE(Shown("Banners/Pair"));
+  for (int i = 0; i < 150; ++i) Tick();  // 3 s
+  EXPECT_FALSE(Shown("Banners/Pair"));
   TapAt({5, 0});
   EXPECT_EQ(Flag("_waitingForPair"), false);
   EXPECT_TRUE(BehaviourOf<Grid>("TilePartner")->HasTower());

@@ -11,6 +11,7 @@ constexpr float LoweredY = -400;
 constexpr float RaisedY = 0;
 constexpr float StepY = 10;
 constexpr double StepSeconds = 0.02;  // real time: the banners move while the game is held
+constexpr double HintSeconds = 3;     // long enough to read two short lines
 }  // namespace
 
 Ref<HelpBanners> HelpBanners::_instance;
@@ -18,6 +19,7 @@ Ref<HelpBanners> HelpBanners::_instance;
 void HelpBanners::Describe(TypeBuilder<HelpBanners>& type) {
   type.Field("_buildBanner", &HelpBanners::_buildBanner);
   type.Field("_wavesBanner", &HelpBanners::_wavesBanner);
+  type.Field("_pairHint", &HelpBanners::_pairHint);
 }
 
 void HelpBanners::OnCreate() { _instance = Ref<HelpBanners>(this); }
@@ -38,6 +40,19 @@ void HelpBanners::ShowWavesBanner() {
   } else {
     Log::Error("ShowWavesBanner: the scene has no HelpBanners to raise the waves banner on");
   }
+}
+
+void HelpBanners::ShowPairHint() {
+  HelpBanners* holder = Instance();
+  Entity* hint = holder ? holder->_pairHint.Get() : nullptr;
+  if (!hint || hint->ActiveSelf()) return;
+  holder->StartRoutine(holder->Hint(holder->_pairHint));
+}
+
+Routine HelpBanners::Hint(EntityHandle hint) {
+  if (Entity* shown = hint.Get()) shown->SetActive(true);
+  co_await WaitRealSeconds(HintSeconds);
+  if (Entity* shown = hint.Get()) shown->SetActive(false);
 }
 
 Routine HelpBanners::Banner(EntityHandle banner) {

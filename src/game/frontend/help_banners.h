@@ -8,6 +8,9 @@ namespace tw::game {
 
 // Raises a tutorial banner by 400 reference pixels and lowers it again, in unscaled time so it
 // moves while the game is held. One holder a level scene; the last one created is the one used.
+// It also holds the pair hint, shown where it stands (not raised: at the bottom it would cover the
+// very tiles it points to) for a tap that met no tile while a laser pair waits for its second
+// tile; a scene without one (no laser pairs) simply shows no hint.
 class HelpBanners final : public Behaviour {
   TW_BEHAVIOUR(HelpBanners)
 
@@ -16,9 +19,13 @@ class HelpBanners final : public Behaviour {
 
   static void ShowBuildBanner();
   static void ShowWavesBanner();
+  // Shows the pair hint for a few seconds; a tap while it shows does not restart it.
+  static void ShowPairHint();
 
   // The routine that raises and lowers `banner` on this holder.
   Routine Banner(EntityHandle banner);
+  // The routine that shows `hint` for a while, in real time as the banners move.
+  Routine Hint(EntityHandle hint);
 
   static HelpBanners* Instance();
   static void Reset();
@@ -31,6 +38,7 @@ class HelpBanners final : public Behaviour {
 
   EntityHandle _buildBanner;
   EntityHandle _wavesBanner;
+  EntityHandle _pairHint;
 
   static Ref<HelpBanners> _instance;
 };

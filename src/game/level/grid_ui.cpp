@@ -12,6 +12,7 @@
 #include "engine/physics/trigger_system.h"
 #include "engine/render/camera.h"
 #include "engine/ui/ui_image.h"
+#include "engine/ui/ui_system.h"
 #include "game/audio/music_controller.h"
 #include "game/enemies/wave_counter.h"
 #include "game/frontend/help_banners.h"
@@ -197,11 +198,13 @@ void GridUI::ProcessTheEvent(Vec2 screenPoint) {
   // Handles, not pointers: handling one tile may destroy what stands on another.
   std::vector<EntityHandle> hits;
   for (TriggerArea* area : OverlapPoint(*GetScene(), point)) hits.push_back(area->GetEntity()->Handle());
+  bool metATile = false;
   for (EntityHandle hit : hits) {
     Entity* entity = hit.Get();
     if (!entity) continue;
     Grid* tile = entity->GetBehaviour<Grid>();
     if (!tile || _aMenuIsOpen) continue;
+    metATile = true;
     if (!_waitingForPair) {
       OpenMenu(tile);
     } else if (tile->IsAnimated()) {
@@ -210,6 +213,9 @@ void GridUI::ProcessTheEvent(Vec2 screenPoint) {
       if (BuildMenu* menu = _buildMenu.Get()) menu->AbortPair();
     }
   }
+  // The pair keeps waiting for a tap on the water; say how to finish or cancel it. A tap on a
+  // button (pause, speed) is the button's alone.
+  if (_waitingForPair && !metATile && !GetScene()->System<UISystem>().ButtonAt(screenPoint)) HelpBanners::ShowPairHint();
 }
 
 // The side opposite the menu is the half that holds the menu's tile; x = 0 belongs to neither.
