@@ -7,6 +7,7 @@
 #include "engine/core/type_info.h"
 #include "engine/data/lint_context.h"
 #include "engine/data/lint_rules.h"
+#include "engine/data/range_lint.h"
 #include "engine/physics/trigger_area.h"
 #include "engine/render/camera.h"
 #include "engine/render/sheet_use.h"
@@ -19,7 +20,8 @@
 namespace tw {
 
 namespace {
-// Numbers that read fine but that no behaviour can use: a negative radius, a volume outside 0 to 1.
+// Numbers that read fine but that no behaviour can use: a negative radius or size, a volume
+// outside 0 to 1, a font size no text could be drawn at.
 void LintEngineRanges(const Template& prototype, bool isScene, DataErrors& errors) {
   const LintContext lint(prototype, isScene, errors);
   lint.ForEachEntity([&](Entity& entity) {
@@ -32,6 +34,12 @@ void LintEngineRanges(const Template& prototype, bool isScene, DataErrors& error
       if (!(source->Volume() >= 0 && source->Volume() <= 1)) {
         lint.Error(*source, "_volume", "expected a volume from 0 to 1, got " + LintContext::FieldValue(*source, "_volume").dump());
       }
+    }
+    for (const BoxTrigger* box : entity.GetBehaviours<BoxTrigger>()) RequireAtLeast(lint, *box, "_size", 0, "a width and a height");
+    // A glyph atlas is made for each size: beyond the canvas's height no text fits, and the atlas
+    // of such a size would be huge.
+    for (const UILabel* label : entity.GetBehaviours<UILabel>()) {
+      RequireWithin(lint, *label, "_fontSize", 1, 1080, "a size in reference pixels");
     }
   });
 }

@@ -1,6 +1,8 @@
 // Numbers that read as their type but that no behaviour can use are refused by the lint, each
-// naming its field: a negative radius, a volume outside 0 to 1, hit points or health at or past
-// the int limits (damage and rewards counted against them would overflow) or below 1.
+// naming its field: a negative radius or size, a volume, chance or colour channel outside 0 to 1,
+// hit points or health at or past the int limits (damage and rewards counted against them would
+// overflow) or below 1, a font size no text can be drawn at, and damage, rewards, speeds and
+// times that would work backwards.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -40,6 +42,34 @@ TEST_F(RangeLintTest, NumbersOutsideWhatTheirBehaviourCanUseAreNamed) {
       {"Enemy", "_hitPoints", "1000000000", false},
       {"Base", "_health", "2147483647", true},
       {"Base", "_health", "1", false},
+      {"BoxTrigger", "_size", "[0.5, -1]", true},
+      {"BoxTrigger", "_size", "[0, 2]", false},
+      {"UILabel", "_fontSize", "0", true},
+      {"UILabel", "_fontSize", "2147483647", true},
+      {"UILabel", "_fontSize", "140", false},
+      // Read as a colour by the loader, which names the field the same way.
+      {"SpriteRenderer", "_color", "[2147483648, 1, 1, 0.2]", true},
+      {"SpriteRenderer", "_color", "[1, -0.5, 1]", true},
+      {"SpriteRenderer", "_color", "[0, 1, 0.5, 1]", false},
+      {"Enemy", "_damage", "-2147483648", true},
+      {"Enemy", "_reward", "-1", true},
+      {"Enemy", "_armor", "-1", true},
+      {"Enemy", "_maxSpeed", "-0.5", true},
+      {"Enemy", "_damage", "0", false},
+      {"Projectile", "_speed", "0", true},
+      {"Projectile", "_speed", "-2147483648", true},
+      {"Projectile", "_damage", "-1", true},
+      {"Projectile", "_speed", "12", false},
+      {"Hatch", "catchChance", "-1", true},
+      {"Hatch", "catchChance", "1.5", true},
+      {"Hatch", "catchChance", "1", false},
+      {"Hatch", "stopTime", "-2147483648", true},
+      {"LaserPiece", "_damage", "-1", true},
+      {"LaserPiece", "_lifetime", "-0.2", true},
+      {"TeslaTower", "_damage", "-2147483648", true},
+      {"TeslaTower", "shootingTime", "-2147483648", true},
+      {"TeslaTower", "shootingSpeed", "-1", true},
+      {"TeslaTower", "shootingTime", "0", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.behaviour) + "." + c.field + " = " + c.value);

@@ -200,7 +200,7 @@ template <> struct FieldCodec<Color> {
     if (v.is_array() && (v.size() == 3 || v.size() == 4)) {
       float parts[4] = {1, 1, 1, 1};
       bool ok = true;
-      for (std::size_t i = 0; i < v.size(); ++i) ok = ok && detail::ReadNumber(v[i], parts[i]);
+      for (std::size_t i = 0; i < v.size(); ++i) ok = ok && detail::ReadNumber(v[i], parts[i]) && parts[i] >= 0 && parts[i] <= 1;
       if (ok) return out = Color{parts[0], parts[1], parts[2], parts[3]}, true;
     } else if (v.is_string()) {
       const std::string text = v.get<std::string>();

@@ -158,6 +158,11 @@ void LintWave(Linter& lint, const Wave& wave) {
 void LintEnemy(Linter& lint, const Enemy& enemy) {
   const Entity& entity = *enemy.GetEntity();
   RequireHitPoints(lint, enemy, "_hitPoints");
+  // Negative, each would work backwards: a fish that swims away, heals the base or takes money.
+  RequireAtLeast(lint, enemy, "_maxSpeed", 0, "world units a second");
+  RequireAtLeast(lint, enemy, "_armor", 0, "the strongest hit that does nothing");
+  RequireAtLeast(lint, enemy, "_damage", 0, "the health the base loses");
+  RequireAtLeast(lint, enemy, "_reward", 0, "the money paid on the kill");
   // Both effects are made and left to go by themselves; a fish may do without either.
   lint.RequireTemplateWith<ExplosionDestroy>(enemy, "explosionPrefab", enemy.ExplosionPrefab(),
                                              "the effect would stay where the fish reached the base", true);
