@@ -141,12 +141,19 @@ def process(cmd, env=None, settings=None):
     return time.perf_counter() - start, usage.ru_maxrss, out
 
 
-def startup(cmd, runs, env=None, settings=None):
-    """Whole-process runs of `cmd` (the game with `--frames 1`: start, the first scene's first
-    frame, exit; or the empty window), the first warming the caches and not counted: lists of
-    seconds and of peak resident KiB, and the last run's output."""
-    runs_done = [process(cmd, env, settings) for _ in range(runs + 1)][1:]
-    return [r[0] for r in runs_done], [r[1] for r in runs_done], runs_done[-1][2]
+def startup(cmds, runs, env=None):
+    """Whole-process runs of each of `cmds` (by name, a command line and the settings file to make
+    fresh for each run, or None: the game with `--frames 1`: start, the first scene's first frame,
+    exit; or the empty window), taken in turn so that the machine's drift falls on all alike, the
+    first round warming the caches and not counted. By name: lists of seconds and of peak
+    resident KiB, and the last run's output."""
+    done = {name: [] for name in cmds}
+    for round_ in range(runs + 1):
+        for name, (cmd, settings) in cmds.items():
+            result = process(cmd, env, settings)
+            if round_:
+                done[name].append(result)
+    return {name: ([r[0] for r in rs], [r[1] for r in rs], rs[-1][2]) for name, rs in done.items()}
 
 
 def texture_memory(assets):
@@ -409,13 +416,13 @@ def main():
     empty = str(build / "bench" / "tidewatch_empty_window")
     work = build / "bench-frames"
     settings = work / "start.settings.json"
-    starts = {"headless": startup([game, "--frames", "1", "--headless"], args.runs, settings=settings)}
+    starts = startup({"headless": ([game, "--frames", "1", "--headless"], settings)}, args.runs)
     xvfb = Xvfb()
     try:
-        starts["window"] = startup([game, "--frames", "1", "--size", "2400x1080"], args.runs, env=xvfb.env(),
-                                   settings=settings)
-        starts["empty"] = startup([empty, "--size", "2400x1080"], args.runs, env=xvfb.env())
-        starts["empty, one texture"] = startup([empty, "--size", "2400x1080", "--texture"], args.runs, env=xvfb.env())
+        starts.update(startup({"window": ([game, "--frames", "1", "--size", "2400x1080"], settings),
+                               "empty": ([empty, "--size", "2400x1080"], None),
+                               "empty, one texture": ([empty, "--size", "2400x1080", "--texture"], None)},
+                              args.runs, env=xvfb.env()))
         work.mkdir(exist_ok=True)
         menu = frames(game, xvfb.env(), work / "menu.json", "Menu", args.frames)
         script, tiles, setup, mix = endless_build_script(work / "data", args.frames)
@@ -436,7 +443,7 @@ def main():
     lines += ["", "### Start-up", "",
               f"Whole-process time of `tidewatch --frames 1` (load everything, open the first scene of the build "
               f"order, `Menu`, run and draw its first frame, in which its buttons take a tap, and exit), median "
-              f"of {args.runs} runs after one warm-up, and the process's peak resident memory as the kernel "
+              f"of {args.runs} runs after one warm-up (the three window programs in turn), and the process's peak resident memory as the kernel "
               f"counted it. The empty window (`tidewatch_empty_window`: SDL alone, the game's window and renderer "
               f"flags, one frame presented, no game code) is timed and measured the same way: the floor the "
               f"display server and the GL driver put under any window. Budget: under 150 ms in a window.", "",
