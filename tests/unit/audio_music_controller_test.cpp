@@ -11,6 +11,7 @@
 #include "audio_scene_fixture.h"
 #include "engine/settings/settings_store.h"
 #include "game/audio/boss_music.h"
+#include "game/frontend/main_menu_buttons.h"
 
 namespace tw::game {
 namespace {
@@ -29,6 +30,18 @@ TEST_F(MusicControllerTest, FirstControllerStartsTheLevelTrackAndStoresBothChoic
   EXPECT_EQ(SettingsStore::GetInt("PlaySFX", -1), 1);
   EXPECT_TRUE(Find("Audio").IsPersistent());
   // Its sources wake after it; the wait for them must not show up as a failed play.
+  EXPECT_TRUE(_errors.empty()) << _errors.front();
+}
+
+TEST_F(MusicControllerTest, AFirstSceneThatPicksItsTrackAtItsStartPlaysOnlyThatTrack) {
+  // As the main menu is laid out: the controller first, the menu picking its track at its start.
+  TypeRegistry::Add<MainMenuButtons>();
+  WriteScene("Menu", {Controller(), {{"name", "Menu"}, {"behaviours", {{{"type", "MainMenuButtons"}}}}}});
+  Load("Menu");
+  Step();
+  EXPECT_EQ(PlayingTracks(), Playing{static_cast<int>(MusicTrack::Menu)});
+  EXPECT_EQ(Starts(TrackClip(0)), 0);
+  EXPECT_EQ(Stops(TrackClip(0)), 0);
   EXPECT_TRUE(_errors.empty()) << _errors.front();
 }
 

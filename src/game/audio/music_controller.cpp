@@ -100,8 +100,11 @@ void MusicController::OnCreate() {
   SetPlaySFX(SettingsStore::GetInt(PlaySfxKey, 1) == 1);
 }
 
-void MusicController::OnStart() {
-  _begun = true;
+void MusicController::OnStart() { _begun = true; }
+
+// The first track waits for the first tick rather than the start: a scene's own start (the main
+// menu picks its track there) has had its say by then, so only the track it chose is heard.
+void MusicController::OnTick() {
   if (_trackWaiting) StartTrack(Track(_currentMusic));
 }
 

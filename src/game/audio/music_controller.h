@@ -84,6 +84,7 @@ class MusicController final : public Behaviour {
  protected:
   void OnCreate() override;
   void OnStart() override;
+  void OnTick() override;
 
  private:
   // The instance side of the static operations. The property setters are static, so the
