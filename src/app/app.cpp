@@ -129,9 +129,11 @@ bool ReadScript(const CommandLine& options, HeadlessRunner::Options& run) {
   ScriptParseResult parsed = ParseInputScript(text.str(), options.scriptFile);
   for (const ScriptCommand& command : parsed.commands) {
     if (command.kind != ScriptCommand::Kind::Wait || command.seconds / options.dt - 1e-9 <= MostTicks) continue;
-    parsed.errors.push_back(options.scriptFile + ":" + std::to_string(command.line) + ": '" + command.text + "' would need " +
-                            std::to_string(command.seconds / options.dt) + " ticks at --dt " + std::to_string(options.dt) +
-                            ", more than a run can have (" + std::to_string(std::numeric_limits<int>::max()) + ")");
+    // %g, as --max-seconds says it: 'wait 1e300' in fixed notation would be a 300-digit number.
+    char because[160];
+    std::snprintf(because, sizeof because, "' at --dt %g would need more than %d ticks, more than a run can have", options.dt,
+                  std::numeric_limits<int>::max());
+    parsed.errors.push_back(options.scriptFile + ":" + std::to_string(command.line) + ": '" + command.text + because);
   }
   if (!parsed.errors.empty()) {
     for (const std::string& error : parsed.errors) std::fprintf(stderr, "%s\n", error.c_str());

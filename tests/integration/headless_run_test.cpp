@@ -247,8 +247,8 @@ TEST_F(HeadlessRun, RunsThatCouldNeverEndOrBeRecordedAreRefused) {
     int exitCode;
     std::string says;
   } cases[] = {
-      {{"--script", Write("far.txt", "wait 1e300\n")}, 2, "far.txt:1: 'wait 1e300' would need"},
-      {{"--script", Write("year.txt", "ticks 1\nwait 1e8\n"), "--dt", "0.02"}, 2, "year.txt:2: 'wait 1e8' would need 5000000000"},
+      {{"--script", Write("far.txt", "wait 1e300\n")}, 2, "far.txt:1: 'wait 1e300' at --dt 0.0166667 would need more than 2147483647 ticks"},
+      {{"--script", Write("year.txt", "ticks 1\nwait 1e8\n"), "--dt", "0.02"}, 2, "year.txt:2: 'wait 1e8' at --dt 0.02 would need more than 2147483647 ticks"},
       {{"--script", Write("count.txt", "ticks 3000000000\n")}, 2, "count.txt:1: ticks expects N, a whole number >= 0, got 'ticks 3000000000'; more ticks than a run can have"},
       {{"--script", Write("many.txt", "ticks 99999999999\n")}, 2, "ticks expects N, a whole number >= 0"},
       {{"--script", _dir.string()}, 2, "is a folder, expected a script file"},
