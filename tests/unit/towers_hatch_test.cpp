@@ -142,7 +142,9 @@ TEST_F(HatchTest, AHatchSlidesOntoItsTileInASecondAndRestsExactlyThere) {
   int ticks = 0;
   for (; ticks < 100 && !hatch.OnTarget(); ++ticks) {
     Tick();
-    if (ticks == 0) EXPECT_EQ(Started("fx/"), (Names{"fx/e2"}));
+    if (ticks == 0) {
+      EXPECT_EQ(Started("fx/"), (Names{"fx/e2"}));
+    }
   }
   EXPECT_GE(ticks, 50);
   EXPECT_LE(ticks, 52);
