@@ -300,20 +300,26 @@ TEST_F(GridUITest, APendingPairIsCompletedOnALitTileAbortedOnAnotherAndKeptOnNoT
   TapAt({-2, 0});
   menu->BuildLaserTower();
   EXPECT_EQ(Flag("_waitingForPair"), true);
-  TapAt({3, 0});  // not a lit partner: the pair is aborted
+  TapAt({6, 3});  // no tile: still pending, and the hint says what to tap
+  EXPECT_EQ(Flag("_waitingForPair"), true);
+  EXPECT_TRUE(Shown("Banners/Pair"));
+  for (int i = 0; i < 50; ++i) Tick();
+  TapAt({3, 0});  // not a lit partner: the pair is aborted, and its hint goes with it
   EXPECT_EQ(Flag("_waitingForPair"), false);
+  EXPECT_FALSE(Shown("Banners/Pair"));
   EXPECT_FALSE(BehaviourOf<Grid>("TileLeft")->HasTower());
   EXPECT_EQ(BarPanel::Money(), 300);
   EXPECT_FALSE(Shown("UI/BuildPanel"));
 
   TapAt({-2, 0});
   menu->BuildLaserTower();
-  EXPECT_FALSE(Shown("Banners/Pair"));
-  TapAt({6, 3});  // no tile: still pending, and the hint says what to tap
-  EXPECT_EQ(Flag("_waitingForPair"), true);
+  TapAt({6, 3});
+  // 2 s on, past the end of the first hint's 3 s: the second keeps its own, and then goes.
+  for (int i = 0; i < 100; ++i) Tick();
   EXPECT_TRUE(Shown("Banners/Pair"));
-  for (int i = 0; i < 150; ++i) Tick();  // 3 s
+  for (int i = 0; i < 50; ++i) Tick();
   EXPECT_FALSE(Shown("Banners/Pair"));
+  EXPECT_EQ(Flag("_waitingForPair"), true);
   TapAt({5, 0});
   EXPECT_EQ(Flag("_waitingForPair"), false);
   EXPECT_TRUE(BehaviourOf<Grid>("TilePartner")->HasTower());

@@ -49,9 +49,19 @@ void HelpBanners::ShowPairHint() {
   holder->StartRoutine(holder->Hint(holder->_pairHint));
 }
 
+void HelpBanners::HidePairHint() {
+  HelpBanners* holder = Instance();
+  Entity* hint = holder ? holder->_pairHint.Get() : nullptr;
+  if (!hint || !hint->ActiveSelf()) return;
+  hint->SetActive(false);
+  ++holder->_pairHintShowing;
+}
+
 Routine HelpBanners::Hint(EntityHandle hint) {
+  const int showing = ++_pairHintShowing;
   if (Entity* shown = hint.Get()) shown->SetActive(true);
   co_await WaitRealSeconds(HintSeconds);
+  if (showing != _pairHintShowing) co_return;
   if (Entity* shown = hint.Get()) shown->SetActive(false);
 }
 

@@ -21,6 +21,7 @@ class HelpBanners final : public Behaviour {
   static void ShowWavesBanner();
   // Shows the pair hint for a few seconds; a tap while it shows does not restart it.
   static void ShowPairHint();
+  static void HidePairHint();
 
   // The routine that raises and lowers `banner` on this holder.
   Routine Banner(EntityHandle banner);
@@ -39,6 +40,8 @@ class HelpBanners final : public Behaviour {
   EntityHandle _buildBanner;
   EntityHandle _wavesBanner;
   EntityHandle _pairHint;
+  // Counts the hint's showings, so the routine of one hidden early does not hide a later one.
+  int _pairHintShowing = 0;
 
   static Ref<HelpBanners> _instance;
 };

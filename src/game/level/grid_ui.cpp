@@ -278,6 +278,8 @@ Routine GridUI::FinishLevelPass() {
 }
 
 void GridUI::ActivateGrid() {
+  // The pair is done with, one way or the other: its hint would only mislead now.
+  if (_waitingForPair) HelpBanners::HidePairHint();
   _aMenuIsOpen = false;
   _waitingForPair = false;
 }
