@@ -36,6 +36,7 @@ void LintEngineRanges(const Template& prototype, bool isScene, DataErrors& error
       }
     }
     for (const BoxTrigger* box : entity.GetBehaviours<BoxTrigger>()) RequireAtLeast(lint, *box, "_size", 0, "a width and a height");
+    for (const UIRect* rect : entity.GetBehaviours<UIRect>()) RequireAtLeast(lint, *rect, "_size", 0, "a width and a height");
     // A glyph atlas is made for each size: beyond the canvas's height no text fits, and the atlas
     // of such a size would be huge.
     for (const UILabel* label : entity.GetBehaviours<UILabel>()) {

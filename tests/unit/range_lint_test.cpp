@@ -44,6 +44,8 @@ TEST_F(RangeLintTest, NumbersOutsideWhatTheirBehaviourCanUseAreNamed) {
       {"Base", "_health", "1", false},
       {"BoxTrigger", "_size", "[0.5, -1]", true},
       {"BoxTrigger", "_size", "[0, 2]", false},
+      {"UIRect", "_size", "[560, -1]", true},
+      {"UIRect", "_size", "[1920, 1080]", false},
       {"UILabel", "_fontSize", "0", true},
       {"UILabel", "_fontSize", "2147483647", true},
       {"UILabel", "_fontSize", "140", false},
