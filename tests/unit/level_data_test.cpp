@@ -730,18 +730,21 @@ TEST_F(LevelDataTest, ASceneSourceReportsProblemsAsLinesAndRefusesBadScenesEvery
 
 TEST_F(LevelDataTest, AFailedLoadDoesNotFreeWhatTheSceneDestroyedThisTick) {
   Write("scenes/Level.json", SceneOf(R"({"name": "Fish", "behaviours": [{"type": "LevelFreeWatch"}]})"));
-  Write("scenes/Broken.json", SceneOf(R"({"name": "Reef", "colour": "red"})"));
+  Write("scenes/Broken.json", SceneOf(R"({"name": "Reef", "colour": "red", "behaviours": [{"type": "LevelFreeWatch"}]})"));
   Scene& scene = Play("Level");
   Entity* fish = scene.Find("Fish");
   ASSERT_NE(fish, nullptr);
   const int freedBefore = LevelFreeWatch::freed;  // the loader's own prototypes
 
   // As a behaviour might in its tick: destroy a fish, then ask for a scene that turns out broken.
+  // The broken file's half-built tree goes at once (no reclaim may ever come where no scene
+  // runs, as in the lint), the fish only at the end of the tick.
   scene.Destroy(fish);
   EXPECT_FALSE(Application::LoadScene("Broken"));
-  ASSERT_EQ(LevelFreeWatch::freed, freedBefore) << "the destroyed fish was freed while the scene still holds it";
+  ASSERT_EQ(LevelFreeWatch::freed, freedBefore + 1) << "the destroyed fish was freed while the scene still holds it, "
+                                                        "or the broken file's tree was kept";
   scene.Tick(0.02);
-  EXPECT_EQ(LevelFreeWatch::freed, freedBefore + 1);
+  EXPECT_EQ(LevelFreeWatch::freed, freedBefore + 2);
 }
 
 TEST_F(LevelDataTest, DroppingTheDataFreesOnlyItsPrototypes) {
