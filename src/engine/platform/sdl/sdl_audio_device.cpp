@@ -25,7 +25,8 @@ std::unique_ptr<SdlAudioDevice> SdlAudioDevice::Open(std::string& error) {
   }
   if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
     error = std::string("cannot open the sound device (") + Mix_GetError() + ")";
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    // The sound subsystem stays up until the process ends: quitting it joins SDL's device-watching
+    // thread, which sleeps in tenths of a second, so the first frame would wait up to 100 ms.
     return nullptr;
   }
   // The build ships its clips as Ogg Vorbis; without the decoder every clip would stay silent.
