@@ -1,5 +1,5 @@
-// Sheet pages as textures: a scene's pages loaded before it draws and the others let go, pages
-// decoded on other threads, and what a page that will not load costs.
+// Sheet pages as textures: a scene's pages arriving over its first frames and the others let go,
+// pages decoded on other threads, and what a page that will not load costs.
 #define SDL_MAIN_HANDLED
 #include "engine/platform/sdl/sdl_sheet_textures.h"
 
@@ -49,6 +49,14 @@ class SdlSheetTexturesTest : public testing::EngineTest {
     SDL_FreeSurface(image);
     _pages.push_back(SpriteSheet{id, file, width, height});
   }
+  // The frames after a Use, until every page named has arrived.
+  void UploadAll() {
+    for (int frame = 0; frame < 10000 && _textures->Arriving() > 0; ++frame) {
+      _textures->UploadSome(SIZE_MAX);
+      if (_textures->Arriving() > 0) SDL_Delay(1);  // still decoding
+    }
+    ASSERT_EQ(_textures->Arriving(), 0u);
+  }
   std::string File(int page) const { return _pages[static_cast<std::size_t>(page)].image.string(); }
   const SpriteSheet* Sheet(int page) const { return &_pages[static_cast<std::size_t>(page)]; }
 
@@ -58,14 +66,32 @@ class SdlSheetTexturesTest : public testing::EngineTest {
   std::unique_ptr<SdlSheetTextures> _textures;
 };
 
-TEST_F(SdlSheetTexturesTest, AScenesPagesLoadBeforeItDrawsTheOthersGoAndAnUnnamedPageStillLoadsWhenDrawn) {
+TEST_F(SdlSheetTexturesTest, AScenesPagesArriveAFramesShareAtATimeAndOneDrawnEarlierLoadsAtOnce) {
   _textures = std::make_unique<SdlSheetTextures>(_renderer);
   _textures->Use({Sheet(0), Sheet(1)});
   EXPECT_EQ(_textures->Files(), (std::vector<std::string>{File(0), File(1)}));
-  EXPECT_EQ(_textures->Bytes(), (40u * 20 + 10 * 10) * 4);
+  EXPECT_EQ(_textures->Bytes(), 0u);  // nothing uploaded before the first frame asks
 
+  // Five of the reef's twenty rows a frame, once decoded: it is there to draw only once its last
+  // band is in.
+  auto decoded = std::make_unique<SdlPageDecoder>(std::vector<std::string>{File(0)});
+  while (!decoded->Ready(File(0))) SDL_Delay(1);
+  _textures->DecodeAhead(std::move(decoded));
+  _textures->Use({Sheet(0)});
+  for (int frame = 0; frame < 3; ++frame) _textures->UploadSome(5 * 40 * 4);
+  EXPECT_EQ(_textures->Arriving(), 1u);
+  EXPECT_EQ(_textures->Bytes(), 0u);
+  _textures->UploadSome(5 * 40 * 4);
+  EXPECT_EQ(_textures->Arriving(), 0u);
+  EXPECT_EQ(_textures->Bytes(), 40u * 20 * 4);
+
+  // Drawn before it arrived: loaded on demand, whole.
+  _textures->Use({Sheet(0), Sheet(1)});
+  ASSERT_EQ(_textures->Arriving(), 1u);
   SDL_Texture* shoal = _textures->Get(*Sheet(1), "shoal/fish");
   ASSERT_NE(shoal, nullptr);
+  EXPECT_EQ(_textures->Arriving(), 0u);
+  EXPECT_EQ(_textures->Bytes(), (40u * 20 + 10 * 10) * 4);
   ASSERT_NE(_textures->Get(*Sheet(2), "cave/rock"), nullptr);  // not named: loaded on demand
   EXPECT_EQ(_textures->Files().size(), 3u);
 
@@ -80,12 +106,14 @@ TEST_F(SdlSheetTexturesTest, AScenesPagesLoadBeforeItDrawsTheOthersGoAndAnUnname
 TEST_F(SdlSheetTexturesTest, APageThatWillNotLoadIsLoggedOnceWhetherNamedForASceneOrDrawn) {
   _textures = std::make_unique<SdlSheetTextures>(_renderer);
   _textures->Use({Sheet(3), Sheet(0)});
+  UploadAll();
   ASSERT_EQ(_errors.size(), 1u) << LogText();
   EXPECT_NE(_errors[0].find("sprite sheet 'lost' (used by the scene)"), std::string::npos) << _errors[0];
   EXPECT_NE(_errors[0].find("lost.png"), std::string::npos) << _errors[0];
   EXPECT_NE(_textures->Get(*Sheet(0), "reef/bar"), nullptr);
   EXPECT_EQ(_textures->Get(*Sheet(3), "lost/bar"), nullptr);
   _textures->Use({Sheet(3)});
+  UploadAll();
   EXPECT_EQ(_errors.size(), 1u) << LogText();
 }
 
@@ -109,6 +137,7 @@ TEST_F(SdlSheetTexturesTest, PagesDecodedAheadAreTakenOnceAndWhatIsNotWantedIsDr
   _textures = std::make_unique<SdlSheetTextures>(_renderer);
   _textures->DecodeAhead(std::make_unique<SdlPageDecoder>(std::vector<std::string>{File(0), File(1), File(2)}));
   _textures->Use({Sheet(0), Sheet(2)});
+  UploadAll();
   EXPECT_EQ(_textures->Files(), (std::vector<std::string>{File(2), File(0)}));  // by name
   EXPECT_EQ(_textures->Bytes(), (40u * 20 + 8 * 4) * 4);
   EXPECT_TRUE(_errors.empty()) << LogText();

@@ -58,6 +58,13 @@ bool SdlPageDecoder::Holds(const std::string& file) const {
   return std::any_of(_pages.begin(), _pages.end(), [&](const Page& page) { return page.file == file && !page.taken; });
 }
 
+bool SdlPageDecoder::Ready(const std::string& file) {
+  auto page = std::find_if(_pages.begin(), _pages.end(), [&](const Page& p) { return p.file == file && !p.taken; });
+  if (page == _pages.end()) return true;  // Take answers at once
+  const std::lock_guard<std::mutex> lock(_mutex);
+  return page->done;
+}
+
 SDL_Surface* SdlPageDecoder::Take(const std::string& file, std::string& error) {
   auto page = std::find_if(_pages.begin(), _pages.end(), [&](const Page& p) { return p.file == file && !p.taken; });
   if (page == _pages.end()) {

@@ -24,6 +24,8 @@ class SdlPageDecoder {
   SdlPageDecoder& operator=(const SdlPageDecoder&) = delete;
 
   bool Holds(const std::string& file) const;
+  // Whether the page is decoded (or failed), so that Take would not wait.
+  bool Ready(const std::string& file);
   // The decoded page, waiting for it if need be; the caller frees it. Null with `error` when the
   // file would not decode, or was not given or was taken already.
   SDL_Surface* Take(const std::string& file, std::string& error);

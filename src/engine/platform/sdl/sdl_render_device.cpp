@@ -21,6 +21,9 @@ namespace tw {
 
 namespace {
 
+// About 2 ms of uploading a frame on a software GL driver; a 2048 x 2048 page takes 8 frames.
+constexpr std::size_t PageBytesPerFrame = 2u << 20;
+
 Uint8 Channel(float value) { return static_cast<Uint8>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255)); }
 
 // The 16:9 part of the picture the world and the interface are drawn in; the rest is bars.
@@ -130,6 +133,8 @@ void SdlRenderDevice::Present(const DrawList& frame) {
     if (atlas) atlas->ReleaseOutgrown();
   }
   EvictFontSizes();
+  // After the picture is out: the pages the scene may draw later come in a frame's share at a time.
+  _sheets->UploadSome(PageBytesPerFrame);
 }
 
 bool SdlRenderDevice::StillShows(const DrawList& frame) const {
