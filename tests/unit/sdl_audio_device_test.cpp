@@ -4,10 +4,15 @@
 #include "engine/platform/sdl/sdl_audio_device.h"
 
 #include <SDL.h>
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -163,16 +168,61 @@ TEST_F(SdlAudioDeviceTest, AnOggVorbisClipAsTheBuildEncodesItPlaysForItsLength) 
   WaitUntilSilent(voice);
 }
 
-TEST_F(SdlAudioDeviceTest, ALongClipIsDecodedAsideHeardOnceReadyAndLetGoWhenNoneAfterwards) {
-  // Mono Ogg Vorbis, as the build encodes its music: the device widens it to the mixer's stereo.
-  synth::Rendering hum;
-  hum.samples.assign(static_cast<std::size_t>((SdlAudioDevice::LongClipSeconds + 1) * synth::SampleRate), 0.1f);
+// The loudest sample the mixer has put out since the last reset, from its own thread.
+std::atomic<int> MixedPeak{0};
+void NotePeak(void*, Uint8* stream, int bytes) {
+  const auto* samples = reinterpret_cast<const std::int16_t*>(stream);
+  int peak = 0;
+  for (int i = 0; i < bytes / 2; ++i) peak = std::max(peak, std::abs(static_cast<int>(samples[i])));
+  if (peak > MixedPeak) MixedPeak = peak;
+}
+
+TEST_F(SdlAudioDeviceTest, ALongOggClipIsReadAsItPlaysEndsWhenItRunsOutAndLoopsOnWhenAsked) {
+  // Mono, as the build encodes its music: the stream widens it to the mixer's stereo. The catalog
+  // counts it as long (the device goes by that), though its file holds only 0.3 s.
+  synth::Rendering tone;
+  for (int i = 0; i < synth::SampleRate * 3 / 10; ++i) {
+    tone.samples.push_back(0.4f * static_cast<float>(std::sin(i * 2 * 3.14159265 * 440 / synth::SampleRate)));
+  }
   AudioClip music;
   music.id = "music/long";
   music.file = _dir / "long.ogg";
-  music.seconds = SdlAudioDevice::LongClipSeconds + 1;
+  music.seconds = SdlAudioDevice::LongClipSeconds;
   std::string error;
-  ASSERT_TRUE(synth::WriteOgg(music.file, hum, synth::DefaultOggQuality, error)) << error;
+  ASSERT_TRUE(synth::WriteOgg(music.file, tone, synth::DefaultOggQuality, error)) << error;
+
+  MixedPeak = 0;
+  Mix_SetPostMix(NotePeak, nullptr);
+  const VoiceId once = _device->Play(music, false, 1);
+  const VoiceId looped = _device->Play(music, true, 0.5f);
+  ASSERT_NE(once, 0u);
+  ASSERT_NE(looped, 0u);
+  EXPECT_TRUE(_device->IsPlaying(once));
+  EXPECT_EQ(_device->StreamingVoiceCount(), 2u);
+  EXPECT_EQ(_device->DecodedClipCount(), 0u);  // no decoded copy, and nothing waits to be decoded
+  EXPECT_EQ(_device->DecodingClipCount(), 0u);
+  for (int i = 0; i < 400 && _device->IsPlaying(once); ++i) {
+    SDL_Delay(5);
+    _device->Update(0.005);
+  }
+  EXPECT_FALSE(_device->IsPlaying(once)) << "still playing after 2 s";
+  Mix_SetPostMix(nullptr, nullptr);
+  EXPECT_GT(MixedPeak, 4000) << "the stream's samples were not mixed";
+  EXPECT_EQ(_device->StreamingVoiceCount(), 1u);
+
+  SDL_Delay(400);  // past the end of the file: the looped voice starts it again
+  _device->Update(0.005);
+  EXPECT_TRUE(_device->IsPlaying(looped));
+  _device->Stop(looped);
+  EXPECT_FALSE(_device->IsPlaying(looped));
+  EXPECT_EQ(_device->StreamingVoiceCount(), 0u);
+  EXPECT_EQ(_events, (std::vector<std::string>{"start music/long #1", "start music/long #2",
+                                               "stop music/long #1 finished", "stop music/long #2 stopped"}));
+  EXPECT_TRUE(_log.empty()) << _log[0];
+}
+
+TEST_F(SdlAudioDeviceTest, ALongClipThatCannotBeReadAsItPlaysIsDecodedAsideHeardOnceReadyAndLetGoWhenNoneAfterwards) {
+  const AudioClip music = Clip("music/long", SdlAudioDevice::LongClipSeconds + 1);  // a WAV
   const VoiceId first = _device->Play(music, true, 0.5f);
   ASSERT_NE(first, 0u);
   // Playing from the call, as the recorder reports it, whether or not the decoding is done.
@@ -185,6 +235,7 @@ TEST_F(SdlAudioDeviceTest, ALongClipIsDecodedAsideHeardOnceReadyAndLetGoWhenNone
   ASSERT_EQ(_device->DecodingClipCount(), 0u) << "still decoding after 2 s";
   EXPECT_TRUE(_device->IsPlaying(first));
   EXPECT_EQ(_device->DecodedClipCount(), 1u);
+  EXPECT_EQ(_device->StreamingVoiceCount(), 0u);
 
   _device->Stop(first);
   _device->Update(0.005);

@@ -16,7 +16,51 @@ namespace tw {
 
 namespace {
 int MixerVolume(float volume) { return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
+
+// What a streamed voice's channel plays underneath: its samples are replaced as they are mixed.
+std::uint8_t SilenceBytes[4096] = {};
 }  // namespace
+
+struct SdlAudioDevice::Stream {
+  OggVorbis_File file{};
+  bool mono = false;
+  bool loop = false;
+  std::atomic<bool> ended{false};    // ran out (not looping), or damaged
+  std::atomic<bool> damaged{false};
+  ~Stream() { ov_clear(&file); }
+
+  // Runs on the mixer's thread, with the channel's copy of the silence, before its volume is applied.
+  static void Fill(int, void* buffer, int bytes, void* self) {
+    Stream& stream = *static_cast<Stream*>(self);
+    auto* out = static_cast<std::int16_t*>(buffer);
+    const std::size_t wanted = static_cast<std::size_t>(bytes) / 2;  // samples, stereo
+    std::size_t have = 0;
+    bool readSinceRewind = true;
+    char pcm[8192];
+    while (have + 1 < wanted && !stream.ended) {
+      const std::size_t frames = (wanted - have) / 2;
+      const std::size_t ask = std::min(sizeof pcm, frames * (stream.mono ? 2 : 4));
+      int section = 0;
+      const long got = ov_read(&stream.file, pcm, static_cast<int>(ask), 0, 2, 1, &section);
+      if (got == 0 && stream.loop && readSinceRewind && ov_pcm_seek(&stream.file, 0) == 0) {
+        readSinceRewind = false;  // an empty file would rewind for ever
+        continue;
+      }
+      if (got <= 0) {
+        if (got < 0) stream.damaged = true;
+        stream.ended = true;
+        break;
+      }
+      readSinceRewind = true;
+      const auto* samples = reinterpret_cast<const std::int16_t*>(pcm);
+      for (std::size_t i = 0; i < static_cast<std::size_t>(got) / 2; ++i) {
+        out[have++] = samples[i];
+        if (stream.mono) out[have++] = samples[i];
+      }
+    }
+    std::fill(out + have, out + wanted, std::int16_t{0});
+  }
+};
 
 std::unique_ptr<SdlAudioDevice> SdlAudioDevice::Open(std::string& error) {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -36,6 +80,7 @@ std::unique_ptr<SdlAudioDevice> SdlAudioDevice::Open(std::string& error) {
   std::unique_ptr<SdlAudioDevice> device(new SdlAudioDevice());
   device->_channels = Mix_AllocateChannels(FirstChannels);
   device->_channelVoice.assign(static_cast<std::size_t>(device->_channels), 0);
+  device->_silence = Mix_QuickLoad_RAW(SilenceBytes, sizeof SilenceBytes);
   return device;
 }
 
@@ -46,9 +91,11 @@ SdlAudioDevice::~SdlAudioDevice() {
     if (decoding->chunk) Mix_FreeChunk(decoding->chunk);
   }
   Mix_HaltChannel(-1);
+  _streams.clear();  // after the halt, so the mixer reads none of them any more
   for (auto& [file, chunk] : _chunks) {
     if (chunk) Mix_FreeChunk(chunk);
   }
+  if (_silence) Mix_FreeChunk(_silence);
   Mix_CloseAudio();
   Mix_Quit();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -93,6 +140,15 @@ VoiceId SdlAudioDevice::Start(const AudioClip& clip, bool loop, float volume, st
   voice.position = position;
   const bool cached = _chunks.contains(voice.file);
   if (!cached && clip.seconds >= LongClipSeconds) {
+    if (std::unique_ptr<Stream> stream = OpenStream(voice.file, loop)) {
+      const VoiceId id = _nextVoice;
+      if (!StartOnChannel(id, voice, _silence, stream.get())) return 0;
+      ++_nextVoice;
+      _streams[id] = std::move(stream);
+      _voices[id] = voice;
+      Report(AudioEvent::Kind::Start, id, voice, "");
+      return id;
+    }
     // Heard once decoded (FinishDecoding), but playing from now on, as the recorder has it.
     _long[voice.file] = true;
     if (!_decoding.contains(voice.file)) {
@@ -115,7 +171,25 @@ VoiceId SdlAudioDevice::Start(const AudioClip& clip, bool loop, float volume, st
   return id;
 }
 
-bool SdlAudioDevice::StartOnChannel(VoiceId id, Voice& voice, Mix_Chunk* chunk) {
+std::unique_ptr<SdlAudioDevice::Stream> SdlAudioDevice::OpenStream(const std::string& file, bool loop) const {
+  int rate = 0, channels = 0;
+  Uint16 format = 0;
+  if (!_silence || !file.ends_with(".ogg") || Mix_QuerySpec(&rate, &format, &channels) == 0 ||
+      format != AUDIO_S16SYS || channels != 2) {
+    return nullptr;
+  }
+  auto stream = std::make_unique<Stream>();
+  // A file that will not open is left to the whole-file decoding, which says what is wrong with it
+  // (a failed ov_fopen leaves the file cleared, so clearing it again is harmless).
+  if (ov_fopen(file.c_str(), &stream->file) != 0) return nullptr;
+  const vorbis_info* info = ov_info(&stream->file, -1);
+  if (!info || info->rate != rate || info->channels > 2) return nullptr;
+  stream->mono = info->channels == 1;
+  stream->loop = loop;
+  return stream;
+}
+
+bool SdlAudioDevice::StartOnChannel(VoiceId id, Voice& voice, Mix_Chunk* chunk, Stream* stream) {
   const int channel = FreeChannel();
   if (channel < 0) {
     if (!_warnedFull) {
@@ -127,6 +201,11 @@ bool SdlAudioDevice::StartOnChannel(VoiceId id, Voice& voice, Mix_Chunk* chunk) 
   }
   // Set before it starts, so no sound begins at the last voice's volume or panning.
   Mix_Volume(channel, MixerVolume(voice.volume));
+  // Before the panning, which must work on the stream's samples, not on the silence.
+  if (stream && Mix_RegisterEffect(channel, &Stream::Fill, nullptr, stream) == 0) {
+    Log::Error("sound clip '" + voice.clip + "' not played: " + Mix_GetError());
+    return false;
+  }
   if (voice.position) {
     const float halfWidth = Camera::DefaultHalfHeight * Camera::Aspect;
     const float pan = std::clamp(voice.position->x / halfWidth, -1.0f, 1.0f) * 0.6f;  // never fully one-sided
@@ -135,8 +214,10 @@ bool SdlAudioDevice::StartOnChannel(VoiceId id, Voice& voice, Mix_Chunk* chunk) 
   } else {
     Mix_SetPanning(channel, 255, 255);
   }
-  if (Mix_PlayChannel(channel, chunk, voice.loop ? -1 : 0) < 0) {
+  // A stream's silence loops until the stream has run out (EndRunOutStreams).
+  if (Mix_PlayChannel(channel, chunk, voice.loop || stream ? -1 : 0) < 0) {
     Log::Error("sound clip '" + voice.clip + "' not played: " + Mix_GetError());
+    Mix_UnregisterAllEffects(channel);
     return false;
   }
   // A channel that finished since the last Update has a voice not yet reported as finished.
@@ -145,6 +226,7 @@ bool SdlAudioDevice::StartOnChannel(VoiceId id, Voice& voice, Mix_Chunk* chunk) 
   if (auto old = _voices.find(previous); previous != 0 && old != _voices.end()) {
     const Voice finished = std::move(old->second);
     _voices.erase(old);
+    _streams.erase(previous);
     Report(AudioEvent::Kind::Stop, previous, finished, "finished");
   }
   voice.channel = channel;
@@ -243,14 +325,31 @@ void SdlAudioDevice::Stop(VoiceId voice) {
   _voices.erase(it);
   if (stopped.channel >= 0) {
     _channelVoice[static_cast<std::size_t>(stopped.channel)] = 0;
-    Mix_HaltChannel(stopped.channel);
+    Mix_HaltChannel(stopped.channel);  // takes the stream's effect off the channel, under the mixer's lock
   }
+  _streams.erase(voice);
   Report(AudioEvent::Kind::Stop, voice, stopped, "stopped");
 }
 
 bool SdlAudioDevice::IsPlaying(VoiceId voice) const {
   auto it = _voices.find(voice);
-  return it != _voices.end() && (it->second.channel < 0 || Mix_Playing(it->second.channel) != 0);
+  if (it == _voices.end()) return false;
+  if (auto stream = _streams.find(voice); stream != _streams.end() && stream->second->ended) return false;
+  return it->second.channel < 0 || Mix_Playing(it->second.channel) != 0;
+}
+
+void SdlAudioDevice::EndRunOutStreams() {
+  for (const auto& [id, stream] : _streams) {
+    if (!stream->ended) continue;
+    const auto found = _voices.find(id);
+    if (found == _voices.end()) continue;
+    const Voice& voice = found->second;
+    if (stream->damaged) {
+      Log::Error("sound clip '" + voice.clip + "': cannot read '" + voice.file +
+                 "': the Ogg Vorbis stream is damaged; it stops there");
+    }
+    Mix_HaltChannel(voice.channel);  // so the sweep below finds it finished
+  }
 }
 
 void SdlAudioDevice::SetVolume(VoiceId voice, float volume) {
@@ -262,10 +361,12 @@ void SdlAudioDevice::SetVolume(VoiceId voice, float volume) {
 
 void SdlAudioDevice::Update(double) {
   FinishDecoding();
+  EndRunOutStreams();
   std::vector<std::pair<VoiceId, Voice>> finished;
   for (auto it = _voices.begin(); it != _voices.end();) {
     if (it->second.channel >= 0 && Mix_Playing(it->second.channel) == 0) {
       _channelVoice[static_cast<std::size_t>(it->second.channel)] = 0;
+      _streams.erase(it->first);
       finished.emplace_back(it->first, std::move(it->second));
       it = _voices.erase(it);
     } else {

@@ -18,11 +18,12 @@ struct Mix_Chunk;
 namespace tw {
 
 // Plays sound through SDL_mixer. A short clip's file is decoded once, when first played, and kept.
-// A long one (music, LongClipSeconds or more) is decoded on a worker thread, so that starting a
-// track never stalls a frame (a minute of music takes a tenth of a second to decode): its voice
-// counts as playing from the call and is heard from the Update after the decoding is done; the
-// decoded sound is let go again once no voice plays it, so only the music on now takes memory.
-// Every voice takes a
+// A long one (music, LongClipSeconds or more) is never held whole: an Ogg Vorbis file at the
+// mixer's rate is read as it plays, a few kilobytes at a time on the mixer's thread, each voice
+// from its own open file, so a track costs no decoded copy and starts at once. Any other long
+// clip is decoded on a worker thread, so that starting it never stalls a frame: its voice counts
+// as playing from the call and is heard from the Update after the decoding is done, and the
+// decoded sound is let go again once no voice plays it. Every voice takes a
 // mixer channel (more are allocated when all are busy) and keeps its own id, which is never
 // reused, so a finished voice stays finished after its channel plays something else. Starts and
 // stops go to the listener, as the headless recorder reports them, so a window run traces sound
@@ -50,6 +51,7 @@ class SdlAudioDevice final : public AudioDevice {
   // Decoded clips held now, and long clips still being decoded.
   std::size_t DecodedClipCount() const { return _chunks.size(); }
   std::size_t DecodingClipCount() const { return _decoding.size(); }
+  std::size_t StreamingVoiceCount() const { return _streams.size(); }
 
   static constexpr int FirstChannels = 16;
   static constexpr int MostChannels = 256;
@@ -86,7 +88,13 @@ class SdlAudioDevice final : public AudioDevice {
   std::unordered_map<std::string, std::unique_ptr<Decoding>> _decoding;
   std::unordered_map<std::string, std::vector<std::int16_t>> _pcm;  // the samples of chunks made from them
   std::unordered_map<std::string, bool> _long;                         // files of long clips
-  bool StartOnChannel(VoiceId id, Voice& voice, Mix_Chunk* chunk);
+  // A long clip read as it plays, one per voice: filled into a silent looping chunk's channel.
+  struct Stream;
+  std::unique_ptr<Stream> OpenStream(const std::string& file, bool loop) const;
+  std::map<VoiceId, std::unique_ptr<Stream>> _streams;
+  Mix_Chunk* _silence = nullptr;
+  void EndRunOutStreams();
+  bool StartOnChannel(VoiceId id, Voice& voice, Mix_Chunk* chunk, Stream* stream = nullptr);
   void FinishDecoding();
   void ReleaseIdleLongClips();
   static void Decode(std::string file, Decoding* decoding);
