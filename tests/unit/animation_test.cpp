@@ -330,6 +330,34 @@ TEST_F(AnimationTest, AnEventThatChangesStateOrEndsAnEntityCutsThePassShort) {
   EXPECT_TRUE(_errors.empty()) << _errors.front();
 }
 
+// Fish leave a shoal every tick: whether a few go or most, and whether the list closes up at once or
+// at the end of the phase, the others step in the order they came to life and the gone never do.
+TEST_F(AnimationTest, AnimatorsThatLeaveAreSkippedAndTheRestKeepTheirOrder) {
+  std::vector<Animator*> shoal;
+  for (int i = 0; i < 10; ++i) {
+    const std::string id = "note" + std::to_string(i);
+    shoal.push_back(Spawn(Set(R"({"states": {"A": {"clip": {"length": 0.1, "loop": true, "events": [{"time": 0.02, "operation": "AnimNote", "argument": )" +
+                                  std::to_string(i) + "}]}}}}",
+                              id),
+                          "Fish" + std::to_string(i)));
+  }
+  const auto notesOfOnePass = [&] {
+    EventProbe::everyNote.clear();
+    Ticks(2);  // a 0.1 s loop fires its note once in two ticks
+    return EventProbe::everyNote;
+  };
+  EXPECT_EQ(notesOfOnePass(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+  for (int i : {1, 4}) shoal[i]->GetEntity()->Destroy();  // a few: holes until the phase closes them
+  EXPECT_EQ(notesOfOnePass(), (std::vector<int>{0, 2, 3, 5, 6, 7, 8, 9}));
+  for (int i : {0, 2, 3, 6, 8}) shoal[i]->GetEntity()->Destroy();  // most: the list closes up at once
+  EXPECT_EQ(notesOfOnePass(), (std::vector<int>{5, 7, 9}));
+  Spawn(Set(R"({"states": {"A": {"clip": {"length": 0.1, "loop": true, "events": [{"time": 0.02, "operation": "AnimNote", "argument": 10}]}}}})", "note10"),
+        "Fish10");
+  shoal[7]->GetEntity()->Destroy();
+  EXPECT_EQ(notesOfOnePass(), (std::vector<int>{5, 9, 10}));
+  EXPECT_TRUE(_errors.empty()) << _errors.front();
+}
+
 TEST_F(AnimationTest, SwappingTheSetKeepsAStateOfTheSameName) {
   const AnimationSet* first = Set(R"({
     "parameters": {"Health": {"type": "int", "default": 3}, "Angry": {"type": "bool"}},

@@ -17,21 +17,31 @@ void AnimationSystem::RunPhase(TickPhase phase) {
     if (animator && animator->IsActiveAndEnabled()) animator->Step(delta);
   }
   _stepping = false;
-  std::erase(_animators, nullptr);
+  CloseHoles();
 }
 
 // An animator registers once, when it comes to life, so the list keeps that order.
-void AnimationSystem::Register(Animator& animator) { _animators.push_back(&animator); }
+void AnimationSystem::Register(Animator& animator) {
+  animator._animationSlot = _animators.size();
+  _animators.push_back(&animator);
+}
 
+// A shoal of thousands loses fish every tick: each leaves a hole at its own slot, found without a
+// search, and the list closes up at most once a tick (mid-phase the loop holds indices into it).
 void AnimationSystem::Unregister(Animator& animator) {
-  const auto it = std::find(_animators.begin(), _animators.end(), &animator);
-  if (it == _animators.end()) return;
-  // Mid-phase the loop holds indices into the list: leave a hole and close it afterwards.
-  if (_stepping) {
-    *it = nullptr;
-  } else {
-    _animators.erase(it);
-  }
+  const std::size_t slot = animator._animationSlot;
+  if (slot >= _animators.size() || _animators[slot] != &animator) return;
+  _animators[slot] = nullptr;
+  animator._animationSlot = static_cast<std::size_t>(-1);
+  ++_holes;
+  if (!_stepping && _holes * 2 > _animators.size()) CloseHoles();
+}
+
+void AnimationSystem::CloseHoles() {
+  if (_holes == 0) return;
+  std::erase(_animators, nullptr);
+  for (std::size_t i = 0; i < _animators.size(); ++i) _animators[i]->_animationSlot = i;
+  _holes = 0;
 }
 
 std::size_t AnimationSystem::AnimatorCount() const {

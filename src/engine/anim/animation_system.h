@@ -24,7 +24,10 @@ class AnimationSystem final : public SceneSystem {
   std::size_t AnimatorCount() const;
 
  private:
-  std::vector<Animator*> _animators;  // null where one left during a phase
+  void CloseHoles();
+
+  std::vector<Animator*> _animators;  // null where one has left since the list was last closed up
+  std::size_t _holes = 0;
   bool _stepping = false;
 };
 

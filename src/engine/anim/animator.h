@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -60,6 +61,8 @@ class Animator : public Behaviour {
   void OnDestroy() override;
 
  private:
+  friend class AnimationSystem;
+
   enum class Flow { Continue, StateChanged, Stop };
   struct Target {
     EntityHandle entity;
@@ -101,6 +104,8 @@ class Animator : public Behaviour {
   double _blendElapsed = 0;
   double _blendDuration = 0;
   std::vector<std::string> _complained;
+  // Where the scene's AnimationSystem keeps this animator, so leaving the list costs no search.
+  std::size_t _animationSlot = static_cast<std::size_t>(-1);
 };
 
 }  // namespace tw
