@@ -24,12 +24,20 @@ RoutineId RoutineScheduler::Start(Behaviour& owner, Routine routine) {
   entry.owner = &owner;
   entry.entity = owner.GetEntity();
   _entries.push_back(entry);
+  _byOwner[entry.owner].push_back(entry.id);
+  _byEntity[entry.entity].push_back(entry.id);
   const RoutineId id = entry.id;
   RunUntilWait(_entries.size() - 1);
-  const bool alive = std::any_of(_entries.begin(), _entries.end(),
-                                 [id](const Entry& e) { return e.id == id && e.handle; });
+  const Entry* started = Find(id);
+  const bool alive = started && started->handle;
   if (_resumeDepth == 0) Compact();
   return alive ? id : 0;
+}
+
+RoutineScheduler::Entry* RoutineScheduler::Find(RoutineId id) {
+  const auto it = std::lower_bound(_entries.begin(), _entries.end(), id,
+                                   [](const Entry& e, RoutineId wanted) { return e.id < wanted; });
+  return it != _entries.end() && it->id == id ? &*it : nullptr;
 }
 
 void RoutineScheduler::RunUntilWait(std::size_t index) {
@@ -40,7 +48,7 @@ void RoutineScheduler::RunUntilWait(std::size_t index) {
   handle.resume();
   --_resumeDepth;
   // The vector may have grown while the routine ran: find the entry again.
-  auto it = std::find_if(_entries.begin(), _entries.end(), [id](const Entry& e) { return e.id == id; });
+  Entry* it = Find(id);
   it->running = false;
   if (it->stopped || handle.done()) Finish(*it);
 }
@@ -52,24 +60,26 @@ void RoutineScheduler::Finish(Entry& entry) {
 }
 
 void RoutineScheduler::Stop(RoutineId id) {
-  for (Entry& entry : _entries) {
-    if (entry.id != id || entry.stopped) continue;
-    entry.stopped = true;
-    // A routine that stops itself is freed once it has suspended.
-    if (!entry.running) Finish(entry);
-  }
+  Entry* entry = Find(id);
+  if (!entry || entry->stopped) return;
+  entry->stopped = true;
+  // A routine that stops itself is freed once it has suspended.
+  if (!entry->running) Finish(*entry);
 }
 
 void RoutineScheduler::StopAllOf(const Behaviour& owner) {
-  for (Entry& entry : _entries) {
-    if (entry.owner == &owner && !entry.stopped) Stop(entry.id);
-  }
+  const auto found = _byOwner.find(&owner);
+  if (found == _byOwner.end()) return;
+  // A copy: freeing a routine's frame may start or end others.
+  const std::vector<RoutineId> ids = found->second;
+  for (RoutineId id : ids) Stop(id);
 }
 
 void RoutineScheduler::StopAllOn(const Entity& entity) {
-  for (Entry& entry : _entries) {
-    if (entry.entity == &entity && !entry.stopped) Stop(entry.id);
-  }
+  const auto found = _byEntity.find(&entity);
+  if (found == _byEntity.end()) return;
+  const std::vector<RoutineId> ids = found->second;
+  for (RoutineId id : ids) Stop(id);
 }
 
 void RoutineScheduler::StopAll() {
@@ -105,7 +115,18 @@ void RoutineScheduler::ResumeReady() {
 }
 
 void RoutineScheduler::Compact() {
-  std::erase_if(_entries, [](const Entry& e) { return e.stopped && !e.running; });
+  const auto forget = [](auto& index, const auto* key, RoutineId id) {
+    const auto found = index.find(key);
+    if (found == index.end()) return;
+    std::erase(found->second, id);
+    if (found->second.empty()) index.erase(found);
+  };
+  std::erase_if(_entries, [&](const Entry& e) {
+    if (!e.stopped || e.running) return false;
+    forget(_byOwner, e.owner, e.id);
+    forget(_byEntity, e.entity, e.id);
+    return true;
+  });
 }
 
 std::size_t RoutineScheduler::ActiveCount() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/entity_handle.h"
@@ -41,11 +42,16 @@ class RoutineScheduler {
   };
 
   static bool IsReady(const RoutineWait& wait);
+  Entry* Find(RoutineId id);
   void RunUntilWait(std::size_t index);
   void Finish(Entry& entry);
   void Compact();
 
-  std::vector<Entry> _entries;
+  std::vector<Entry> _entries;  // in the order started, so by id
+  // The routines of each behaviour and of each entity, so ending one of thousands of fish costs
+  // no walk over every routine of the scene.
+  std::unordered_map<const Behaviour*, std::vector<RoutineId>> _byOwner;
+  std::unordered_map<const Entity*, std::vector<RoutineId>> _byEntity;
   RoutineId _nextId = 1;
   int _resumeDepth = 0;
 };
