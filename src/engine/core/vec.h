@@ -4,6 +4,10 @@
 
 namespace tw {
 
+// Rotations are kept in degrees about z; the trigonometry wants radians.
+inline constexpr float DegreesToRadians = 0.017453292519943295f;
+inline constexpr float RadiansToDegrees = 57.29578f;
+
 struct Vec2 {
   float x = 0;
   float y = 0;

@@ -24,7 +24,6 @@ namespace tw::game {
 
 namespace {
 
-constexpr float DegreesToRadians = 0.017453292519943295f;
 constexpr float Parallel = 1e-12f;
 constexpr float BeforeTheEnd = 1 - 1e-6f;  // along the last leg: reached strictly before its end
 

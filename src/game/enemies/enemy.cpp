@@ -19,7 +19,6 @@ namespace tw::game {
 
 namespace {
 constexpr float ShortestDistance = 0.00001f;
-constexpr float RadiansToDegrees = 57.29578f;
 constexpr float ArtHeading = 90;  // the art heads along its own -y axis
 constexpr float HalfAlpha = 0.5f;
 constexpr const char* StartTag = "Start";

@@ -11,7 +11,6 @@ namespace tw::game {
 namespace {
 constexpr float DoneBelow = 0.01f;      // seconds: round-off must not cost the puff an extra tick
 constexpr float ShortestLength = 0.00001f;
-constexpr float DegreesToRadians = 0.017453292519943295f;
 }  // namespace
 
 void Smoke::Describe(TypeBuilder<Smoke>& type) {

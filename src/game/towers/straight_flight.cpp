@@ -8,8 +8,6 @@ namespace tw::game {
 
 namespace {
 constexpr float ShortestDistance = 0.00001f;
-constexpr float RadiansToDegrees = 57.29578f;
-constexpr float DegreesToRadians = 0.017453292519943295f;
 }  // namespace
 
 Vec2 AimAt(Entity& entity, Vec2 target) {

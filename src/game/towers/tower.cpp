@@ -15,7 +15,6 @@
 namespace tw::game {
 
 namespace {
-constexpr float RadiansToDegrees = 57.29578f;
 
 float Normalised(float degrees) {
   float d = std::fmod(degrees, 360.0f);
