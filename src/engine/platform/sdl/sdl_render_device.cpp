@@ -15,6 +15,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/screen.h"
 #include "engine/render/sprite.h"
+#include "engine/render/text_fit.h"
 #include "engine/ui/font.h"
 
 namespace tw {
@@ -252,13 +253,25 @@ GlyphAtlas* SdlRenderDevice::Glyphs(const DrawItem& item, int pixels) {
 
 void SdlRenderDevice::DrawText(const DrawItem& item) {
   if (!item.font || item.text.empty() || item.color.a <= 0) return;
-  const int pixels = std::max(1, static_cast<int>(std::lround(item.fontPixels)));
-  GlyphAtlas* atlas = Glyphs(item, pixels);
-  if (!atlas) return;
-  atlas->lastFrame = _frameNumber;
-  std::string error;
-  const GlyphAtlas::Line& line = atlas->Layout(item.text, error);
-  if (!error.empty()) Log::Error("font '" + item.font->id + "': cannot draw all of the text '" + item.text + "': " + error);
+  const int asked = std::max(1, static_cast<int>(std::lround(item.fontPixels)));
+  int pixels = asked;
+  GlyphAtlas* atlas = nullptr;
+  const GlyphAtlas::Line* laidOut = nullptr;
+  // Smaller until the line fits its rectangle: text never spills out of its frame.
+  for (int tries = 0; tries < 8; ++tries) {
+    atlas = Glyphs(item, pixels);
+    if (!atlas) return;
+    atlas->lastFrame = _frameNumber;
+    std::string error;
+    laidOut = &atlas->Layout(item.text, error);
+    if (!error.empty()) {
+      Log::Error("font '" + item.font->id + "': cannot draw all of the text '" + item.text + "': " + error);
+    }
+    const int next = FittedFontPixels(asked, pixels, laidOut->width, item.rect.width);
+    if (next == pixels) break;
+    pixels = next;
+  }
+  const GlyphAtlas::Line& line = *laidOut;
   if (line.glyphs.empty()) return;
 
   // Placed as the whole line's picture was: aligned in the rect, centred up and down.
