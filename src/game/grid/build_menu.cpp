@@ -7,10 +7,11 @@
 #include "game/audio/music_controller.h"
 #include "game/grid/grid.h"
 #include "game/grid/picture_labels.h"
-#include "game/grid/tower_kind.h"
+#include "game/grid/tile_controller.h"
 #include "game/grid/tower_price_book.h"
-#include "game/level/grid_ui.h"
-#include "game/level/purse.h"
+#include "game/shared/found_once.h"
+#include "game/towers/tower_kind.h"
+#include "game/shared/purse.h"
 
 namespace tw::game {
 
@@ -70,10 +71,7 @@ void BuildMenu::SetLocked(const std::string& textName, bool ifEnabled) {
   if (UIImage* image = text->GetBehaviour<UIImage>()) image->SetSprite(_lockedSprite.Get());
 }
 
-GridUI* BuildMenu::Controller() {
-  if (!_gridUI) _gridUI = GetScene()->FindBehaviour<GridUI>();
-  return _gridUI.Get();
-}
+TileController* BuildMenu::Controller() { return FoundInScene(*this, _gridUI); }
 
 void BuildMenu::Open(Grid* tile) {
   GetEntity()->SetActive(true);
@@ -126,7 +124,7 @@ void BuildMenu::ShowVisuals(int tower, const std::vector<SpriteRef>& icons, cons
 void BuildMenu::CleanUp() {
   if (!GetEntity()->ActiveSelf()) return;
   GetEntity()->SetActive(false);
-  if (GridUI* controller = Controller()) controller->ActivateGrid();
+  if (TileController* controller = Controller()) controller->ActivateGrid();
   if (Grid* tile = _gridTemp.Get()) tile->StopAnim();
 }
 
@@ -168,7 +166,7 @@ void BuildMenu::BuildLaserTower() {
   _firstGrid = tile;
   tile->SetTower(_firstTower);
   GetEntity()->SetActive(false);
-  if (GridUI* controller = Controller()) controller->GetPair(tile);
+  if (TileController* controller = Controller()) controller->GetPair(tile);
   tile->StopAnim();
   tile->AnimatePairs();
 }
@@ -179,18 +177,18 @@ void BuildMenu::CompletePair(Grid* tile) {
   Entity* second = tile && firstGrid && first ? Place(_laserPrefab, *tile, LaserRaise) : nullptr;
   if (!second) {
     // No pair is pending after all: free the grid rather than leave the controller waiting.
-    if (GridUI* controller = Controller()) controller->ActivateGrid();
+    if (TileController* controller = Controller()) controller->ActivateGrid();
     return;
   }
   tile->SetTower(second->Handle());
-  if (PairedTowerKind* firstLaser = first->GetBehaviour<PairedTowerKind>()) {
+  if (TowerKind* firstLaser = first->GetBehaviour<TowerKind>()) {
     firstLaser->WhenBuilt(false, second->Handle(), tile->GetEntity()->Handle());
   }
-  if (PairedTowerKind* secondLaser = second->GetBehaviour<PairedTowerKind>()) {
+  if (TowerKind* secondLaser = second->GetBehaviour<TowerKind>()) {
     secondLaser->WhenBuilt(true, _firstTower, firstGrid->GetEntity()->Handle());
   }
   firstGrid->DeAnimatePairs();
-  if (GridUI* controller = Controller()) controller->ActivateGrid();
+  if (TileController* controller = Controller()) controller->ActivateGrid();
   Purse::Spend(TowerPriceBook::Of(TowerTypes::LaserTower).buildPrice);
 }
 
@@ -199,7 +197,7 @@ void BuildMenu::AbortPair() {
     firstGrid->RemoveTower(false);
     firstGrid->DeAnimatePairs();
   }
-  if (GridUI* controller = Controller()) controller->ActivateGrid();
+  if (TileController* controller = Controller()) controller->ActivateGrid();
 }
 
 }  // namespace tw::game

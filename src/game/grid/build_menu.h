@@ -10,12 +10,12 @@
 #include "engine/render/sprite.h"
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_image.h"
-#include "game/grid/tower_types.h"
+#include "game/towers/tower_types.h"
 
 namespace tw::game {
 
 class Grid;
-class GridUI;
+class TileController;
 
 // The panel that opens on an empty tile: the four tower kinds with their icons and price tags,
 // each offered only where the level has it and the money covers it. The laser tower is built as a
@@ -32,12 +32,12 @@ class BuildMenu : public Behaviour {
 
   static void Describe(TypeBuilder<BuildMenu>& type);
 
-  // The four tower templates with their field names, harpoon, hatch, laser, tesla (for the lint).
+  // The four tower templates with their field names and the kind each must build (for the lint).
   template <class Visit> void ForEachTowerTemplate(Visit visit) const {
-    visit("_harpoonPrefab", _harpoonPrefab);
-    visit("_hatchPrefab", _hatchPrefab);
-    visit("_laserPrefab", _laserPrefab);
-    visit("_teslaPrefab", _teslaPrefab);
+    visit("_harpoonPrefab", _harpoonPrefab, TowerTypes::HarpoonTower);
+    visit("_hatchPrefab", _hatchPrefab, TowerTypes::HatchTower);
+    visit("_laserPrefab", _laserPrefab, TowerTypes::LaserTower);
+    visit("_teslaPrefab", _teslaPrefab, TowerTypes::TeslaTower);
   }
 
   void Open(Grid* tile);
@@ -66,7 +66,7 @@ class BuildMenu : public Behaviour {
   void Offer(UIButton* button, TowerTypes kind, bool offered);
   void BasicTowerBuild(const TemplateRef& source, TowerTypes kind);
   Entity* Place(const TemplateRef& source, const Grid& tile, float raise);
-  GridUI* Controller();
+  TileController* Controller();
   // A kind is offered only when the level has it and its tower exists in the data.
   bool Has(bool enabled, const TemplateRef& source) const { return enabled && source; }
 
@@ -91,7 +91,7 @@ class BuildMenu : public Behaviour {
   EntityHandle _firstTower;
   Ref<Grid> _firstGrid;
   Ref<Grid> _gridTemp;
-  Ref<GridUI> _gridUI;
+  Ref<TileController> _gridUI;
 };
 
 }  // namespace tw::game

@@ -22,7 +22,7 @@
 #include "game/grid/delete_menu.h"
 #include "game/grid/grid.h"
 #include "game/grid/tower_price_book.h"
-#include "game/level/purse.h"
+#include "game/shared/purse.h"
 
 namespace tw::game {
 

@@ -4,7 +4,6 @@
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/render/sprite_renderer.h"
-#include "game/grid/grid.h"
 #include "game/towers/laser_piece.h"
 #include "game/towers/touch_icon.h"
 
@@ -51,11 +50,6 @@ void PairedTower::WhenBuilt(bool startsFiring, EntityHandle pairTower, EntityHan
     pairDirection = at.x > other.x ? "W" : "E";
     pairDistance = at.x > other.x ? at.x - other.x : other.x - at.x;
   }
-}
-
-Grid* PairedTower::PairedTile() const {
-  const Entity* tile = _gridPair.Get();
-  return tile ? tile->GetBehaviour<Grid>() : nullptr;
 }
 
 void PairedTower::OnTick() {

@@ -6,7 +6,7 @@
 #include "engine/physics/trigger_area.h"
 #include "engine/render/sprite.h"
 #include "engine/render/sprite_renderer.h"
-#include "game/grid/tower_kind.h"
+#include "game/towers/tower_kind.h"
 
 namespace tw::game {
 
@@ -14,7 +14,7 @@ namespace tw::game {
 // circular trigger area on its entity) is switched on only during a pulse, so every fish inside when the
 // pulse starts is struck once, and so is every fish that comes in while it lasts. Child 0 draws
 // the pulse. While any tower pulses the electric noise plays.
-class TeslaTower final : public Behaviour, public TeslaTowerKind {
+class TeslaTower final : public Behaviour, public TowerKind {
   TW_BEHAVIOUR(TeslaTower)
 
  public:
@@ -26,6 +26,7 @@ class TeslaTower final : public Behaviour, public TeslaTowerKind {
 
   static void Describe(TypeBuilder<TeslaTower>& type);
 
+  TowerTypes Kind() const override { return TowerTypes::TeslaTower; }
   // Strikes deal 2; the look and touch icon change. The rest and pulse keep their lengths.
   void UpgradeTower() override;
 

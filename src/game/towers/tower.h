@@ -9,6 +9,7 @@
 #include "engine/core/vec.h"
 #include "engine/render/sprite.h"
 #include "engine/render/sprite_renderer.h"
+#include "game/towers/tower_kind.h"
 
 namespace tw::game {
 
@@ -16,7 +17,7 @@ namespace tw::game {
 // the one furthest along its route, turns its cannon (child 0) toward it and launches a harpoon
 // at where it stands every `shootingSpeed` seconds of game time. Child 1 is the range display;
 // a child named "TouchIcon" carries the sprite the upgrade swaps.
-class Tower final : public Behaviour {
+class Tower final : public Behaviour, public TowerKind {
   TW_BEHAVIOUR(Tower)
 
  public:
@@ -27,10 +28,11 @@ class Tower final : public Behaviour {
 
   static void Describe(TypeBuilder<Tower>& type);
 
+  TowerTypes Kind() const override { return TowerTypes::HarpoonTower; }
   // Shows or hides the range display (child 1): the sell-and-upgrade menu's doing.
-  void ShowRange(bool doShow);
+  void ShowRange(bool doShow) override;
   // Range 3.5, the bigger range picture, the upgraded tower and touch icon. Once per tower.
-  void UpgradeTower();
+  void UpgradeTower() override;
 
   // The position of the current target in Enemies(); -1 for none.
   int Target() const { return target; }
