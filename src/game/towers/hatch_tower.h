@@ -8,6 +8,7 @@
 #include "engine/core/type_info.h"
 #include "engine/core/vec.h"
 #include "engine/render/sprite.h"
+#include "game/towers/touch_icon.h"
 #include "game/towers/tower_kind.h"
 
 namespace tw::game {
@@ -22,8 +23,8 @@ class HatchTower final : public Behaviour, public TowerKind {
   static constexpr double CheckInterval = 0.1;  // seconds between the first set's looks whether it may go on
   static constexpr float ReplaceMin = 10;       // seconds from a break to its replacement, drawn anew
   static constexpr float ReplaceMax = 15;
-  static constexpr const char* TouchIconName = "TouchIcon";
-  static constexpr const char* UpgradedParameter = "Upgraded";
+  static constexpr const char* TouchIconName = TouchIcon;
+  static constexpr const char* UpgradedParameter = UpgradedLook;
 
   static void Describe(TypeBuilder<HatchTower>& type);
 

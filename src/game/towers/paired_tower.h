@@ -8,6 +8,7 @@
 #include "engine/core/template.h"
 #include "engine/core/type_info.h"
 #include "engine/render/sprite.h"
+#include "game/towers/touch_icon.h"
 #include "game/towers/tower_kind.h"
 
 namespace tw::game {
@@ -30,8 +31,8 @@ class PairedTower final : public Behaviour, public TowerKind {
   static constexpr int BeamEndOrder = 2;
   static constexpr const char* ExpectLaserMessage = "ExpectLaser";
   static constexpr const char* ShootingParameter = "Shooting";
-  static constexpr const char* UpgradedParameter = "Upgraded";
-  static constexpr const char* TouchIconName = "TouchIcon";
+  static constexpr const char* UpgradedParameter = UpgradedLook;
+  static constexpr const char* TouchIconName = TouchIcon;
 
   static void Describe(TypeBuilder<PairedTower>& type);
 

@@ -6,6 +6,7 @@
 #include "engine/physics/trigger_area.h"
 #include "engine/render/sprite.h"
 #include "engine/render/sprite_renderer.h"
+#include "game/towers/touch_icon.h"
 #include "game/towers/tower_kind.h"
 
 namespace tw::game {
@@ -20,8 +21,8 @@ class TeslaTower final : public Behaviour, public TowerKind {
  public:
   static constexpr int UpgradedDamage = 2;
   static constexpr const char* EnemyTag = "Enemy";
-  static constexpr const char* UpgradedParameter = "Upgraded";
-  static constexpr const char* TouchIconName = "TouchIcon";
+  static constexpr const char* UpgradedParameter = UpgradedLook;
+  static constexpr const char* TouchIconName = TouchIcon;
   static constexpr const char* StrikeLine = "Does damage";
 
   static void Describe(TypeBuilder<TeslaTower>& type);

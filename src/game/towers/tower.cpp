@@ -9,6 +9,7 @@
 #include "engine/core/time.h"
 #include "engine/physics/trigger_area.h"
 #include "game/enemies/enemy.h"
+#include "game/shared/found_once.h"
 #include "game/towers/projectile.h"
 #include "game/towers/touch_icon.h"
 
@@ -75,8 +76,7 @@ void Tower::UpgradeTower() {
   Entity& entity = *GetEntity();
   if (CircleTrigger* range = entity.GetBehaviour<CircleTrigger>()) range->SetRadius(UpgradedRange);
   if (SpriteRenderer* renderer = rangeRenderer.Get()) renderer->SetSprite(bigRange.Get());
-  if (!_mySR) _mySR = entity.GetBehaviour<SpriteRenderer>();
-  if (SpriteRenderer* renderer = _mySR.Get()) renderer->SetSprite(upgradeSprite.Get());
+  if (SpriteRenderer* renderer = FoundOnEntity(*this, _mySR)) renderer->SetSprite(upgradeSprite.Get());
   ShowTouchIcon(entity, TouchIconName, touchUpgradeIcon);
 }
 

@@ -9,6 +9,7 @@
 #include "engine/core/vec.h"
 #include "engine/render/sprite.h"
 #include "engine/render/sprite_renderer.h"
+#include "game/towers/touch_icon.h"
 #include "game/towers/tower_kind.h"
 
 namespace tw::game {
@@ -24,7 +25,7 @@ class Tower final : public Behaviour, public TowerKind {
   static constexpr float UpgradedRange = 3.5f;  // range radius after the upgrade, world units
   static constexpr float TurnRate = 4;          // fraction of the turn made per second
   static constexpr const char* EnemyTag = "Enemy";
-  static constexpr const char* TouchIconName = "TouchIcon";
+  static constexpr const char* TouchIconName = TouchIcon;
 
   static void Describe(TypeBuilder<Tower>& type);
 
