@@ -10,9 +10,9 @@
 #include "engine/core/time.h"
 #include "game/audio/music_controller.h"
 #include "game/enemies/enemy_holder.h"
+#include "game/enemies/fish_goal.h"
 #include "game/enemies/route.h"
 #include "game/enemies/wave_counter.h"
-#include "game/enemies/fish_goal.h"
 #include "game/shared/found_once.h"
 #include "game/shared/purse.h"
 

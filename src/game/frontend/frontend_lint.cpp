@@ -19,8 +19,8 @@
 #include "game/frontend/options_screen.h"
 #include "game/frontend/tower_facts.h"
 #include "game/frontend/transition.h"
-#include "game/grid/tower_price_book.h"
 #include "game/frontend/wiki_tabs_controller.h"
+#include "game/towers/tower_price_book.h"
 
 namespace tw::game {
 

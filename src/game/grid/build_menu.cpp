@@ -8,10 +8,10 @@
 #include "game/grid/grid.h"
 #include "game/grid/picture_labels.h"
 #include "game/grid/tile_controller.h"
-#include "game/grid/tower_price_book.h"
 #include "game/shared/found_once.h"
-#include "game/towers/tower_kind.h"
 #include "game/shared/purse.h"
+#include "game/towers/tower_kind.h"
+#include "game/towers/tower_price_book.h"
 
 namespace tw::game {
 

@@ -9,9 +9,9 @@
 #include "game/audio/music_controller.h"
 #include "game/grid/grid.h"
 #include "game/grid/picture_labels.h"
-#include "game/shared/purse.h"
 #include "game/grid/tile_controller.h"
 #include "game/shared/found_once.h"
+#include "game/shared/purse.h"
 #include "game/towers/tower_kind.h"
 
 namespace tw::game {
@@ -82,8 +82,8 @@ void DeleteMenu::Open(Grid* tile) {
   }
   Log::Info(tile->OnLeft() ? "Menu open on left." : "Menu open on right.");
   _gridTemp = tile;
-  // Empty and Unknown leave the pictures and the refund as they were.
-  if (const TowerPrice* prices = TowerPriceBook::Find(tile->CurrenTowerType())) ShowKind(*tile, *prices);
+  // An empty tile, or a tower of no kind, leaves the pictures and the refund as they were.
+  if (const TowerKind* tower = tile->Tower()) ShowKind(*tile, tower->Price());
 }
 
 void DeleteMenu::ShowKind(const Grid& tile, const TowerPrice& prices) {
@@ -139,15 +139,14 @@ void DeleteMenu::UpgradeTower() {
   Grid* tile = _gridTemp.Get();
   if (tile) {
     tile->SetUpgrade(true);
-    // Empty and Unknown are neither upgraded nor charged.
-    const TowerPrice* prices = TowerPriceBook::Find(tile->CurrenTowerType());
-    if (TowerKind* tower = prices ? tile->Tower() : nullptr) {
+    // An empty tile, or a tower of no kind, is neither upgraded nor charged.
+    if (TowerKind* tower = tile->Tower()) {
       tower->UpgradeTower();
       if (Grid* partner = tile->PairedTile()) {
         if (TowerKind* other = partner->Tower()) other->UpgradeTower();
         partner->SetUpgrade(true);
       }
-      Purse::Spend(prices->upgradePrice);
+      Purse::Spend(tower->Price().upgradePrice);
     }
   }
   CleanUp();

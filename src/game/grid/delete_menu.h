@@ -7,7 +7,7 @@
 #include "engine/render/sprite.h"
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_image.h"
-#include "game/grid/tower_price_book.h"
+#include "game/towers/tower_price_book.h"
 #include "game/towers/tower_types.h"
 
 namespace tw::game {

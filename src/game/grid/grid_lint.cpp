@@ -13,9 +13,9 @@
 #include "game/grid/build_menu.h"
 #include "game/grid/delete_menu.h"
 #include "game/grid/grid.h"
-#include "game/grid/tower_price_book.h"
 #include "game/towers/paired_tower.h"
 #include "game/towers/tower_kind.h"
+#include "game/towers/tower_price_book.h"
 
 namespace tw::game {
 

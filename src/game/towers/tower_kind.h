@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/entity_handle.h"
+#include "game/towers/tower_price_book.h"
 #include "game/towers/tower_types.h"
 
 namespace tw::game {
@@ -8,12 +9,14 @@ namespace tw::game {
 // What the tile and its two menus ask of a tower, whatever its kind. Every tower behaviour derives
 // from it as well as from Behaviour, so the grid finds it on a tower entity with
 // GetBehaviour<TowerKind>() and needs none of the towers' own headers. A new kind implements it,
-// takes its row in the price book (grid/tower_price_book.cpp) and registers its type.
+// takes its row in the price book (tower_price_book.cpp) and registers its type.
 class TowerKind {
  public:
   virtual ~TowerKind() = default;
   // What the tile reports; the menus find the kind's prices and pictures by it.
   virtual TowerTypes Kind() const = 0;
+  // Its row of the price book: what it costs, pays back and is called, and its menus' slots.
+  const TowerPrice& Price() const { return TowerPriceBook::Of(Kind()); }
   // Once per tower; the sell-and-upgrade menu charges the kind's upgrade price.
   virtual void UpgradeTower() = 0;
   // The range display while the sell-and-upgrade menu is open; a kind without one has none to show.

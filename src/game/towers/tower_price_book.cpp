@@ -1,4 +1,4 @@
-#include "game/grid/tower_price_book.h"
+#include "game/towers/tower_price_book.h"
 
 #include <algorithm>
 #include <array>
