@@ -138,6 +138,24 @@ TEST_F(GridMenusTest, KindsTheLevelDoesNotOfferStayLockedWhateverTheMoney) {
   }
 }
 
+// The laser pair needs a free partner tile: TilePartner has none of its own, and once a tower
+// stands on it the other two tiles have none free.
+TEST_F(GridMenusTest, TheLaserPairIsOfferedOnlyWhereAPartnerIsFree) {
+  LoadLevel(1000);
+  TapAt({5, 0});
+  ASSERT_TRUE(Shown("UI/BuildPanel"));
+  EXPECT_FALSE(Interactable("UI/Laser"));
+  EXPECT_TRUE(Interactable("UI/Tesla"));
+  Menu()->BuildTeslaTower();
+  for (Vec2 at : {Vec2{3, 0}, Vec2{-2, 0}}) {
+    TapAt(at);
+    ASSERT_TRUE(Shown("UI/BuildPanel")) << at.x;
+    EXPECT_FALSE(Interactable("UI/Laser")) << at.x;
+    EXPECT_TRUE(Interactable("UI/Tesla")) << at.x;
+    Menu()->Exit();
+  }
+}
+
 // The same panel serves a level that offers every kind: no lock stands over any of them.
 TEST_F(GridMenusTest, KindsTheLevelOffersShowNoLock) {
   LoadLevel(1000, true);
