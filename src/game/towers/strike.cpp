@@ -6,9 +6,11 @@
 
 namespace tw::game {
 
-Enemy* FishOf(const TriggerContact& contact) {
-  Entity* other = contact.other.Get();
-  return other ? other->GetBehaviour<Enemy>() : nullptr;
+Enemy* FishOf(const TriggerContact& contact) { return FishOf(contact.other); }
+
+Enemy* FishOf(const EntityHandle& body) {
+  Entity* entity = body.Get();
+  return entity ? entity->GetBehaviour<Enemy>() : nullptr;
 }
 
 bool Strike(const TriggerContact& contact, int damage) {

@@ -11,6 +11,7 @@
 #include "game/enemies/enemy.h"
 #include "game/shared/found_once.h"
 #include "game/towers/projectile.h"
+#include "game/towers/strike.h"
 #include "game/towers/touch_icon.h"
 
 namespace tw::game {
@@ -21,12 +22,6 @@ float Normalised(float degrees) {
   float d = std::fmod(degrees, 360.0f);
   if (d < 0) d += 360;
   return d;
-}
-
-// A live fish that a tower can track, or null.
-Enemy* EnemyIn(const EntityHandle& handle) {
-  Entity* entity = handle.Get();
-  return entity ? entity->GetBehaviour<Enemy>() : nullptr;
 }
 }  // namespace
 
@@ -149,7 +144,7 @@ void Tower::OnTriggerEntered(const TriggerContact& contact) {
 
   const int count = static_cast<int>(enemies.size());
   if (target < 0 || target >= count) return;
-  if (Enemy* current = EnemyIn(enemies[target])) enemySide[target] = current->GetTargetIndex();
+  if (Enemy* current = FishOf(enemies[target])) enemySide[target] = current->GetTargetIndex();
   // Purging cannot remove the newcomer, which is alive, so it is still the last entry.
   const int entering = count - 1;
   if (enemySide[entering] > enemySide[target]) target = entering;
