@@ -46,19 +46,27 @@ void BuildMenu::Describe(TypeBuilder<BuildMenu>& type) {
   type.Operation("BuildLaserTower", &BuildMenu::BuildLaserTower);
 }
 
+const BuildMenu::KindFields BuildMenu::Kinds[4] = {
+    {TowerTypes::HarpoonTower, "_harpoonPrefab", &BuildMenu::_harpoonPrefab, nullptr, &BuildMenu::_harpoonTowerButton, nullptr, false},
+    {TowerTypes::HatchTower, "_hatchPrefab", &BuildMenu::_hatchPrefab, &BuildMenu::_enableHatchTowers, &BuildMenu::_hatchTowerButton, "TowerText2", false},
+    {TowerTypes::LaserTower, "_laserPrefab", &BuildMenu::_laserPrefab, &BuildMenu::_enableLaserTowers, &BuildMenu::_laserTowerButton, "TowerText3", true},
+    {TowerTypes::TeslaTower, "_teslaPrefab", &BuildMenu::_teslaPrefab, &BuildMenu::_enableTeslaTowers, &BuildMenu::_teslaTowerButton, "TowerText4", false},
+};
+
+bool BuildMenu::Has(const KindFields& fields) const {
+  return (!fields.enabled || this->*fields.enabled) && static_cast<bool>(this->*fields.prefab);
+}
+
 // The set-up runs at creation, not before the first tick: the panel is hidden from the start, so
 // its first tick would come only after the first Open() and would offer the level's kinds again
 // whatever the money. Showing the panel creates it, before Open() sets the buttons.
 void BuildMenu::OnCreate() {
-  const bool hatch = Has(_enableHatchTowers, _hatchPrefab);
-  const bool laser = Has(_enableLaserTowers, _laserPrefab);
-  const bool tesla = Has(_enableTeslaTowers, _teslaPrefab);
-  if (UIButton* button = _hatchTowerButton.Get()) button->SetInteractable(hatch);
-  if (UIButton* button = _laserTowerButton.Get()) button->SetInteractable(laser);
-  if (UIButton* button = _teslaTowerButton.Get()) button->SetInteractable(tesla);
-  SetLocked("TowerText2", hatch);
-  SetLocked("TowerText3", laser);
-  SetLocked("TowerText4", tesla);
+  for (const KindFields& fields : Kinds) {
+    if (!fields.enabled) continue;
+    const bool offered = Has(fields);
+    if (UIButton* button = (this->*fields.button).Get()) button->SetInteractable(offered);
+    SetLocked(fields.lockText, offered);
+  }
 }
 
 // The lock stands over a kind the level does not offer and nowhere else, so one menu serves
@@ -84,10 +92,9 @@ void BuildMenu::Open(Grid* tile) {
   Log::Info(tile->OnLeft() ? "Menu open on left." : "Menu open on right.");
   tile->StartAnim();
 
-  Offer(_harpoonTowerButton.Get(), TowerTypes::HarpoonTower, static_cast<bool>(_harpoonPrefab));
-  Offer(_hatchTowerButton.Get(), TowerTypes::HatchTower, Has(_enableHatchTowers, _hatchPrefab));
-  Offer(_teslaTowerButton.Get(), TowerTypes::TeslaTower, Has(_enableTeslaTowers, _teslaPrefab));
-  Offer(_laserTowerButton.Get(), TowerTypes::LaserTower, tile->IsPaired() && Has(_enableLaserTowers, _laserPrefab));
+  for (const KindFields& fields : Kinds) {
+    Offer((this->*fields.button).Get(), fields.kind, Has(fields) && (!fields.builtInPairs || tile->IsPaired()));
+  }
   _gridTemp = tile;
 }
 

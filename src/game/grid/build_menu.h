@@ -34,10 +34,7 @@ class BuildMenu : public Behaviour {
 
   // The four tower templates with their field names and the kind each must build (for the lint).
   template <class Visit> void ForEachTowerTemplate(Visit visit) const {
-    visit("_harpoonPrefab", _harpoonPrefab, TowerTypes::HarpoonTower);
-    visit("_hatchPrefab", _hatchPrefab, TowerTypes::HatchTower);
-    visit("_laserPrefab", _laserPrefab, TowerTypes::LaserTower);
-    visit("_teslaPrefab", _teslaPrefab, TowerTypes::TeslaTower);
+    for (const KindFields& fields : Kinds) visit(fields.prefabField, this->*fields.prefab, fields.kind);
   }
 
   void Open(Grid* tile);
@@ -59,6 +56,21 @@ class BuildMenu : public Behaviour {
   void OnCreate() override;
 
  private:
+  // What the menu's data holds for one kind: its tower, whether the level offers it, its button
+  // and the lock over its name.
+  struct KindFields {
+    TowerTypes kind;
+    const char* prefabField;
+    TemplateRef BuildMenu::*prefab;
+    bool BuildMenu::*enabled;       // null: every level offers the kind, and it is never locked
+    Ref<UIButton> BuildMenu::*button;
+    const char* lockText;           // the child whose picture is the lock
+    bool builtInPairs;              // offered only on a tile with a free partner
+  };
+  static const KindFields Kinds[4];
+
+  // The level has the kind and its tower exists in the data.
+  bool Has(const KindFields& fields) const;
   void SetLocked(const std::string& textName, bool ifEnabled);
   void EnabledVisuals(int tower);
   void DisabledVisuals(int tower);
@@ -67,8 +79,6 @@ class BuildMenu : public Behaviour {
   void BasicTowerBuild(const TemplateRef& source, TowerTypes kind);
   Entity* Place(const TemplateRef& source, const Grid& tile, float raise);
   TileController* Controller();
-  // A kind is offered only when the level has it and its tower exists in the data.
-  bool Has(bool enabled, const TemplateRef& source) const { return enabled && source; }
 
   TemplateRef _harpoonPrefab;
   TemplateRef _hatchPrefab;
