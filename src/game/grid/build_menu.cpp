@@ -3,9 +3,9 @@
 #include "engine/core/entity.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
-#include "engine/ui/ui_rect.h"
 #include "game/audio/music_controller.h"
 #include "game/grid/grid.h"
+#include "game/grid/menu_panel.h"
 #include "game/grid/picture_labels.h"
 #include "game/grid/tile_controller.h"
 #include "game/shared/found_once.h"
@@ -82,14 +82,8 @@ void BuildMenu::SetLocked(const std::string& textName, bool ifEnabled) {
 TileController* BuildMenu::Controller() { return FoundInScene(*this, _gridUI); }
 
 void BuildMenu::Open(Grid* tile) {
-  GetEntity()->SetActive(true);
+  OpenPanelBeside(*GetEntity(), *tile, PanelInset, PanelWidth);
   Controller();
-  if (UIRect* rect = GetEntity()->GetBehaviour<UIRect>()) {
-    rect->SetAnchor(tile->OnLeft() ? HorizontalAnchor::Right : HorizontalAnchor::Left);
-    rect->SetInset({PanelInset, rect->GetInset().y});
-    rect->SetSize({PanelWidth, rect->GetSize().y});
-  }
-  Log::Info(tile->OnLeft() ? "Menu open on left." : "Menu open on right.");
   tile->StartAnim();
 
   for (const KindFields& fields : Kinds) {

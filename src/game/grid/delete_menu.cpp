@@ -5,9 +5,9 @@
 #include "engine/core/entity.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
-#include "engine/ui/ui_rect.h"
 #include "game/audio/music_controller.h"
 #include "game/grid/grid.h"
+#include "game/grid/menu_panel.h"
 #include "game/grid/picture_labels.h"
 #include "game/grid/tile_controller.h"
 #include "game/shared/found_once.h"
@@ -74,13 +74,7 @@ const Sprite* DeleteMenu::At(const std::vector<SpriteRef>& sprites, int slot) {
 }
 
 void DeleteMenu::Open(Grid* tile) {
-  GetEntity()->SetActive(true);
-  if (UIRect* rect = GetEntity()->GetBehaviour<UIRect>()) {
-    rect->SetAnchor(tile->OnLeft() ? HorizontalAnchor::Right : HorizontalAnchor::Left);
-    rect->SetInset({PanelInset, rect->GetInset().y});
-    rect->SetSize({PanelWidth, rect->GetSize().y});
-  }
-  Log::Info(tile->OnLeft() ? "Menu open on left." : "Menu open on right.");
+  OpenPanelBeside(*GetEntity(), *tile, PanelInset, PanelWidth);
   _gridTemp = tile;
   // An empty tile, or a tower of no kind, leaves the pictures and the refund as they were.
   if (const TowerKind* tower = tile->Tower()) ShowKind(*tile, tower->Price());
