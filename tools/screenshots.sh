@@ -6,7 +6,7 @@ set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 game="$root/build/tidewatch"
 out="$root/build/screenshots"
-sizes=${SIZES:-"1280x720 2400x1080"}
+sizes=${SIZES:-"1280x720 2400x1080 1024x768"}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
