@@ -40,6 +40,9 @@ void LintEngineRanges(const Template& prototype, bool isScene, DataErrors& error
     for (const UIRect* rect : entity.GetBehaviours<UIRect>()) RequireAtLeast(lint, *rect, "_size", 0, "a width and a height");
     // A glyph atlas is made for each size: beyond the canvas's height no text fits, and the atlas
     // of such a size would be huge.
+    for (const UIImage* image : entity.GetBehaviours<UIImage>()) {
+      RequireWithin(lint, *image, "_quarterTurns", 0, 3, "quarter turns clockwise");
+    }
     for (const UILabel* label : entity.GetBehaviours<UILabel>()) {
       RequireWithin(lint, *label, "_fontSize", 1, 1080, "a size in reference pixels");
     }
