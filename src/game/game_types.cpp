@@ -38,6 +38,7 @@
 #include "game/level/grid_ui.h"
 #include "game/level/level_lint.h"
 #include "game/level/safe_area_lint.h"
+#include "game/maps/map_lint.h"
 #include "game/towers/hatch.h"
 #include "game/towers/hatch_tower.h"
 #include "game/towers/laser_piece.h"
@@ -67,6 +68,8 @@ void RegisterGameTypes() {
   TypeRegistry::Add<DeleteMenu>();
   LintRules::Add(LintTiles);
   LintRules::Add(LintTileMenus);
+  // The levels drawn as maps: each scene still matches its map.
+  LintRules::AddFileRule(LintLevelMaps);
 
   // Enemies and waves.
   TypeRegistry::Add<Route>();

@@ -628,6 +628,7 @@ DataErrors LevelData::LintAll() {
       if (!onTemplates.contains({error.entityPath, error.behaviour, error.field, error.message})) errors.push_back(std::move(error));
     }
   }
+  LintRules::RunFileRules(_catalog, errors);
   return errors;
 }
 

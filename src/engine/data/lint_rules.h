@@ -8,6 +8,7 @@
 
 namespace tw {
 
+class DataCatalog;
 class Template;
 
 // Checks that go beyond the shape of the data: what a game's behaviours assume of the scenes and
@@ -23,6 +24,12 @@ class LintRules {
   static void Run(const Template& prototype, bool isScene, DataErrors& errors);
   static void Reset();
 
+  // Checks of files the loader does not read (a level's map against its scene), run once a lint
+  // over the data folders in force.
+  using FileRule = std::function<void(const DataCatalog& catalog, DataErrors& errors)>;
+  static void AddFileRule(FileRule rule);
+  static void RunFileRules(const DataCatalog& catalog, DataErrors& errors);
+
   // The scene names of the build order of the data being linted, for rules that check that a
   // scene the game loads by name is there. Set by the lint before it runs the rules.
   static const std::vector<std::string>& BuildOrder() { return _buildOrder; }
@@ -30,6 +37,7 @@ class LintRules {
 
  private:
   static std::vector<Rule> _rules;
+  static std::vector<FileRule> _fileRules;
   static std::vector<std::string> _buildOrder;
 };
 
