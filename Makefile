@@ -3,7 +3,7 @@
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: run test test-sanitized fuzz build build-sanitized configure deps bench screenshots clean
+.PHONY: run test test-sanitized fuzz build build-sanitized configure deps bench screenshots maps clean
 
 deps:
 	@bash tools/install-deps.sh
@@ -23,6 +23,11 @@ build-sanitized: deps
 run: configure
 	@cmake --build --preset default --target tidewatch -j $(JOBS)
 	./build/tidewatch $(ARGS)
+
+# Every level drawn as a map (data/maps/NAME.tmj) made into its scene again (docs/levels.md).
+maps: configure
+	@cmake --build --preset default --target tidewatch_map -j $(JOBS)
+	@for map in data/maps/*.tmj; do ./build/tools/level_map/tidewatch_map "$$map" || exit 1; done
 
 test: build
 	ctest --preset default -j $(JOBS)

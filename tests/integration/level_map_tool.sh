@@ -16,7 +16,7 @@ fail() { echo "level_map_tool: $*"; exit 1; }
 
 # A base drawn as a rectangle: exit 1, the map's file and the object named, the scene untouched.
 cp "$work/scenes/Pond.json" "$work/before.json"
-sed 's/"point": true,/"point": false,/' "$work/maps/Pond.tmj" > "$work/maps/Bad.tmj"
+sed 's/"point": *true/"point":false/' "$work/maps/Pond.tmj" > "$work/maps/Bad.tmj"
 cp "$work/maps/Pond.level.json" "$work/maps/Bad.level.json"
 if "$tool" "$work/maps/Bad.tmj" --out "$work/scenes/Pond.json" > "$work/out.txt" 2>&1; then fail "the tool took a base drawn as a rectangle"; fi
 grep -q "Bad.tmj: layer 'Objects': object 'Base' (id 3): expected a point" "$work/out.txt" || { cat "$work/out.txt"; fail "no error naming the map, layer and object"; }

@@ -38,7 +38,7 @@ void WriteText(const fs::path& file, const std::string& text) {
 }
 
 class LevelMapTest : public ::testing::Test {
- protected:
+ public:  // the bad-map cases below spoil the map through these
   void SetUp() override {
     _dir = fs::temp_directory_path() / ("tidewatch_level_map_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -208,6 +208,7 @@ TEST_F(LevelMapTest, ABadMapNamesItsFileTheLayerOrObjectAndWhatWasExpected) {
       lines += error.Format() + "\n";
       found = found || error.Format().find(c.expected) != std::string::npos;
       EXPECT_EQ(error.file, MapFile().string()) << c.what;
+      EXPECT_GT(error.line, 0) << c.what << ": " << error.Format();
     }
     EXPECT_TRUE(found) << c.what << ": expected a line with\n  " << c.expected << "\ngot\n" << lines;
   }
@@ -249,14 +250,14 @@ TEST_F(LevelMapTest, TheLintFindsASceneEditedAwayFromItsMap) {
     std::string entity, behaviour, field;
   };
   const std::vector<Case> cases = {
-      {R"("Tile -6,1","position":[-6,1],"overrides":{"":{"Grid":{"_roadSouth":true)", R"("Tile -6,1","position":[-6,1],"overrides":{"":{"Grid":{"_roadSouth":false)",
+      {R"("Tile -6,1", "position": [-6, 1], "overrides": {"": {"Grid": {"_roadSouth": true)", R"("Tile -6,1", "position": [-6, 1], "overrides": {"": {"Grid": {"_roadSouth": false)",
        "Tiles/Tile -6,1", "Grid", "_roadSouth"},
-      {R"("_roadWest":true,"_pairedGrid":["Tiles/Tile 2,-1"])", R"("_roadWest":true,"_pairedGrid":["Tiles/Tile 2,-1","Tiles/Tile 3,-4"])",
+      {R"("_roadWest": true, "_pairedGrid": ["Tiles/Tile 2,-1"])", R"("_roadWest": true, "_pairedGrid": ["Tiles/Tile 2,-1", "Tiles/Tile 3,-4"])",
        "Tiles/Tile 4,-1", "Grid", "_pairedGrid"},
-      {R"("_roadNorth":true,"_roadEast":true)", R"("_roadNorth":true,"_roadEast":true,"_roadWest":true)", "Tiles/Tile 2,-1", "Grid", "_roadWest"},
-      {R"({"name":"Bend 2","position":[3,-3]})", R"({"name":"Bend 2","position":[3,-2]})", "Route/Bend 2", "", "position"},
-      {R"("Tile 3,-4","position":[3,-4])", R"("Tile 3,-4","position":[3,-5])", "Tiles/Tile 3,-4", "", "position"},
-      {R"("Route/Bend 2","Route/End")", R"("Route/End","Route/Bend 2")", "Route", "Route", "_waypoints"},
+      {R"("_roadNorth": true, "_roadEast": true)", R"("_roadNorth": true, "_roadEast": true, "_roadWest": true)", "Tiles/Tile 2,-1", "Grid", "_roadWest"},
+      {R"({"name": "Bend 2", "position": [3, -3]})", R"({"name": "Bend 2", "position": [3, -2]})", "Route/Bend 2", "", "position"},
+      {R"("Tile 3,-4", "position": [3, -4])", R"("Tile 3,-4", "position": [3, -5])", "Tiles/Tile 3,-4", "", "position"},
+      {R"("Route/Bend 2", "Route/End")", R"("Route/End", "Route/Bend 2")", "Route", "Route", "_waypoints"},
   };
   for (const Case& c : cases) {
     std::string edited = scene;
@@ -278,8 +279,8 @@ TEST_F(LevelMapTest, TheLintFindsASceneEditedAwayFromItsMap) {
 
   // A tile taken out, or one added by hand.
   std::string edited = scene;
-  const std::size_t tile = edited.find(R"({"template":"BuildTile","name":"Tile 3,-4")");
-  edited.replace(tile, edited.find('\n', tile) - tile, R"({"template":"BuildTile","name":"Tile 5,2","position":[5,2]})");
+  const std::size_t tile = edited.find(R"({"template": "BuildTile", "name": "Tile 3,-4")");
+  edited.replace(tile, edited.find('\n', tile) - tile, R"({"template": "BuildTile", "name": "Tile 5,2", "position": [5, 2]})");
   WriteText(sceneFile, edited);
   errors.clear();
   LintLevelMaps(DataCatalog({_dir}), errors);

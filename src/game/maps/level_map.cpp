@@ -133,6 +133,7 @@ class MapReader {
 
   std::vector<Cell> _channelCells;
   std::vector<Cell> _tileCells;
+  const Json* _layers = nullptr;
   const Json* _channelLayer = nullptr;
   const Json* _tilesLayer = nullptr;
   std::vector<RouteObject> _routes;
@@ -548,7 +549,9 @@ void MapReader::ReadLayers(const Json& layers, const std::string& group) {
         continue;
       }
       Properties(*_map, layer, where, {"guide"});
-      ReadLayers(layer.value("layers", Json::array()), name);
+      static const Json none = Json::array();
+      const auto inside = layer.find("layers");
+      ReadLayers(inside == layer.end() ? none : *inside, name);  // by reference: errors keep their places
     } else if (type == "tilelayer") {
       if (group.empty() && name == "Channel") {
         _channelLayer = &layer;
@@ -574,9 +577,9 @@ void MapReader::ReadLayers(const Json& layers, const std::string& group) {
 }
 
 void MapReader::MakeTiles() {
-  if (!_channelLayer) FileError(_map->File(), "layers", "expected a tile layer named 'Channel': the squares the fish swim");
+  if (!_channelLayer) Error(*_map, *_layers, "layers", "expected a tile layer named 'Channel': the squares the fish swim");
   if (!_tilesLayer) {
-    FileError(_map->File(), "layers", "expected a tile layer named 'Tiles': the buildable tiles");
+    Error(*_map, *_layers, "layers", "expected a tile layer named 'Tiles': the buildable tiles");
     return;
   }
   std::set<std::pair<int, int>> channel;
@@ -641,7 +644,10 @@ void MapReader::MakeRoutes() {
     }
     owner->start = std::move(start.entity);
   }
-  if (_routes.empty()) FileError(_map->File(), "objects", "expected a polyline object of type 'route': the fish need a way in");
+  // A route object refused above has said so already.
+  if (_routes.empty() && _out.errors.empty()) {
+    Error(*_map, *_layers, "layers", "expected a polyline object of type 'route' on an object layer: the fish need a way in");
+  }
   for (RouteObject& route : _routes) {
     OrderedJson entity;
     entity["name"] = route.name;
@@ -734,10 +740,19 @@ LevelMapOutput MapReader::Run() {
   }
   if (!ReadMapHeader()) return std::move(_out);
   ReadTilesets();
-  ReadLayers(_map->Root().value("layers", Json::array()), "");
+  // Without its tiles every cell would be an error of its own: one line says it all.
+  if (!_out.errors.empty()) return std::move(_out);
+  const auto layers = _map->Root().find("layers");
+  if (layers == _map->Root().end()) {
+    FileError(_map->File(), "layers", "missing: expected the map's layers");
+    return std::move(_out);
+  }
+  _layers = &*layers;
+  ReadLayers(*layers, "");  // by reference: errors keep their places in the file
   MakeTiles();
   MakeRoutes();
-  ReadDescription();
+  // The description is held to the roots the map makes, which a broken map does not all make.
+  if (_out.errors.empty()) ReadDescription();
   return std::move(_out);
 }
 
@@ -753,17 +768,42 @@ LevelMapOutput BuildSceneFromMap(const std::filesystem::path& mapFile) { return 
 
 namespace {
 
+// One value on one line, spaced as the hand-written data files are: {"name": "Water 1", "scale": 2}.
+void WriteValue(const OrderedJson& value, std::string& out) {
+  if (value.is_object()) {
+    out += '{';
+    bool first = true;
+    for (const auto& [key, member] : value.items()) {
+      if (!first) out += ", ";
+      first = false;
+      out += OrderedJson(key).dump() + ": ";
+      WriteValue(member, out);
+    }
+    out += '}';
+  } else if (value.is_array()) {
+    out += '[';
+    for (std::size_t i = 0; i < value.size(); ++i) {
+      if (i) out += ", ";
+      WriteValue(value[i], out);
+    }
+    out += ']';
+  } else {
+    out += value.dump();
+  }
+}
+
 void WriteEntity(const OrderedJson& entity, const std::string& indent, std::string& out) {
   const auto children = entity.find("children");
+  out += indent;
   if (children == entity.end() || !children->is_array() || children->empty()) {
-    out += indent + entity.dump();
+    WriteValue(entity, out);
     return;
   }
   OrderedJson head = entity;
   head.erase("children");
-  std::string text = head.dump();
-  text.pop_back();  // the closing brace: the children follow
-  out += indent + text + ",\"children\":[\n";
+  WriteValue(head, out);
+  out.pop_back();  // the closing brace: the children follow, one a line
+  out += ", \"children\": [\n";
   for (std::size_t i = 0; i < children->size(); ++i) {
     WriteEntity((*children)[i], indent + "  ", out);
     out += i + 1 < children->size() ? ",\n" : "\n";
@@ -774,7 +814,7 @@ void WriteEntity(const OrderedJson& entity, const std::string& indent, std::stri
 }  // namespace
 
 std::string FormatScene(const OrderedJson& scene) {
-  std::string out = "{\"entities\":[\n";
+  std::string out = "{\"entities\": [\n";
   const OrderedJson& entities = scene.at("entities");
   for (std::size_t i = 0; i < entities.size(); ++i) {
     WriteEntity(entities[i], "  ", out);
