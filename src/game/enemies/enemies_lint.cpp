@@ -16,6 +16,7 @@
 #include "game/enemies/enemy.h"
 #include "game/enemies/explosion_destroy.h"
 #include "game/enemies/fish_goal.h"
+#include "game/enemies/reward_pop.h"
 #include "game/enemies/route.h"
 #include "game/enemies/wave.h"
 #include "game/enemies/wave_counter.h"
@@ -168,6 +169,8 @@ void LintEnemy(Linter& lint, const Enemy& enemy) {
                                              "the effect would stay where the fish reached the base", true);
   lint.RequireTemplateWith<ExplosionDestroy>(enemy, "damagePrefab", enemy.DamagePrefab(),
                                              "every hit would leave its splash behind for good", true);
+  lint.RequireTemplateWith<RewardPop>(enemy, "_rewardPrefab", enemy.RewardPrefab(),
+                                      "the kill could not say what it paid, and the pop would stay for good", true);
   if (!entity.CompareTag("Enemy")) {
     lint.Error(enemy, "", "the enemy's entity must be tagged \"Enemy\" (it is \"" + entity.Tag() + "\"), or no tower or hatch sees it");
   }

@@ -13,6 +13,7 @@
 #include "game/grid/build_menu.h"
 #include "game/grid/delete_menu.h"
 #include "game/grid/grid.h"
+#include "game/grid/range_preview.h"
 #include "game/towers/paired_tower.h"
 #include "game/towers/tower_kind.h"
 #include "game/towers/tower_price_book.h"
@@ -183,6 +184,8 @@ void LintTileMenus(const Template& prototype, bool isScene, DataErrors& errors) 
           return tower && tower->Kind() == kind;
         });
       });
+      lint.RequireTemplateWith<RangePreview>(*menu, "_rangePreviewPrefab", menu->RangePreviewPrefab(),
+                                             "a pressed kind's range could not be shown on the tile", true);
     }
     for (const DeleteMenu* menu : entity.GetBehaviours<DeleteMenu>()) {
       for (const char* field : {"_sellSprite", "_upgradeEnabled", "_upgradeDisabled"}) {
