@@ -39,7 +39,17 @@ screenshot level_select.png
 quit
 SCRIPT
 
-cat > "$work/level1.txt" <<'SCRIPT'
+# The harpoon button's centre as a world point at WxH: the build menu stands at the right edge,
+# middle, the button 405 and 687 reference pixels in from the right and bottom, and a world unit is
+# 100 reference pixels about the centre.
+harpoon_button() {
+  echo "$1" | awk -Fx '{ s = $1 / 1920; if ($2 / 1080 < s) s = $2 / 1080;
+    printf "%.3f %.3f %.3f", ($1 / 2 - 405 * s) / (100 * s), (687 * s - $2 / 2) / (100 * s), (837 * s - $2 / 2) / (100 * s) }'
+}
+
+level1_script() {
+  set -- $(harpoon_button "$1")
+  cat <<SCRIPT
 ticks 2
 screenshot level1_transition.png
 click LevelInterface/Transition/TapCatcher
@@ -49,6 +59,11 @@ tap -2 1
 ticks 2
 wait 0.3
 screenshot level1_build_menu.png
+down $1 $2
+ticks 2
+screenshot level1_build_range.png
+move $1 $3
+up
 click LevelInterface/BuildMenu/HarpoonButton
 ticks 2
 tap -4 0
@@ -64,6 +79,7 @@ wait 0.3
 screenshot level1_encyclopedia.png
 quit
 SCRIPT
+}
 
 cat > "$work/level1_end.txt" <<'SCRIPT'
 ticks 2
@@ -87,6 +103,7 @@ SCRIPT
 
 for size in $sizes; do
   mkdir -p "$out/$size"
+  level1_script "$size" > "$work/level1.txt"
   for script in front level1 level1_end; do
     scene=""
     [ "$script" = front ] || scene="--scene Level1"
