@@ -1,7 +1,8 @@
 #!/bin/sh
 # Pictures of the game as a player meets it, at a 16:9 screen and a 20:9 phone, taken headless:
-# the front end, a level in play with its build menu, the pause menu's encyclopedia and the end
-# panel. Written to build/screenshots/WxH/; look at them before calling a visible change done.
+# the front end, a level in play with its build menu (and a harpoon tower's range while its button
+# is held), the pause menu's encyclopedia, the end panel, and the endless level in play with
+# wounded fish. Written to build/screenshots/WxH/; look at them before calling a visible change done.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 game="$root/build/tidewatch"
@@ -101,12 +102,31 @@ screenshot level1_end.png
 quit
 SCRIPT
 
+# The endless level in play with a tesla tower by the channel: wounded fish carry their bars, and
+# at 14.4 s the tesla's pulse glances off the pufferfish's armour and its shield flashes.
+cat > "$work/endless.txt" <<'SCRIPT'
+ticks 2
+click LevelInterface/Transition/TapCatcher
+wait 0.5
+tap -6 -1
+ticks 2
+click LevelInterface/BuildMenu/TeslaButton
+ticks 2
+click LevelInterface/PauseButton
+wait 14.4
+screenshot endless_play.png
+quit
+SCRIPT
+
 for size in $sizes; do
   mkdir -p "$out/$size"
   level1_script "$size" > "$work/level1.txt"
-  for script in front level1 level1_end; do
-    scene=""
-    [ "$script" = front ] || scene="--scene Level1"
+  for script in front level1 level1_end endless; do
+    case $script in
+      front) scene="" ;;
+      endless) scene="--scene Endless" ;;
+      *) scene="--scene Level1" ;;
+    esac
     settings="$work/settings-$size-$script.json"
     (cd "$out/$size" && "$game" --headless --dt 0.02 --size "$size" $scene --settings "$settings" \
        --script "$work/$script.txt" > "$work/$script-$size.log" 2>&1) ||
