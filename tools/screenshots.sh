@@ -40,12 +40,12 @@ screenshot level_select.png
 quit
 SCRIPT
 
-# The harpoon button's centre as a world point at WxH: the build menu stands at the right edge,
-# middle, the button 405 and 687 reference pixels in from the right and bottom, and a world unit is
-# 100 reference pixels about the centre.
+# The harpoon button's centre as a world point at WxH, and a point of the panel above it: the
+# build menu stands at the right edge, the button's centre 405 reference pixels in from it and 147
+# above the middle, and a world unit is 100 reference pixels about the centre.
 harpoon_button() {
   echo "$1" | awk -Fx '{ s = $1 / 1920; if ($2 / 1080 < s) s = $2 / 1080;
-    printf "%.3f %.3f %.3f", ($1 / 2 - 405 * s) / (100 * s), (687 * s - $2 / 2) / (100 * s), (837 * s - $2 / 2) / (100 * s) }'
+    printf "%.3f 1.47 2.97", ($1 / 2 - 405 * s) / (100 * s) }'
 }
 
 level1_script() {

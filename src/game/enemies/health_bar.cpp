@@ -17,6 +17,7 @@ void HealthBar::Describe(TypeBuilder<HealthBar>& type) {
   type.Field("_fill", &HealthBar::_fill);
   type.Field("_height", &HealthBar::_height);
   type.Field("_fullColor", &HealthBar::_fullColor);
+  type.Field("_midColor", &HealthBar::_midColor);
   type.Field("_lowColor", &HealthBar::_lowColor);
   type.StateField("_fraction", &HealthBar::_fraction);
 }
@@ -32,7 +33,7 @@ void HealthBar::Show(int hitPoints, int fullHitPoints) {
     Entity& fillEntity = *fill->GetEntity();
     const Vec3 scale = fillEntity.LocalScale();
     fillEntity.SetLocalScale({_fraction, scale.y, scale.z});
-    fill->SetColor(Blend(_lowColor, _fullColor, _fraction));
+    fill->SetColor(_fraction < 0.5f ? Blend(_lowColor, _midColor, 2 * _fraction) : Blend(_midColor, _fullColor, 2 * _fraction - 1));
   }
   StandUprightAbove(bar, _height);
 }
