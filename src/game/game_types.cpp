@@ -57,7 +57,7 @@ void RegisterGameTypes() {
   TypeRegistry::Add<BarPanel>();
   TypeRegistry::Add<Base>();
   LintRules::Add(LintLevelControllers);
-  LintRules::Add(LintResourceBarsAndBases);
+  LintRules::Add(LintBases);
 
   // Tiles and construction.
   TypeRegistry::Add<Grid>();

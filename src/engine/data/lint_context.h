@@ -13,6 +13,7 @@ namespace tw {
 
 class Behaviour;
 class Entity;
+struct FieldInfo;
 
 // What a lint rule needs to walk one scene or template and report what it finds there, with the
 // entity paths written as the level data writes them.
@@ -36,10 +37,14 @@ class LintContext {
   Entity* Referenced(const Behaviour& behaviour, std::string_view field) const;
 
   void Error(const Behaviour& behaviour, std::string field, std::string message) const;
+  // An error on a field, placed where the file writes its value (the loader's own errors are
+  // placed so); nowhere for a field the file leaves unwritten.
+  void ErrorAt(const Behaviour& behaviour, const FieldInfo& field, std::string message) const;
   // True when the field is set; otherwise one "must be set" error.
   bool RequireSet(const Behaviour& behaviour, std::string_view field) const;
 
-  // A template field whose user copies the template and relies on behaviour T on the copy's root:
+  // A template field whose user copies the template and relies on behaviour T on the copy's root
+  // (where T is known when the field is described, Carrying<T> on the field says so instead):
   // true when it names a loaded template that carries one; otherwise one error that names the
   // template and says what goes wrong without it (`why`). Unset, it is a "must be set" error,
   // unless the user does without (`mayBeUnset`). `needed` names T where it is not a behaviour

@@ -132,7 +132,6 @@ void LintTiles(const Template& prototype, bool isScene, DataErrors& errors) {
   const std::vector<Leg> legs = isScene ? RouteLegs(lint) : std::vector<Leg>{};
   lint.ForEachEntity([&](Entity& entity) {
     for (const Grid* tile : entity.GetBehaviours<Grid>()) {
-      lint.RequireSet(*tile, "_mySprite");
       if (!legs.empty()) LintTileAgainstRoutes(lint, *tile, legs);
       const auto& partners = tile->PairedGrids();
       for (std::size_t i = 0; i < partners.size(); ++i) {

@@ -11,8 +11,9 @@ namespace tw::game {
 void Projectile::Describe(TypeBuilder<Projectile>& type) {
   type.StateField("target", &Projectile::target);
   type.StateField("_direction", &Projectile::_direction);
-  type.Field("_speed", &Projectile::_speed);
-  type.Field("_damage", &Projectile::_damage);
+  // A harpoon of no speed never arrives; one that flies backwards never either.
+  type.Field("_speed", &Projectile::_speed, Above{0, "world units a second"});
+  type.Field("_damage", &Projectile::_damage, AtLeast{0, "the damage of one hit"});
   type.StateField("_launched", &Projectile::_launched);
 }
 
