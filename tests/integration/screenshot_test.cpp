@@ -66,12 +66,14 @@ class Picture {
   SDL_Surface* _surface = nullptr;
 };
 
-// The scene: a tile tinted magenta-ish, three units across, at (2, 1); a yellow label near the
-// top left; the default dark sea behind.
+// The scene: a tile tinted magenta-ish, three units across, at (2, 1), and another beyond the 16:9
+// box's left edge; a yellow label near the top left; the default dark sea behind.
 constexpr const char* SceneJson = R"({
   "entities": [
     { "name": "Camera", "behaviours": [{ "type": "Camera" }] },
     { "name": "Tile", "position": [2, 1], "scale": 3,
+      "behaviours": [{ "type": "SpriteRenderer", "_sprite": "showcase/tile", "_color": [1, 0.5, 1] }] },
+    { "name": "Far Tile", "position": [-11, 0],
       "behaviours": [{ "type": "SpriteRenderer", "_sprite": "showcase/tile", "_color": [1, 0.5, 1] }] },
     { "name": "UI", "behaviours": [{ "type": "UIRect", "_size": [1920, 1080] }],
       "children": [{ "name": "Title",
@@ -115,7 +117,7 @@ class ScreenshotTest : public tw::testing::EngineTest {
 
 };
 
-TEST_F(ScreenshotTest, TheFrameShowsTheSpriteWhereTheCameraPutsItTheLabelAndBlackBars) {
+TEST_F(ScreenshotTest, TheFrameShowsTheSpriteWhereTheCameraPutsItTheLabelAndMoreSeaOnTheLongSide) {
   const fs::path shot = _dir / "shot.png";
   std::string trace;
   ASSERT_EQ(Run("ticks 2\nscreenshot " + shot.string() + "\n", "1600x720", &trace), 0) << trace;
@@ -124,7 +126,7 @@ TEST_F(ScreenshotTest, TheFrameShowsTheSpriteWhereTheCameraPutsItTheLabelAndBlac
   ASSERT_EQ(picture.Width(), 1600);
   ASSERT_EQ(picture.Height(), 720);
 
-  // 720 pixels show 10.8 world units; the 16:9 view is 1280 wide, so the bars are 160 each.
+  // 720 pixels show 10.8 world units; the 16:9 box is 1280 wide and centred, 160 from each side.
   const double perUnit = 720 / 10.8;
   const auto screen = [&](double x, double y) {
     return std::pair<int, int>(static_cast<int>(160 + (x + 9.6) * perUnit), static_cast<int>((5.4 - y) * perUnit));
@@ -147,11 +149,14 @@ TEST_F(ScreenshotTest, TheFrameShowsTheSpriteWhereTheCameraPutsItTheLabelAndBlac
   EXPECT_GT(picture.Count({255, 255, 0}, 40, left, top, right, bottom), 300);
   EXPECT_EQ(picture.Count({255, 255, 0}, 40, right + 4, 0, 1440, bottom + 20), 0);
 
-  const std::pair<int, int> bars[] = {{5, 5}, {159, 360}, {1440, 360}, {1599, 719}};
-  for (const auto& [x, y] : bars) {
-    EXPECT_TRUE(Near(picture.At(x, y), {0, 0, 0}, 0)) << "bar pixel " << x << "," << y << " is " << picture.At(x, y);
+  // No bars: the sea reaches every edge, and the world goes on beyond the box's sides.
+  const std::pair<int, int> outside[] = {{5, 5}, {159, 200}, {1440, 360}, {1599, 719}};
+  for (const auto& [x, y] : outside) {
+    EXPECT_TRUE(Near(picture.At(x, y), sea, 2)) << "pixel " << x << "," << y << " is " << picture.At(x, y);
   }
-  EXPECT_FALSE(Near(picture.At(161, 360), {0, 0, 0}, 4));
+  const auto [fx, fy] = screen(-11 - 0.15, 0 + 0.15);
+  EXPECT_LT(fx, 160);
+  EXPECT_TRUE(Near(picture.At(fx, fy), tinted, 12)) << "the tile beyond the box: " << picture.At(fx, fy);
 }
 
 TEST_F(ScreenshotTest, TilesLaidEdgeToEdgeMeetWithoutASeam) {

@@ -26,20 +26,6 @@ constexpr std::size_t PageBytesPerFrame = 2u << 20;
 
 Uint8 Channel(float value) { return static_cast<Uint8>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255)); }
 
-// The 16:9 part of the picture the world and the interface are drawn in; the rest is bars.
-SDL_Rect ViewRect(const DrawList& frame) {
-  const Vec2 topLeft = Camera::WorldToScreen(
-      {frame.viewCentre.x - frame.viewHalfHeight * Camera::Aspect, frame.viewCentre.y + frame.viewHalfHeight},
-      frame.viewCentre, frame.viewHalfHeight);
-  const Vec2 bottomRight = Camera::WorldToScreen(
-      {frame.viewCentre.x + frame.viewHalfHeight * Camera::Aspect, frame.viewCentre.y - frame.viewHalfHeight},
-      frame.viewCentre, frame.viewHalfHeight);
-  const int left = static_cast<int>(std::lround(topLeft.x));
-  const int top = static_cast<int>(std::lround(topLeft.y));
-  return {left, top, static_cast<int>(std::lround(bottomRight.x)) - left,
-          static_cast<int>(std::lround(bottomRight.y)) - top};
-}
-
 void SetDrawColor(SDL_Renderer* renderer, Color color) {
   SDL_SetRenderDrawColor(renderer, Channel(color.r), Channel(color.g), Channel(color.b), Channel(color.a));
 }
@@ -154,16 +140,13 @@ std::size_t SdlRenderDevice::TextureBytes() const {
 
 void SdlRenderDevice::Draw(const DrawList& frame) {
   _batch->ResetCounts();
-  SDL_RenderSetClipRect(_renderer, nullptr);
-  SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
-  SDL_RenderClear(_renderer);
-  const SDL_Rect view = ViewRect(frame);
+  // The whole picture is the view: a screen of any shape shows more of the world, never bars.
   // Opaque whatever the data says, so the picture (and a screenshot of it) never shows through.
+  SDL_RenderSetClipRect(_renderer, nullptr);
   Color clear = frame.clearColor;
   clear.a = 1;
   SetDrawColor(_renderer, clear);
-  SDL_RenderFillRect(_renderer, &view);
-  SDL_RenderSetClipRect(_renderer, &view);
+  SDL_RenderClear(_renderer);
   for (const DrawItem& item : frame.Items()) {
     switch (item.kind) {
       case DrawItem::Kind::WorldSprite: DrawWorldSprite(item, frame); break;
@@ -173,7 +156,6 @@ void SdlRenderDevice::Draw(const DrawList& frame) {
     if (!_batching) _batch->Flush();
   }
   _batch->Flush();
-  SDL_RenderSetClipRect(_renderer, nullptr);
   _cost.drawCalls = _batch->DrawCalls();
   _cost.textureSwitches = _batch->TextureSwitches();
 }
