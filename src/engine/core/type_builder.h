@@ -92,6 +92,7 @@ template <class T> class TypeBuilder {
  private:
   template <class V, class Owner, class Rule>
   static std::function<std::string(const Behaviour&)> RuleFor(V Owner::*member, const Rule& rule) {
+    static_assert(Rule::template Fits<V>, "the rule does not fit the field's type (field_rule.h says which fit)");
     if constexpr (requires(const nlohmann::json& value) { rule.Check(value); }) {
       return [member, rule](const Behaviour& b) { return rule.Check(FieldCodec<V>::Dump(static_cast<const T&>(b).*member)); };
     } else {
