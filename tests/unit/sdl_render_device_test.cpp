@@ -279,6 +279,55 @@ TEST_F(SdlRenderDeviceTest, TextIsAlignedInItsRectAndCentredVertically) {
   EXPECT_NEAR((widths[1].left + widths[1].right) / 2.0, 600, 4) << "not centred";
 }
 
+TEST_F(SdlRenderDeviceTest, AnInterfacePictureTurnedAQuarterStandsOnItsSideInItsRect) {
+  // The bar's red half on its left, green on its right; its rect is what the turned picture covers.
+  Open(1280, 720);
+  struct Case {
+    float degrees;
+    ScreenRect rect;
+    SDL_Point red, green;
+  };
+  const Case cases[] = {
+      {0, {400, 200, 200, 100}, {450, 250}, {550, 250}},
+      {90, {400, 200, 100, 200}, {450, 250}, {450, 350}},   // clockwise: red on top
+      {270, {400, 200, 100, 200}, {450, 350}, {450, 250}},  // anticlockwise: red below
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.degrees);
+    DrawItem item;
+    item.kind = DrawItem::Kind::ScreenSprite;
+    item.sprite = &_sprite;
+    item.rect = c.rect;
+    item.rotationDegrees = c.degrees;
+    DrawList frame;
+    frame.Add(item);
+    Draw(frame);
+    EXPECT_TRUE(Near(Pixel(c.red.x, c.red.y), Red)) << Pixel(c.red.x, c.red.y);
+    EXPECT_TRUE(Near(Pixel(c.green.x, c.green.y), Green)) << Pixel(c.green.x, c.green.y);
+    EXPECT_TRUE(Near(Pixel(static_cast<int>(c.rect.x + c.rect.width) + 10, 250), Blue)) << "drawn beyond its rect";
+  }
+}
+
+TEST_F(SdlRenderDeviceTest, ALineWiderThanItsRectIsDrawnSmallerInsideIt) {
+  // An endless counter and a fortune of money, each far wider at its size than its frame.
+  Open(1280, 720);
+  const SDL_Rect area{0, 100, 1280, 300};
+  for (const char* text : {"ENDLESS : 1000", "1000000", "Tidewatch"}) {
+    for (const TextAlign align : {TextAlign::Left, TextAlign::Centre, TextAlign::Right}) {
+      SCOPED_TRACE(std::string(text) + " aligned " + std::to_string(static_cast<int>(align)));
+      const ScreenRect rect{500, 200, 160, 80};
+      DrawList frame;
+      frame.Add(Text(text, rect, align, &_font));
+      Draw(frame);
+      const Box box = Find({255, 255, 0}, area);
+      ASSERT_FALSE(box.Empty()) << "the text was not drawn at all";
+      EXPECT_GE(box.left, 500);
+      EXPECT_LE(box.right, 660);
+      EXPECT_GT(box.right - box.left, 110) << "shrunk far more than it needed";
+    }
+  }
+}
+
 TEST_F(SdlRenderDeviceTest, AMissingImageOrFontIsLoggedOnceAndTheRestStillDraws) {
   Open(1280, 720);
   SpriteSheet gone{"lost", _dir / "no-such-sheet.png", 40, 20};

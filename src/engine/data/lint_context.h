@@ -43,18 +43,12 @@ class LintContext {
   // True when the field is set; otherwise one "must be set" error.
   bool RequireSet(const Behaviour& behaviour, std::string_view field) const;
 
-  // A template field whose user copies the template and relies on behaviour T on the copy's root
-  // (where T is known when the field is described, Carrying<T> on the field says so instead):
-  // true when it names a loaded template that carries one; otherwise one error that names the
-  // template and says what goes wrong without it (`why`). Unset, it is a "must be set" error,
-  // unless the user does without (`mayBeUnset`). `needed` names T where it is not a behaviour
-  // type of its own (a kind the grid asks towers for).
-  template <class T>
-  bool RequireTemplateWith(const Behaviour& user, std::string_view field, const TemplateRef& source,
-                           std::string_view why, bool mayBeUnset = false, std::string_view needed = T::TypeName) const {
-    return RequireTemplateCarrying(user, field, source, needed, why, mayBeUnset,
-                                   [](const Entity& root) { return root.GetBehaviour<T>() != nullptr; });
-  }
+  // A template field whose user copies the template and relies on what `carries` finds on the
+  // copy's root, decided as the rule runs (where the behaviour is known when the field is
+  // described, Carrying<T> on the field says so instead): true when it names a loaded template
+  // whose root passes; otherwise one error that names the template, what it lacks (`needed`) and
+  // what goes wrong without it (`why`). Unset, it is a "must be set" error, unless the user does
+  // without (`mayBeUnset`).
   bool RequireTemplateCarrying(const Behaviour& user, std::string_view field, const TemplateRef& source,
                                std::string_view needed, std::string_view why, bool mayBeUnset,
                                const std::function<bool(const Entity& root)>& carries) const;

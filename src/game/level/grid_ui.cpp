@@ -22,8 +22,8 @@
 #include "game/grid/build_menu.h"
 #include "game/grid/delete_menu.h"
 #include "game/grid/grid.h"
-#include "game/grid/tower_price_book.h"
-#include "game/level/purse.h"
+#include "game/shared/purse.h"
+#include "game/towers/tower_price_book.h"
 
 namespace tw::game {
 

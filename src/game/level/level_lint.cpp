@@ -8,6 +8,7 @@
 #include "engine/core/template.h"
 #include "engine/data/lint_context.h"
 #include "engine/physics/trigger_area.h"
+#include "game/frontend/frontend_lint.h"
 #include "game/frontend/level_manager.h"
 #include "game/grid/build_menu.h"
 #include "game/grid/delete_menu.h"
@@ -34,6 +35,10 @@ void LintLevelControllers(const Template& prototype, bool isScene, DataErrors& e
     if (entries < levels) {
       lint.Error(*controller, "_popCap",
                  "expected starting money for " + whose + ", got " + std::to_string(entries) + " entries");
+    }
+    if (isScene) {
+      RequireScene(lint, *controller, "", "Menu", "the level's menu buttons load");
+      RequireScene(lint, *controller, "", "LevelSelect", "the level's level-select buttons load");
     }
 
     const Entity* build = lint.Referenced(*controller, "_buildMenuObject");

@@ -15,6 +15,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/screen.h"
 #include "engine/render/sprite.h"
+#include "engine/render/text_fit.h"
 #include "engine/ui/font.h"
 
 namespace tw {
@@ -221,6 +222,17 @@ void SdlRenderDevice::DrawScreenSprite(const DrawItem& item) {
   if (item.color.a <= 0 || item.rect.width <= 0 || item.rect.height <= 0) return;
   QuadPlacement placement;
   placement.target = {item.rect.x, item.rect.y, item.rect.width, item.rect.height};
+  if (item.rotationDegrees != 0) {
+    // The rect is what the turned picture covers: the picture itself stands on its side when the
+    // turn is a quarter, and turns about the rect's centre.
+    const bool onItsSide = std::fmod(std::fabs(item.rotationDegrees), 180.0f) == 90.0f;
+    const float width = onItsSide ? item.rect.height : item.rect.width;
+    const float height = onItsSide ? item.rect.width : item.rect.height;
+    const Vec2 centre = item.rect.Centre();
+    placement.target = {centre.x - width / 2, centre.y - height / 2, width, height};
+    placement.degrees = item.rotationDegrees;
+    placement.pivot = {width / 2, height / 2};
+  }
   if (!item.sprite) {
     // An image without a sprite is a plain rectangle of its colour.
     DrawQuad(nullptr, placement, {0, 0, 0, 0}, item.color);
@@ -252,13 +264,25 @@ GlyphAtlas* SdlRenderDevice::Glyphs(const DrawItem& item, int pixels) {
 
 void SdlRenderDevice::DrawText(const DrawItem& item) {
   if (!item.font || item.text.empty() || item.color.a <= 0) return;
-  const int pixels = std::max(1, static_cast<int>(std::lround(item.fontPixels)));
-  GlyphAtlas* atlas = Glyphs(item, pixels);
-  if (!atlas) return;
-  atlas->lastFrame = _frameNumber;
-  std::string error;
-  const GlyphAtlas::Line& line = atlas->Layout(item.text, error);
-  if (!error.empty()) Log::Error("font '" + item.font->id + "': cannot draw all of the text '" + item.text + "': " + error);
+  const int asked = std::max(1, static_cast<int>(std::lround(item.fontPixels)));
+  int pixels = asked;
+  GlyphAtlas* atlas = nullptr;
+  const GlyphAtlas::Line* laidOut = nullptr;
+  // Smaller until the line fits its rectangle: text never spills out of its frame.
+  for (int tries = 0; tries < 8; ++tries) {
+    atlas = Glyphs(item, pixels);
+    if (!atlas) return;
+    atlas->lastFrame = _frameNumber;
+    std::string error;
+    laidOut = &atlas->Layout(item.text, error);
+    if (!error.empty()) {
+      Log::Error("font '" + item.font->id + "': cannot draw all of the text '" + item.text + "': " + error);
+    }
+    const int next = FittedFontPixels(asked, pixels, laidOut->width, item.rect.width);
+    if (next == pixels) break;
+    pixels = next;
+  }
+  const GlyphAtlas::Line& line = *laidOut;
   if (line.glyphs.empty()) return;
 
   // Placed as the whole line's picture was: aligned in the rect, centred up and down.
