@@ -42,7 +42,8 @@ void BuildMenu::Describe(TypeBuilder<BuildMenu>& type) {
   type.StateField("_firstGrid", &BuildMenu::_firstGrid);
   type.StateField("_gridTemp", &BuildMenu::_gridTemp);
   type.StateField("_gridUI", &BuildMenu::_gridUI);
-  type.Field("_rangePreviewPrefab", &BuildMenu::_rangePreviewPrefab);
+  type.Field("_rangePreviewPrefab", &BuildMenu::_rangePreviewPrefab,
+             Carrying<RangePreview>{"a pressed kind's range could not be shown on the tile", true});
   type.StateField("_previewing", &BuildMenu::_previewing);
   type.StateField("_preview", &BuildMenu::_preview);
   type.StateField("_litPartners", &BuildMenu::_litPartners);

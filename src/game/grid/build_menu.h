@@ -54,7 +54,6 @@ class BuildMenu : public Behaviour {
   // Another tile was tapped while a pair was pending: the first tower goes, nothing is charged.
   void AbortPair();
 
-  const TemplateRef& RangePreviewPrefab() const { return _rangePreviewPrefab; }
   // The kind whose reach is shown on the tile; Empty for none.
   TowerTypes Previewing() const { return static_cast<TowerTypes>(_previewing); }
 

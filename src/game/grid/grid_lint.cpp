@@ -13,7 +13,6 @@
 #include "game/grid/build_menu.h"
 #include "game/grid/delete_menu.h"
 #include "game/grid/grid.h"
-#include "game/grid/range_preview.h"
 #include "game/towers/paired_tower.h"
 #include "game/towers/tower_kind.h"
 #include "game/towers/tower_price_book.h"
@@ -149,7 +148,6 @@ void LintTiles(const Template& prototype, bool isScene, DataErrors& errors) {
   const std::vector<Leg> legs = isScene ? RouteLegs(lint) : std::vector<Leg>{};
   lint.ForEachEntity([&](Entity& entity) {
     for (const Grid* tile : entity.GetBehaviours<Grid>()) {
-      lint.RequireSet(*tile, "_mySprite");
       if (isScene) LintLaserPartners(lint, *tile);
       if (!legs.empty()) LintTileAgainstRoutes(lint, *tile, legs);
       const auto& partners = tile->PairedGrids();
@@ -184,8 +182,6 @@ void LintTileMenus(const Template& prototype, bool isScene, DataErrors& errors) 
           return tower && tower->Kind() == kind;
         });
       });
-      lint.RequireTemplateWith<RangePreview>(*menu, "_rangePreviewPrefab", menu->RangePreviewPrefab(),
-                                             "a pressed kind's range could not be shown on the tile", true);
     }
     for (const DeleteMenu* menu : entity.GetBehaviours<DeleteMenu>()) {
       for (const char* field : {"_sellSprite", "_upgradeEnabled", "_upgradeDisabled"}) {
