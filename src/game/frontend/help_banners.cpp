@@ -17,8 +17,8 @@ constexpr double HintSeconds = 3;     // long enough to read two short lines
 Ref<HelpBanners> HelpBanners::_instance;
 
 void HelpBanners::Describe(TypeBuilder<HelpBanners>& type) {
-  type.Field("_buildBanner", &HelpBanners::_buildBanner);
-  type.Field("_wavesBanner", &HelpBanners::_wavesBanner);
+  type.Field("_buildBanner", &HelpBanners::_buildBanner, Required{"the banner about building towers"});
+  type.Field("_wavesBanner", &HelpBanners::_wavesBanner, Required{"the banner about waves"});
   type.Field("_pairHint", &HelpBanners::_pairHint);
 }
 
@@ -47,6 +47,15 @@ void HelpBanners::ShowPairHint() {
   Entity* hint = holder ? holder->_pairHint.Get() : nullptr;
   if (!hint || hint->ActiveSelf()) return;
   holder->StartRoutine(holder->Hint(holder->_pairHint));
+}
+
+void HelpBanners::KeepPairHint() {
+  HelpBanners* holder = Instance();
+  Entity* hint = holder ? holder->_pairHint.Get() : nullptr;
+  if (!hint) return;
+  // A later showing: a timed one still running will not hide this one.
+  ++holder->_pairHintShowing;
+  hint->SetActive(true);
 }
 
 void HelpBanners::HidePairHint() {
