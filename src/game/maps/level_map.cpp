@@ -107,7 +107,7 @@ class MapReader {
   void ReadTileset(const JsonFile& file, const Json& tileset, unsigned firstGid, const std::string& where);
   void ReadLayers(const Json& layers, const std::string& group);
   std::vector<Cell> ReadCells(const Json& layer, const std::string& where);
-  void ReadArtLayer(const Json& layer, const std::string& root, const std::string& where);
+  void ReadArtLayer(const Json& layer, const std::string& root, const std::string& where, const std::vector<Cell>& cells);
   void ReadGridLayer(const Json& layer, const std::string& where, std::vector<Cell>& cells);
   void ReadObjects(const Json& layer, const std::string& where);
   void MakeTiles();
@@ -120,7 +120,7 @@ class MapReader {
   std::pair<int, int> CellCentre(const Cell& cell) const {
     return {cell.column - (_width - 1) / 2, (_height - 1) / 2 - cell.row};
   }
-  void AddRoot(const std::string& name, OrderedJson entity, const Json& at, const std::string& where);
+  bool AddRoot(const std::string& name, OrderedJson entity, const Json& at, const std::string& where);
 
   std::filesystem::path _mapFile;
   std::optional<JsonFile> _map;
@@ -388,17 +388,18 @@ std::vector<Cell> MapReader::ReadCells(const Json& layer, const std::string& whe
   return cells;
 }
 
-void MapReader::AddRoot(const std::string& name, OrderedJson entity, const Json& at, const std::string& where) {
+bool MapReader::AddRoot(const std::string& name, OrderedJson entity, const Json& at, const std::string& where) {
   for (const auto& [existing, unused] : _roots) {
     if (existing == name) {
       Error(*_map, at, where, "the map already makes a root named " + Quoted(name) + "; expected names of their own");
-      return;
+      return false;
     }
   }
   _roots.emplace_back(name, std::move(entity));
+  return true;
 }
 
-void MapReader::ReadArtLayer(const Json& layer, const std::string& root, const std::string& where) {
+void MapReader::ReadArtLayer(const Json& layer, const std::string& root, const std::string& where, const std::vector<Cell>& cells) {
   const auto props = Properties(*_map, layer, where, {"sortingOrder", "guide"});
   const int sortingOrder = static_cast<int>(NumberProperty(*_map, props, "sortingOrder", where, true).value_or(0));
   const double offsetX = layer.value("offsetx", 0.0);
@@ -408,10 +409,10 @@ void MapReader::ReadArtLayer(const Json& layer, const std::string& root, const s
     OrderedJson entity;
     entity["name"] = root;
     entity["children"] = OrderedJson::array();
-    AddRoot(root, std::move(entity), layer, where);
+    if (!AddRoot(root, std::move(entity), layer, where)) return;
     found = _artRoots.emplace(root, &_roots.back().second).first;
   }
-  for (const Cell& cell : ReadCells(layer, where)) {
+  for (const Cell& cell : cells) {
     const TileInfo& tile = *cell.tile;
     const std::string cellWhere = where + ": cell (" + std::to_string(cell.column) + ", " + std::to_string(cell.row) + ")";
     if (tile.sprite.empty()) {
@@ -556,13 +557,13 @@ void MapReader::ReadLayers(const Json& layers, const std::string& group) {
       if (group.empty() && name == "Channel") {
         _channelLayer = &layer;
         ReadGridLayer(layer, where, _channelCells);
-        ReadArtLayer(layer, name, where);
+        ReadArtLayer(layer, name, where, _channelCells);
       } else if (group.empty() && name == "Tiles") {
         _tilesLayer = &layer;
         Properties(*_map, layer, where, {"guide"});
         ReadGridLayer(layer, where, _tileCells);
       } else {
-        ReadArtLayer(layer, group.empty() ? name : group, where);
+        ReadArtLayer(layer, group.empty() ? name : group, where, ReadCells(layer, where));
       }
     } else if (type == "objectgroup") {
       if (!group.empty()) {
@@ -764,7 +765,17 @@ std::filesystem::path LevelDescriptionOf(const std::filesystem::path& mapFile) {
   return description;
 }
 
-LevelMapOutput BuildSceneFromMap(const std::filesystem::path& mapFile) { return MapReader(mapFile).Run(); }
+LevelMapOutput BuildSceneFromMap(const std::filesystem::path& mapFile) {
+  try {
+    return MapReader(mapFile).Run();
+  } catch (const nlohmann::json::exception& error) {
+    // A value of a type Tiled never writes where the reader takes one for granted (an offset
+    // that is text, say): said without a place rather than not at all.
+    LevelMapOutput out;
+    out.errors.push_back(DataError{mapFile.string(), "", "", "", std::string("expected a map as Tiled writes it: ") + error.what()});
+    return out;
+  }
+}
 
 namespace {
 
