@@ -42,6 +42,12 @@ class Enemy final : public Behaviour {
   // The waypoint the enemy heads for; only grows, so towers take it as how far the fish has come.
   int GetTargetIndex() const { return _targetIndex; }
   int UsesRoute() const { return _usesRoute; }
+  float MaxSpeed() const { return _maxSpeed; }
+  int HitPoints() const { return _hitPoints; }
+  int Armor() const { return _armor; }
+  // Health the base loses when the fish reaches it.
+  int BaseDamage() const { return _damage; }
+  int Reward() const { return _reward; }
   const TemplateRef& ExplosionPrefab() const { return explosionPrefab; }
   const TemplateRef& DamagePrefab() const { return damagePrefab; }
 

@@ -34,6 +34,8 @@ class HatchTower final : public Behaviour, public TowerKind {
   void HatchDestroyed(const std::string& direction);
   // Later hatches come from the upgraded template; the tower's look and touch icon change.
   void UpgradeTower() override;
+  TowerStats Stats() const override;
+  TowerStats StatsAfterUpgrade() const override;
 
   const TemplateRef& HatchTemplate() const { return hatch; }
   const TemplateRef& UpgradedHatchTemplate() const { return uHatch; }

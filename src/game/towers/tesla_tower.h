@@ -30,6 +30,8 @@ class TeslaTower final : public Behaviour, public TowerKind {
   TowerTypes Kind() const override { return TowerTypes::TeslaTower; }
   // Strikes deal 2; the look and touch icon change. The rest and pulse keep their lengths.
   void UpgradeTower() override;
+  TowerStats Stats() const override;
+  TowerStats StatsAfterUpgrade() const override;
 
   bool Shooting() const { return _shooting; }
 
