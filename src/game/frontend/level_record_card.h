@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/behaviour.h"
+#include "engine/core/entity.h"
 #include "engine/core/entity_handle.h"
 #include "engine/core/type_info.h"
 #include "engine/ui/ui_label.h"
@@ -23,6 +24,9 @@ class LevelRecordCard final : public Behaviour {
   static void Describe(TypeBuilder<LevelRecordCard>& type);
 
   const std::string& Scene() const { return _scene; }
+  // What the card shows once it has a record, for the lint.
+  const Entity* StarsEntity() const { return _stars.Get() ? _stars.Get()->GetEntity() : nullptr; }
+  const Entity* BestWaveEntity() const { return _bestWave.Get(); }
 
  protected:
   void OnStart() override;

@@ -8,6 +8,7 @@ void StarRow::Describe(TypeBuilder<StarRow>& type) {
   type.Field("_stars", &StarRow::_stars);
   type.Field("_earned", &StarRow::_earned);
   type.Field("_unearned", &StarRow::_unearned);
+  type.StateField("_shown", &StarRow::_shown);
 }
 
 void StarRow::Show(int earned) {
