@@ -16,7 +16,7 @@ void Write(const Ref<UILabel>& label, const std::string& text) {
 }  // namespace
 
 void FishFacts::Describe(TypeBuilder<FishFacts>& type) {
-  type.Field("_fish", &FishFacts::_fish);
+  type.Field("_fish", &FishFacts::_fish, Carrying<Enemy>{"the page reads the fish's figures from it"});
   type.Field("_towers", &FishFacts::_towers);
   type.Field("_speed", &FishFacts::_speed);
   type.Field("_toughness", &FishFacts::_toughness);

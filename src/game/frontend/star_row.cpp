@@ -6,8 +6,8 @@ namespace tw::game {
 
 void StarRow::Describe(TypeBuilder<StarRow>& type) {
   type.Field("_stars", &StarRow::_stars);
-  type.Field("_earned", &StarRow::_earned);
-  type.Field("_unearned", &StarRow::_unearned);
+  type.Field("_earned", &StarRow::_earned, Required{"the picture of an earned star"});
+  type.Field("_unearned", &StarRow::_unearned, Required{"the picture of a star still to earn"});
   type.StateField("_shown", &StarRow::_shown);
 }
 

@@ -27,7 +27,7 @@ const char* ActName(const TowerStats& stats) {
 void TowerFacts::Describe(TypeBuilder<TowerFacts>& type) {
   type.Field("_towerType", &TowerFacts::_towerType);
   type.Field("_tower", &TowerFacts::_tower);
-  type.Field("_name", &TowerFacts::_name);
+  type.Field("_name", &TowerFacts::_name, Required{"the label of the tower's name"});
   type.Field("_prices", &TowerFacts::_prices);
   type.Field("_reach", &TowerFacts::_reach);
   type.Field("_damage", &TowerFacts::_damage);

@@ -37,9 +37,6 @@ class HatchTower final : public Behaviour, public TowerKind {
   TowerStats Stats() const override;
   TowerStats StatsAfterUpgrade() const override;
 
-  const TemplateRef& HatchTemplate() const { return hatch; }
-  const TemplateRef& UpgradedHatchTemplate() const { return uHatch; }
-
  protected:
   void OnStart() override;
   void OnTick() override;
