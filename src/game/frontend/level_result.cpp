@@ -22,7 +22,7 @@ void LevelResult::OnEnable() {
   if (Entity* badge = _wave.Get()) {
     const int wave = LevelRecords::RunWave();
     if (UILabel* text = _waveText.Get()) {
-      text->SetText("Wave " + std::to_string(wave) + "  \xC2\xB7  best " +
+      text->SetText("Wave " + std::to_string(wave) + " \xC2\xB7 best " +
                     std::to_string(LevelRecords::BestWave(Application::ActiveSceneName())));
     }
     badge->SetActive(wave > 0);
