@@ -660,7 +660,7 @@ TEST_F(LevelDataTest, LintReportsEveryProblemOnceAcrossAllFiles) {
   }
 }
 
-TEST_F(LevelDataTest, ARuleFindingInATemplateIsReportedOnceOnTheTemplateNotForEveryScenePlacingIt) {
+TEST_F(LevelDataTest, ARuleFindingRefusesItsFileAndIsReportedOnItOnceWhereverItIsPlaced) {
   // A rule that refuses a Marker numbered 13.
   LintRules::Add([](const Template& prototype, bool isScene, DataErrors& errors) {
     const LintContext lint(prototype, isScene, errors);
@@ -672,18 +672,29 @@ TEST_F(LevelDataTest, ARuleFindingInATemplateIsReportedOnceOnTheTemplateNotForEv
   });
   Write("build.json", R"({"scenes": ["Menu", "Level"]})");
   Write("templates/Pod.json", R"({"name": "Pod", "children": [{"name": "Eye", "behaviours": [{"type": "Marker", "_id": 13}]}]})");
-  Write("scenes/Menu.json", SceneOf(R"({"template": "Pod"})"));
-  // Renamed, changed by an override, or a finding of the scene's own: each is the scene's to report.
-  Write("scenes/Level.json", SceneOf(R"({"template": "Pod"}, {"template": "Pod", "name": "Right"},
-                                        {"template": "Pod", "name": "Fixed", "overrides": {"Eye": {"Marker": {"_id": 2}}}},
-                                        {"name": "Reef", "behaviours": [{"type": "Marker", "_id": 13}]})"));
+  // A template stands on its own: an override in a scene does not make a refused one good.
+  Write("scenes/Menu.json", SceneOf(R"({"template": "Pod"},
+                                       {"template": "Pod", "name": "Fixed", "overrides": {"Eye": {"Marker": {"_id": 2}}}})"));
+  Write("scenes/Level.json", SceneOf(R"({"name": "Reef", "behaviours": [{"type": "Marker", "_id": 13}]},
+                                        {"name": "Calm", "behaviours": [{"type": "Marker", "_id": 2}]})"));
 
   const DataErrors errors = Data().LintAll();
   std::vector<std::string> found;
-  for (const DataError& error : errors) found.push_back(error.file + ": " + error.entityPath);
-  EXPECT_EQ(found, (std::vector<std::string>{FileName("templates/Pod.json") + ": Pod/Eye", FileName("scenes/Level.json") + ": Right/Eye",
-                                             FileName("scenes/Level.json") + ": Reef"}))
+  for (const DataError& error : errors) found.push_back(error.file + ": " + error.entityPath + ": " + error.message);
+  EXPECT_EQ(found, (std::vector<std::string>{
+                       FileName("templates/Pod.json") + ": Pod/Eye: 13 is unlucky",
+                       FileName("scenes/Level.json") + ": Reef: 13 is unlucky",
+                       FileName("scenes/Menu.json") + ": Pod: template 'Pod' has errors (listed where it was first read)",
+                       FileName("scenes/Menu.json") + ": Fixed: template 'Pod' has errors (listed where it was first read)",
+                   }))
       << Listed(errors);
+
+  // A start reads the same files with the same rules, and refuses the same scenes, saying the same.
+  DropScene();
+  Data().SetRulesAtLoad(true);
+  std::vector<std::string> atStart;
+  EXPECT_EQ(Data().SceneTemplate("Level", atStart), nullptr);
+  EXPECT_EQ(atStart, std::vector<std::string>{errors[1].Format()});
 }
 
 TEST_F(LevelDataTest, LintFindsNothingInGoodData) {
