@@ -279,6 +279,14 @@ int RunAppUnguarded(const std::vector<std::string>& args, const std::function<vo
   }
   UseAnimationData(data.Catalog());
   if (options.mode == CommandLine::Mode::Lint) return Lint(data, std::move(assetErrors));
+  // The game plays only what the lint accepts: a build order it refuses starts nothing, even with
+  // --scene (the levels' order and the next level come from it), and says what the lint says.
+  DataErrors orderErrors;
+  data.BuildOrder(orderErrors);
+  if (!orderErrors.empty()) {
+    for (const DataError& orderError : orderErrors) Log::Error(orderError.Format());
+    return 1;
+  }
 
   // A headless run keeps the settings in memory unless told where they live, so tests and
   // balance runs never touch the player's own file.

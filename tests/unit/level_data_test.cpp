@@ -402,14 +402,24 @@ TEST_F(LevelDataTest, LimitsAndRefusedNamesAndPathsSayFileEntityAndField) {
     for (std::size_t i = 0; i < count; ++i) list += std::string(i ? ", " : "") + R"({"type": "Marker"})";
     return list;
   };
-  // A template of `count` entities: a root and its children.
-  const auto crowd = [](const std::string& name, std::size_t count) {
-    std::string children;
-    for (std::size_t i = 1; i < count; ++i) children += std::string(i > 1 ? ", " : "") + R"({"name": "C)" + std::to_string(i) + "\"}";
-    return R"({"name": ")" + name + R"(", "children": [)" + children + "]}";
+  // `count` entities named C1, C2, ...: a list of children.
+  const auto children = [](std::size_t count) {
+    std::string list;
+    for (std::size_t i = 1; i <= count; ++i) list += std::string(i > 1 ? ", " : "") + R"({"name": "C)" + std::to_string(i) + "\"}";
+    return "[" + list + "]";
+  };
+  // A template of `count` entities: its root, then groups G1, G2, ... of up to 200 children each.
+  const auto crowd = [&](const std::string& name, std::size_t count) {
+    std::string groups;
+    for (std::size_t left = count - 1, group = 1; left > 0; ++group) {
+      const std::size_t leaves = std::min<std::size_t>(left - 1, 200);
+      groups += std::string(group > 1 ? ", " : "") + R"({"name": "G)" + std::to_string(group) + R"(", "children": )" + children(leaves) + "}";
+      left -= leaves + 1;
+    }
+    return R"({"name": ")" + name + R"(", "children": [)" + groups + "]}";
   };
   std::string manyCopies;
-  for (int i = 0; i < 6; ++i) manyCopies += std::string(i ? ", " : "") + R"({"template": "Crowd", "name": "C)" + std::to_string(i) + "\"}";
+  for (int i = 0; i < 3; ++i) manyCopies += std::string(i ? ", " : "") + R"({"template": "Crowd", "name": "C)" + std::to_string(i) + "\"}";
   const std::size_t most = LevelData::MaxBehavioursOfOneType;
   struct Case {
     const char* title;
@@ -426,10 +436,15 @@ TEST_F(LevelDataTest, LimitsAndRefusedNamesAndPathsSayFileEntityAndField) {
                                           {"scenes/S.json", SceneOf(R"({"template": "Eye", "behaviours": [{"type": "Marker"}]})")}},
        "S", "scenes/S.json", "Eye|Marker|behaviours", "17 behaviours of this type"},
       {"a template of too many entities", {{"templates/Crowd.json", crowd("Crowd", LevelData::MaxEntitiesInTemplate + 1)}},
-       "templates/Crowd", "templates/Crowd.json", "Crowd||children[1999]", "a template makes at most 2000 entities"},
+       "templates/Crowd", "templates/Crowd.json", "Crowd/G5||children[194]", "a template makes at most 1000 entities"},
       {"a scene of too many, through its templates",
        {{"templates/Crowd.json", crowd("Crowd", LevelData::MaxEntitiesInTemplate)}, {"scenes/S.json", SceneOf(manyCopies)}},
-       "S", "scenes/S.json", "||entities[5]", "a scene makes at most 10000 entities, counting those of the templates it places"},
+       "S", "scenes/S.json", "||entities[2]",
+       "a scene makes at most 2000 entities, counting those of the templates it places; this one makes more (this copy of "},
+      {"too many children of one entity", {{"scenes/S.json", SceneOf(R"({"name": "Reef", "children": )" + children(257) + "}")}},
+       "S", "scenes/S.json", "Reef||children", "257 entities in one list, expected at most 256"},
+      {"too many roots in a scene", {{"scenes/S.json", R"({"entities": )" + children(257) + "}"}},
+       "S", "scenes/S.json", "||entities", "257 entities in one list, expected at most 256"},
       {"a NUL in a name", {{"scenes/S.json", SceneOf(R"({"name": "Re\u0000ef"})")}}, "S", "scenes/S.json",
        "Re\\x00ef||name", "a name may not contain control characters, got 'Re\\x00ef'"},
       {"a newline in a template instance's name", {{"templates/Eye.json", R"({"name": "Eye"})"},

@@ -111,6 +111,7 @@ class DataFileLoader final : public FieldResolver {
       Error(entities == document.end() ? document : *entities, "", "", "entities", "expected an array of entities");
       return Fail();
     }
+    if (!WithinChildLimit(*entities, "", "entities")) return Fail();
     for (std::size_t i = 0; i < entities->size(); ++i) {
       BuildEntity((*entities)[i], _top, "", "entities[" + std::to_string(i) + "]");
     }
@@ -233,8 +234,10 @@ class DataFileLoader final : public FieldResolver {
     return nullptr;
   }
 
-  // Field values are read even when the structure had mistakes, so one pass reports them all.
+  // Field values are read even when the structure had mistakes, so one pass reports them all;
+  // not past a limit, where what was never made would make every reference to it an error.
   Entity* Finish() {
+    if (_overLimit) return Fail();
     for (PendingField& pending : _pending) {
       std::string error;
       if (!pending.field->read(*pending.behaviour, *pending.value, *this, error)) {
@@ -348,6 +351,7 @@ class DataFileLoader final : public FieldResolver {
       Error(*children, path, "", "children", "expected an array of entities, got " + Shown(*children));
       return;
     }
+    if (!WithinChildLimit(*children, path, "children")) return;
     for (std::size_t i = 0; i < children->size(); ++i) {
       BuildEntity((*children)[i], &entity, path, "children[" + std::to_string(i) + "]");
     }
@@ -373,7 +377,7 @@ class DataFileLoader final : public FieldResolver {
     for (const auto& [key, value] : object.items()) {
       if (!IsOneOf(key, EntityKeys)) ErrorAtKey(value, path, "", key, "unknown key (an entity has " + ListOf(EntityKeys) + ")");
     }
-    if (!Afford(1, object, parentPath, where)) return nullptr;
+    if (!Afford(1, object, parentPath, where, nullptr)) return nullptr;
     Entity* entity = EntityPool::Create();
     entity->SetName(name);
     if (parent) entity->SetParent(parent);
@@ -412,7 +416,7 @@ class DataFileLoader final : public FieldResolver {
       Error(templateName, path, "", "template", error);
       return nullptr;
     }
-    if (!Afford(CountEntities(*source->Root()), object, parentPath, where)) return nullptr;
+    if (!Afford(CountEntities(*source->Root()), object, parentPath, where, source)) return nullptr;
     Entity* entity = EntityCopier::Copy(*source->Root(), nullptr);
     entity->SetName(name);
     if (parent) entity->SetParent(parent);
@@ -426,7 +430,9 @@ class DataFileLoader final : public FieldResolver {
 
   // Whether the file may make `count` more entities; past the limit, one error where it was
   // crossed, and nothing more is made (the file is refused, and a copy too many could be large).
-  bool Afford(std::size_t count, const Json& object, const std::string& parentPath, const std::string& where) {
+  // `placed` is the template of a copy, to name it: its size may be what crossed the limit.
+  bool Afford(std::size_t count, const Json& object, const std::string& parentPath, const std::string& where,
+              const Template* placed) {
     const std::size_t limit = _topIsSyntheticRoot ? LevelData::MaxEntitiesInScene : LevelData::MaxEntitiesInTemplate;
     if (_entities + count <= limit) {
       _entities += count;
@@ -434,11 +440,21 @@ class DataFileLoader final : public FieldResolver {
     }
     if (!_overLimit) {
       _overLimit = true;
+      const std::string copy = placed ? " (this copy of " + placed->File() + " makes " + std::to_string(count) + ")" : "";
       Error(object, parentPath, "", where,
             std::string(_topIsSyntheticRoot ? "a scene" : "a template") + " makes at most " + std::to_string(limit) +
-                " entities, counting those of the templates it places; this one makes more");
+                " entities, counting those of the templates it places; this one makes more" + copy);
     }
     _failed = true;
+    return false;
+  }
+
+  // Every entity's children, and a scene's roots, are checked against one another (names,
+  // overlapping trigger areas): their number is kept to what any level needs.
+  bool WithinChildLimit(const Json& list, const std::string& path, const char* field) {
+    if (list.size() <= LevelData::MaxChildrenOfOneEntity) return true;
+    Error(list, path, "", field, std::to_string(list.size()) + " entities in one list, expected at most " +
+                                     std::to_string(LevelData::MaxChildrenOfOneEntity));
     return false;
   }
 
@@ -575,6 +591,13 @@ const std::vector<std::string>& LevelData::BuildOrder(DataErrors& errors) {
         }
       }
       if (!_buildOrderErrors.empty()) _buildOrder->clear();
+      // A name without its scene keeps the order (the rest of it may play), but is an error of
+      // build.json at every start, as in the lint.
+      for (const std::string& name : *_buildOrder) {
+        if (!_catalog.Find("scenes/" + name + ".json")) {
+          fail(file->string(), "names scene '" + name + "', but no data folder has scenes/" + name + ".json");
+        }
+      }
     }
     errors.insert(errors.end(), _buildOrderErrors.begin(), _buildOrderErrors.end());
   }
@@ -689,22 +712,16 @@ const Template* LevelData::SceneTemplate(std::string_view name, std::vector<std:
 DataErrors LevelData::LintAll() {
   DataErrors errors;
   _linting = true;
-  const std::vector<std::string> order = BuildOrder(errors);
+  BuildOrder(errors);
   // Each file is checked by the rules as it is read, so a template's findings are reported once,
   // on the template, and a scene that places it says it has errors.
   for (const std::string& file : _catalog.List("templates", ".json", errors)) {
     const std::string name = file.substr(std::string("templates/").size(), file.size() - std::string("templates/").size() - 5);
     FindTemplate(name, errors);
   }
-  const std::string buildFile = _catalog.Find("build.json").value_or("build.json").string();
   std::set<std::string> scenes;
   for (const std::string& file : _catalog.List("scenes", ".json", errors)) {
     scenes.insert(file.substr(std::string("scenes/").size(), file.size() - std::string("scenes/").size() - 5));
-  }
-  for (const std::string& name : order) {
-    if (!scenes.count(name)) {
-      errors.push_back(DataError{buildFile, "", "", "scenes", "names scene '" + name + "', but no data folder has scenes/" + name + ".json"});
-    }
   }
   for (const std::string& name : scenes) FindScene(name, errors);
   _linting = false;

@@ -54,10 +54,12 @@ class LevelData final : public SceneSource {
 
   // Limits on what one file may make, so that no data costs without bound; each refusal names
   // the file and where it was crossed. The shipped data uses at most 4 behaviours of one type on
-  // an entity, 224 entities in a template and 447 in a scene.
+  // an entity, 50 children of one entity, 224 entities in a template and 447 in a scene (each
+  // level is a scene of its own, so more levels do not add up).
   static constexpr std::size_t MaxBehavioursOfOneType = 16;
-  static constexpr std::size_t MaxEntitiesInTemplate = 2000;
-  static constexpr std::size_t MaxEntitiesInScene = 10000;
+  static constexpr std::size_t MaxChildrenOfOneEntity = 256;
+  static constexpr std::size_t MaxEntitiesInTemplate = 1000;
+  static constexpr std::size_t MaxEntitiesInScene = 2000;
 
   // As a scene source for the application: problems come back as formatted lines.
   const std::vector<std::string>& SceneNames() override;
