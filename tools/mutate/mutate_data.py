@@ -126,11 +126,15 @@ def crashed(code, output):
         s in output for s in ("AddressSanitizer", "runtime error:", "internal error", "LeakSanitizer", "terminate called"))
 
 
-def agrees(rel, lint_out, run_out):
+def agrees(rel, scene, lint_out, run_out):
     """Whether the start said of the mutated file what the lint said: each of the lint's lines
-    about it, less the file's name, is among what the run printed."""
-    said = [line.split(": ", 1)[1] for line in lint_out.splitlines()
-            if line.split(": ", 1)[0].endswith(rel) and ": " in line]
+    that name it, in it or in the scene played (a scene that the copy of a template makes too
+    large), less the file's name, is among what the run printed."""
+    said = []
+    for line in lint_out.splitlines():
+        file, _, rest = line.partition(": ")
+        if rest and rel in line and (file.endswith(rel) or file.endswith("scenes/" + scene + ".json")):
+            said.append(rest)
     return bool(said) and all(line in run_out for line in said)
 
 
@@ -153,7 +157,7 @@ def one(game, data, rel, text, scene, timeout, keep, index, original, kind, keep
         elif lint_code == 1 and os.path.basename(rel) not in lint_out:
             verdict = "unnamed"
         elif lint_code == 1:
-            verdict = "named" if run_code != 0 and agrees(rel, lint_out, run_out) else "played"
+            verdict = "named" if run_code != 0 and agrees(rel, scene, lint_out, run_out) else "played"
         elif run_code != 0:
             verdict = "silent"
         else:
