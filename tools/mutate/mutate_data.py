@@ -128,13 +128,19 @@ def crashed(code, output):
 
 def agrees(rel, scene, lint_out, run_out):
     """Whether the start said of the mutated file what the lint said: each of the lint's lines
-    that name it, in it or in the scene played (a scene that the copy of a template makes too
-    large), less the file's name, is among what the run printed."""
-    said = []
+    about it, less the file's name, is among what the run printed. When the lint has none in the
+    file itself (a template whose copies make a scene too large), its lines on the scene played
+    that name the file stand for them."""
+    own, placed = [], []
     for line in lint_out.splitlines():
         file, _, rest = line.partition(": ")
-        if rest and rel in line and (file.endswith(rel) or file.endswith("scenes/" + scene + ".json")):
-            said.append(rest)
+        if not rest:
+            continue
+        if file.endswith(rel):
+            own.append(rest)
+        elif rel in rest and file.endswith("scenes/" + scene + ".json"):
+            placed.append(rest)
+    said = own or placed
     return bool(said) and all(line in run_out for line in said)
 
 

@@ -172,8 +172,10 @@ bool LoadSpriteAtlas(const std::filesystem::path& atlasFile, DataErrors& errors)
   const auto readPage = [&](const json& object, const std::string& where) {
     auto sheet = std::make_unique<SpriteSheet>();
     sheet->id = pages.empty() ? id : id + "." + std::to_string(pages.size());
-    const bool pageSized = reader.ReadInt(object, "width", where, 1, sheet->width, MaxSheetSide) &
-                           reader.ReadInt(object, "height", where, 1, sheet->height, MaxSheetSide);
+    // Both read, so that both are reported.
+    const bool widthRead = reader.ReadInt(object, "width", where, 1, sheet->width, MaxSheetSide);
+    const bool heightRead = reader.ReadInt(object, "height", where, 1, sheet->height, MaxSheetSide);
+    const bool pageSized = widthRead && heightRead;
     sized = pageSized && sized;
     const std::string at = where.empty() ? "image" : where + ".image";
     auto image = object.find("image");
