@@ -3,7 +3,7 @@
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: run test test-sanitized fuzz build build-sanitized configure deps bench clean
+.PHONY: run test test-sanitized fuzz build build-sanitized configure deps bench screenshots clean
 
 deps:
 	@bash tools/install-deps.sh
@@ -40,6 +40,11 @@ fuzz: deps
 # Runs the benchmarks and the whole-process measurements and writes docs/performance.md's figures.
 bench: build
 	python3 tools/bench-report.py --build build --doc docs/performance.md
+
+# Pictures of the menus and a level at 1280x720 and 2400x1080, in build/screenshots/.
+screenshots: configure
+	@cmake --build --preset default --target tidewatch -j $(JOBS)
+	@sh tools/screenshots.sh
 
 clean:
 	rm -rf build build-debug build-fuzz

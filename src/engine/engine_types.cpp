@@ -15,6 +15,7 @@
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_label.h"
+#include "engine/ui/see_through_lint.h"
 #include "engine/ui/ui_rect.h"
 
 namespace tw {
@@ -39,6 +40,9 @@ void LintEngineRanges(const Template& prototype, bool isScene, DataErrors& error
     for (const UIRect* rect : entity.GetBehaviours<UIRect>()) RequireAtLeast(lint, *rect, "_size", 0, "a width and a height");
     // A glyph atlas is made for each size: beyond the canvas's height no text fits, and the atlas
     // of such a size would be huge.
+    for (const UIImage* image : entity.GetBehaviours<UIImage>()) {
+      RequireWithin(lint, *image, "_quarterTurns", 0, 3, "quarter turns clockwise");
+    }
     for (const UILabel* label : entity.GetBehaviours<UILabel>()) {
       RequireWithin(lint, *label, "_fontSize", 1, 1080, "a size in reference pixels");
     }
@@ -48,6 +52,7 @@ void LintEngineRanges(const Template& prototype, bool isScene, DataErrors& error
 
 void RegisterEngineTypes() {
   LintRules::Add(LintEngineRanges);
+  LintRules::Add(LintSeeThroughOverlays);
   // An animator shows the frames of its set's clips, so a scene needs their sheets too.
   SheetUse::AddSpriteSource(typeid(AnimationSet), [](const void* asset, const std::function<void(const Sprite&)>& found) {
     for (const AnimationState& state : static_cast<const AnimationSet*>(asset)->states) {
