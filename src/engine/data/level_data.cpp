@@ -164,6 +164,17 @@ class DataFileLoader final : public FieldResolver {
     return found;
   }
 
+  // Where each field the file sets is written; one set twice (overrides of "Type" and "Type#1")
+  // keeps the later place, as it keeps the later value.
+  Template::FieldPlaces WhereWritten() const {
+    Template::FieldPlaces written;
+    for (const PendingField& pending : _pending) {
+      const JsonPlace place = _json.PlaceOf(*pending.value);
+      written[{pending.behaviour, pending.field}] = {place.line, place.column};
+    }
+    return written;
+  }
+
  private:
   // Why a named template gave nothing: no such file, errors reported by this very read, or a read
   // that failed earlier (its errors are listed where it was first read).
@@ -669,7 +680,9 @@ const Template* LevelData::Load(std::map<std::string, Entry, std::less<>>& cache
   }
   done.made->_root = root;
   // What the lint refuses is never played: the rules run on every file as it is read, so a start
-  // and `tidewatch lint` agree on it.
+  // and `tidewatch lint` agree on it, line and column included (the rules that types declare
+  // beside their fields say where the file writes them).
+  if (_rulesAtLoad || _linting) done.made->_written = loader.WhereWritten();
   if (RefusedByRules(*done.made, isScene, errors)) {
     FreeTree(root);
     Entry& refused = cache[std::string(name)];
