@@ -155,11 +155,54 @@ struct ErrorCase {
   std::vector<ExpectedError> expected;
 };
 
-TEST_F(LevelDataTest, EachKindOfMistakeIsReportedWithWhereItIsAndWhatWasExpected) {
-  const std::string level = "scenes/Level.json";
-  const std::string badInt = "expected a whole number from -2147483648 to 2147483647, got ";
-  const std::vector<ErrorCase> cases = {
-      // The file and the entity.
+// Loads each case's files and checks that the load fails with exactly the errors expected,
+// each naming its file, entity, behaviour and field, and the formatted line carrying all of it.
+class LevelDataErrorTest : public LevelDataTest {
+ protected:
+  static inline const std::string level = "scenes/Level.json";
+  static inline const std::string badInt = "expected a whole number from -2147483648 to 2147483647, got ";
+
+  void ExpectReported(const std::vector<ErrorCase>& cases) {
+    for (const ErrorCase& c : cases) {
+      SCOPED_TRACE(c.title);
+      fs::remove_all(Base());
+      WriteAll(c.files);
+      _data.reset();
+      DataErrors errors;
+      switch (c.load) {
+        case Loading::Scene: EXPECT_EQ(Data().FindScene(c.name, errors), nullptr); break;
+        case Loading::Template: EXPECT_EQ(Data().FindTemplate(c.name, errors), nullptr); break;
+        case Loading::BuildOrder: EXPECT_TRUE(Data().BuildOrder(errors).empty()); break;
+      }
+      ASSERT_EQ(errors.size(), c.expected.size()) << Listed(errors);
+      for (std::size_t i = 0; i < errors.size(); ++i) {
+        const DataError& got = errors[i];
+        const ExpectedError& want = c.expected[i];
+        const std::string file = FileName(want.file);
+        EXPECT_EQ(got.file, file);
+        EXPECT_EQ(got.entityPath, want.entityPath);
+        EXPECT_EQ(got.behaviour, want.behaviour);
+        EXPECT_EQ(got.field, want.field);
+        EXPECT_NE(got.message.find(want.message), std::string::npos) << got.message;
+        if (want.line > 0) {
+          EXPECT_EQ(std::pair(got.line, got.column), std::pair(want.line, want.column)) << got.Format();
+        }
+        // The formatted line carries all of it, in the order a designer reads it.
+        const std::string line = got.Format();
+        std::string prefix = file;
+        if (!want.entityPath.empty()) prefix += ": entity '" + want.entityPath + "'";
+        if (!want.behaviour.empty() || !want.field.empty()) {
+          prefix += ": " + want.behaviour + (want.behaviour.empty() || want.field.empty() ? "" : ".") + want.field;
+        }
+        EXPECT_EQ(line.rfind(prefix + ": ", 0), 0u) << line;
+        EXPECT_NE(line.find(want.message), std::string::npos) << line;
+      }
+    }
+  }
+};
+
+TEST_F(LevelDataErrorTest, AMistakeInTheFileOrAnEntityNamesWhereItIsAndWhatWasExpected) {
+  ExpectReported({
       {"unknown key on an entity", {{level, SceneOf(R"({"name": "Reef", "colour": "red"})")}}, Loading::Scene, "Level",
        {{level, "Reef", "", "colour", "unknown key (an entity has name, tag, active, position, rotation, scale, behaviours, children)", 1, 32}}},
       {"unknown key on a template instance",
@@ -201,7 +244,11 @@ TEST_F(LevelDataTest, EachKindOfMistakeIsReportedWithWhereItIsAndWhatWasExpected
        {{level, "Reef", "Probe", "_speed", "3.5e+38"}}},
       {"children", {{level, SceneOf(R"({"name": "Reef", "children": {}})")}}, Loading::Scene, "Level",
        {{level, "Reef", "", "children", "expected an array of entities, got {}"}}},
-      // Behaviours and their fields.
+  });
+}
+
+TEST_F(LevelDataErrorTest, AMistakeInABehaviourOrItsFieldNamesWhereItIsAndWhatWasExpected) {
+  ExpectReported({
       {"unknown behaviour type", {{level, ReefWith(R"({"type": "Marker"}, {"type": "Nope"})")}}, Loading::Scene, "Level",
        {{level, "Reef", "", "behaviours[1]", "unknown behaviour type 'Nope'"}}},
       {"behaviour without a type", {{level, ReefWith(R"({"_id": 1})")}}, Loading::Scene, "Level",
@@ -243,7 +290,11 @@ TEST_F(LevelDataTest, EachKindOfMistakeIsReportedWithWhereItIsAndWhatWasExpected
        {{level, "Reef", "Probe", "_waves", "expected an array of int, got 3"}}},
       {"array element", {{level, ReefWith(R"({"type": "Probe", "_waves": [1, 2, "x"]})")}}, Loading::Scene, "Level",
        {{level, "Reef", "Probe", "_waves", "element 2: " + badInt + "\"x\""}}},
-      // References.
+  });
+}
+
+TEST_F(LevelDataErrorTest, AReferenceThatDoesNotResolveNamesWhereItIsAndWhatWasExpected) {
+  ExpectReported({
       {"entity path that does not resolve", {{level, ReefWith(R"({"type": "Probe", "_target": "Reef/Nowhere"})")}},
        Loading::Scene, "Level", {{level, "Reef", "Probe", "_target", "no entity 'Reef/Nowhere' in this file"}}},
       {"entity path in an array", {{level, ReefWith(R"({"type": "Probe", "_route": ["Reef", "Kelp"]})")}},
@@ -261,7 +312,11 @@ TEST_F(LevelDataTest, EachKindOfMistakeIsReportedWithWhereItIsAndWhatWasExpected
        {{"templates/Pod.json", R"({"name": "Pod", "behaviours": [{"type": "Probe", "_target": "Eye"}], "children": [{"name": "Eye"}]})"}},
        Loading::Template, "Pod",
        {{"templates/Pod.json", "Pod", "Probe", "_target", "no entity 'Eye' in this file (paths start with the root's name 'Pod')"}}},
-      // Templates.
+  });
+}
+
+TEST_F(LevelDataErrorTest, AMissingOrSelfPlacingTemplateNamesWhereItIsAndWhatWasExpected) {
+  ExpectReported({
       {"missing template placed", {{level, SceneOf(R"({"template": "Ghost"})")}}, Loading::Scene, "Level",
        {{"templates/Ghost.json", "", "", "", "no template named 'Ghost': no data folder has templates/Ghost.json"},
         {level, "Ghost", "", "template", "template 'Ghost' could not be found: no data folder has templates/Ghost.json"}}},
@@ -285,7 +340,11 @@ TEST_F(LevelDataTest, EachKindOfMistakeIsReportedWithWhereItIsAndWhatWasExpected
        Loading::Scene, "Level",
        {{"templates/Pod.json", "Pod/Eye", "Marker", "_id", badInt + "\"one\""},
         {level, "Left", "", "template", "template 'Pod' has errors"}}},
-      // Overrides.
+  });
+}
+
+TEST_F(LevelDataErrorTest, AnOverrideThatDoesNotFitItsTemplateNamesWhereItIsAndWhatWasExpected) {
+  ExpectReported({
       {"override value",
        {{level, SceneOf(R"({"template": "Pod", "name": "Left", "overrides": {"Eye": {"Marker": {"_id": "seven"}}}})")},
         {"templates/Pod.json", PodTemplate}},
@@ -305,7 +364,11 @@ TEST_F(LevelDataTest, EachKindOfMistakeIsReportedWithWhereItIsAndWhatWasExpected
         {"templates/Fins.json", R"({"name": "Fins", "children": [{"name": "Fin", "behaviours": [{"type": "Marker"}]},
                                                                  {"name": "Fin", "behaviours": [{"type": "Marker"}]}]})"}},
        Loading::Scene, "Level", {{level, "Fins", "", "overrides", "ambiguous: 2 entities are named 'Fin'"}}},
-      // The build order.
+  });
+}
+
+TEST_F(LevelDataErrorTest, AMistakeInTheBuildOrderNamesWhereItIsAndWhatWasExpected) {
+  ExpectReported({
       {"missing build.json", {}, Loading::BuildOrder, "",
        {{"build.json", "", "", "scenes", "missing: no data folder has it (expected {\"scenes\": [\"FirstScene\", ...]})"}}},
       {"build.json of the wrong shape", {{"build.json", R"({"scene": ["Menu"]})"}}, Loading::BuildOrder, "",
@@ -318,43 +381,7 @@ TEST_F(LevelDataTest, EachKindOfMistakeIsReportedWithWhereItIsAndWhatWasExpected
        {{"build.json", "", "", "first", "unknown key (build.json has only \"scenes\")"}}},
       {"build.json that is not JSON", {{"build.json", R"({"scenes": ["Menu")"}}, Loading::BuildOrder, "",
        {{"build.json", "", "", "", "not valid JSON", 1, 19}}},
-  };
-
-  for (const ErrorCase& c : cases) {
-    SCOPED_TRACE(c.title);
-    fs::remove_all(Base());
-    WriteAll(c.files);
-    _data.reset();
-    DataErrors errors;
-    switch (c.load) {
-      case Loading::Scene: EXPECT_EQ(Data().FindScene(c.name, errors), nullptr); break;
-      case Loading::Template: EXPECT_EQ(Data().FindTemplate(c.name, errors), nullptr); break;
-      case Loading::BuildOrder: EXPECT_TRUE(Data().BuildOrder(errors).empty()); break;
-    }
-    ASSERT_EQ(errors.size(), c.expected.size()) << Listed(errors);
-    for (std::size_t i = 0; i < errors.size(); ++i) {
-      const DataError& got = errors[i];
-      const ExpectedError& want = c.expected[i];
-      const std::string file = FileName(want.file);
-      EXPECT_EQ(got.file, file);
-      EXPECT_EQ(got.entityPath, want.entityPath);
-      EXPECT_EQ(got.behaviour, want.behaviour);
-      EXPECT_EQ(got.field, want.field);
-      EXPECT_NE(got.message.find(want.message), std::string::npos) << got.message;
-      if (want.line > 0) {
-        EXPECT_EQ(std::pair(got.line, got.column), std::pair(want.line, want.column)) << got.Format();
-      }
-      // The formatted line carries all of it, in the order a designer reads it.
-      const std::string line = got.Format();
-      std::string prefix = file;
-      if (!want.entityPath.empty()) prefix += ": entity '" + want.entityPath + "'";
-      if (!want.behaviour.empty() || !want.field.empty()) {
-        prefix += ": " + want.behaviour + (want.behaviour.empty() || want.field.empty() ? "" : ".") + want.field;
-      }
-      EXPECT_EQ(line.rfind(prefix + ": ", 0), 0u) << line;
-      EXPECT_NE(line.find(want.message), std::string::npos) << line;
-    }
-  }
+  });
 }
 
 // Templates placing templates, none twice: the check for a template placing itself lets such a
