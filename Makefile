@@ -2,21 +2,23 @@
 # Both install what is missing (as root), configure and build first.
 JOBS ?= $(shell nproc)
 ARGS ?=
+# WERROR=ON makes every compiler warning an error, as CI builds (.ci/run).
+WERROR ?= OFF
 
-.PHONY: run test test-sanitized fuzz build build-sanitized configure deps bench clean
+.PHONY: run test test-sanitized fuzz build build-sanitized configure deps bench format format-check clean
 
 deps:
 	@bash tools/install-deps.sh
 
 configure: deps
-	@cmake --preset default >/dev/null
+	@cmake --preset default -DTIDEWATCH_WERROR=$(WERROR) >/dev/null
 
 build: configure
 	@cmake --build --preset default -j $(JOBS)
 
 # The same build with address and undefined-behaviour sanitizers (the debug preset).
 build-sanitized: deps
-	@cmake --preset debug >/dev/null
+	@cmake --preset debug -DTIDEWATCH_WERROR=$(WERROR) >/dev/null
 	@cmake --build --preset debug -j $(JOBS)
 
 # Only the game and its assets: the test suite and the benchmarks are left for `make test`.
@@ -33,13 +35,22 @@ test-sanitized: build-sanitized
 # Each libFuzzer target for FUZZ_SECONDS (default 30) from its seeds under tests/fuzz; needs clang.
 FUZZ_SECONDS ?= 30
 fuzz: deps
-	@cmake --preset fuzz -DTIDEWATCH_FUZZ_SECONDS=$(FUZZ_SECONDS) >/dev/null
+	@cmake --preset fuzz -DTIDEWATCH_FUZZ_SECONDS=$(FUZZ_SECONDS) -DTIDEWATCH_WERROR=$(WERROR) >/dev/null
 	@cmake --build --preset fuzz -j $(JOBS)
 	ctest --preset fuzz -j $(JOBS)
 
 # Runs the benchmarks and the whole-process measurements and writes docs/performance.md's figures.
 bench: build
 	python3 tools/bench-report.py --build build --doc docs/performance.md
+
+# The C++ files of the repository, formatted by .clang-format; format-check changes nothing, lists
+# every line that would change and fails if there is one.
+CXX_FILES = $(shell git ls-files '*.cpp' '*.h' | grep -E '^(src|tests|bench|tools)/')
+format: deps
+	@clang-format -i $(CXX_FILES)
+
+format-check: deps
+	@clang-format --dry-run --Werror $(CXX_FILES)
 
 clean:
 	rm -rf build build-debug build-fuzz
