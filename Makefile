@@ -5,7 +5,7 @@ ARGS ?=
 # WERROR=ON makes every compiler warning an error, as CI builds (.ci/run).
 WERROR ?= OFF
 
-.PHONY: run test test-sanitized fuzz build build-sanitized configure deps bench format format-check clean
+.PHONY: run test test-sanitized fuzz build build-sanitized configure deps bench format format-check tidy clean
 
 deps:
 	@bash tools/install-deps.sh
@@ -51,6 +51,13 @@ format: deps
 
 format-check: deps
 	@clang-format --dry-run --Werror $(CXX_FILES)
+
+# .clang-tidy's checks over src/, with the default build's compile commands; fails on any finding
+# and prints them (the whole output is in build/tidy.log).
+tidy: configure
+	@status=0; run-clang-tidy -p build -j $(JOBS) -quiet '$(CURDIR)/src/' > build/tidy.log 2>&1 || status=$$?; \
+	  sed 's/\x1b\[[0-9;]*m//g' build/tidy.log | grep -E '^/.*: (warning|error): ' | sort -u; \
+	  if [ $$status -ne 0 ]; then echo "clang-tidy: findings above (all of it in build/tidy.log)"; exit 1; fi
 
 clean:
 	rm -rf build build-debug build-fuzz

@@ -27,7 +27,6 @@ class Camera : public Behaviour {
   static Vec2 WorldToScreen(const Scene& scene, Vec2 world);
 
   float HalfHeight() const { return _halfHeight; }
-  float HalfWidth() const { return _halfHeight * Aspect; }
   Vec2 ScreenToWorld(Vec2 screen) const;
   Vec2 WorldToScreen(Vec2 world) const;
 

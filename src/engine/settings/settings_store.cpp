@@ -1,7 +1,7 @@
 #include "engine/settings/settings_store.h"
 
 #include <fcntl.h>
-#include <signal.h>
+#include <signal.h>  // NOLINT(modernize-deprecated-headers): kill() is POSIX's, declared here
 #include <unistd.h>
 
 #include <cerrno>
