@@ -5,7 +5,7 @@ ARGS ?=
 # WERROR=ON makes every compiler warning an error, as CI builds (.ci/run).
 WERROR ?= OFF
 
-.PHONY: run test test-sanitized fuzz build build-sanitized configure deps bench format format-check tidy clean
+.PHONY: run test test-sanitized fuzz build build-sanitized configure deps bench screenshots format format-check tidy clean
 
 deps:
 	@bash tools/install-deps.sh
@@ -42,6 +42,11 @@ fuzz: deps
 # Runs the benchmarks and the whole-process measurements and writes docs/performance.md's figures.
 bench: build
 	python3 tools/bench-report.py --build build --doc docs/performance.md
+
+# Pictures of the menus and a level at 1280x720 and 2400x1080, in build/screenshots/.
+screenshots: configure
+	@cmake --build --preset default --target tidewatch -j $(JOBS)
+	@sh tools/screenshots.sh
 
 # The C++ files of the repository, formatted by .clang-format; format-check changes nothing, lists
 # every line that would change and fails if there is one.

@@ -10,15 +10,13 @@
 #include "engine/core/entity.h"
 #include "engine/core/template.h"
 #include "engine/data/lint_context.h"
-#include "engine/data/range_lint.h"
 #include "engine/physics/area_shape.h"
 #include "engine/physics/trigger_area.h"
 #include "game/enemies/enemy.h"
-#include "game/enemies/explosion_destroy.h"
+#include "game/enemies/fish_goal.h"
 #include "game/enemies/route.h"
 #include "game/enemies/wave.h"
 #include "game/enemies/wave_counter.h"
-#include "game/level/base.h"
 
 namespace tw::game {
 
@@ -30,12 +28,6 @@ constexpr float BeforeTheEnd = 1 - 1e-6f;  // along the last leg: reached strict
 std::string Shown(Vec3 p) {
   std::ostringstream text;
   text << "(" << p.x << ", " << p.y << ")";
-  return text.str();
-}
-
-std::string Shown(float value) {
-  std::ostringstream text;
-  text << value;
   return text.str();
 }
 
@@ -88,7 +80,8 @@ bool ReachesBefore(const std::vector<Vec3>& points, const AreaShape& shape) {
   return false;
 }
 
-void LintRoute(Linter& lint, const Route& route, const std::vector<const Base*>& bases) {
+// `bases`: the entities whose trigger area a fish hurts (the Base, a FishGoal).
+void LintRoute(Linter& lint, const Route& route, const std::vector<const Entity*>& bases) {
   const std::vector<EntityHandle>& waypoints = route.Waypoints();
   if (waypoints.size() < 2) {
     lint.Error(route, "_waypoints",
@@ -115,13 +108,13 @@ void LintRoute(Linter& lint, const Route& route, const std::vector<const Base*>&
     lint.Error(route, "_waypoints", "the scene has no Base with a trigger area for this route's fish to reach");
     return;
   }
-  for (const Base* base : bases) {
-    for (const TriggerArea* area : base->GetEntity()->GetBehaviours<TriggerArea>()) {
+  for (const Entity* base : bases) {
+    for (const TriggerArea* area : base->GetBehaviours<TriggerArea>()) {
       if (ReachesBefore(points, area->WorldShape())) return;
     }
   }
   lint.Error(route, "_waypoints",
-             "the route never passes through the trigger area of the Base '" + lint.PathOf(*bases.front()->GetEntity()) +
+             "the route never passes through the trigger area of the Base '" + lint.PathOf(*bases.front()) +
                  "' before its last waypoint: its fish would leave by the end without being counted, and the level could not end");
 }
 
@@ -141,13 +134,6 @@ void LintWave(Linter& lint, const Wave& wave) {
   if (enemies.empty()) {
     lint.Error(wave, "_enemies", "expected at least one enemy: a wave ends only when its enemies have");
   }
-  // A negative pause would send the whole wave in one tick; a negative reward would take money.
-  if (!(wave.SpawnInterval() >= 0)) {
-    lint.Error(wave, "_spawnInterval", "expected the seconds between two enemies, 0 or more, got " + Shown(wave.SpawnInterval()));
-  }
-  if (wave.MoneyReward() < 0) {
-    lint.Error(wave, "_moneyReward", "expected the money the wave pays as it begins, 0 or more, got " + std::to_string(wave.MoneyReward()));
-  }
   for (std::size_t i = 0; i < enemies.size(); ++i) {
     std::string problem;
     if (!EnemyOf(enemies[i], problem)) lint.Error(wave, "_enemies", "element " + std::to_string(i) + ": " + problem);
@@ -156,17 +142,6 @@ void LintWave(Linter& lint, const Wave& wave) {
 
 void LintEnemy(Linter& lint, const Enemy& enemy) {
   const Entity& entity = *enemy.GetEntity();
-  RequireHitPoints(lint, enemy, "_hitPoints");
-  // Negative, each would work backwards: a fish that swims away, heals the base or takes money.
-  RequireAtLeast(lint, enemy, "_maxSpeed", 0, "world units a second");
-  RequireAtLeast(lint, enemy, "_armor", 0, "the strongest hit that does nothing");
-  RequireAtLeast(lint, enemy, "_damage", 0, "the health the base loses");
-  RequireAtLeast(lint, enemy, "_reward", 0, "the money paid on the kill");
-  // Both effects are made and left to go by themselves; a fish may do without either.
-  lint.RequireTemplateWith<ExplosionDestroy>(enemy, "explosionPrefab", enemy.ExplosionPrefab(),
-                                             "the effect would stay where the fish reached the base", true);
-  lint.RequireTemplateWith<ExplosionDestroy>(enemy, "damagePrefab", enemy.DamagePrefab(),
-                                             "every hit would leave its splash behind for good", true);
   if (!entity.CompareTag("Enemy")) {
     lint.Error(enemy, "", "the enemy's entity must be tagged \"Enemy\" (it is \"" + entity.Tag() + "\"), or no tower or hatch sees it");
   }
@@ -246,12 +221,10 @@ void LintRoutes(const Template& prototype, bool isScene, DataErrors& errors) {
   if (!prototype.Root()) return;
   Linter lint(prototype, isScene, errors);
   std::vector<const Route*> routes;
-  std::vector<const Base*> bases;
+  std::vector<const Entity*> bases;
   lint.ForEachEntity([&](Entity& entity) {
     for (const Route* route : entity.GetBehaviours<Route>()) routes.push_back(route);
-    if (entity.GetBehaviour<TriggerArea>()) {
-      for (const Base* base : entity.GetBehaviours<Base>()) bases.push_back(base);
-    }
+    if (entity.GetBehaviour<TriggerArea>() && entity.GetBehaviour<FishGoal>()) bases.push_back(&entity);
   });
   for (const Route* route : routes) LintRoute(lint, *route, bases);
 }

@@ -4,13 +4,13 @@
 
 #include "engine/core/entity.h"
 #include "engine/core/log.h"
-#include "game/grid/tower_price_book.h"
+#include "game/towers/tower_price_book.h"
 
 namespace tw::game {
 
 void TowerFacts::Describe(TypeBuilder<TowerFacts>& type) {
   type.Field("_towerType", &TowerFacts::_towerType);
-  type.Field("_name", &TowerFacts::_name);
+  type.Field("_name", &TowerFacts::_name, Required{"the label of the tower's name"});
   type.Field("_prices", &TowerFacts::_prices);
 }
 

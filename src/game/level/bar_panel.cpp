@@ -6,16 +6,22 @@
 #include "engine/core/log.h"
 #include "engine/core/static_state.h"
 #include "engine/core/time.h"
+#include "game/shared/purse.h"
 
 namespace tw::game {
 
 Ref<BarPanel> BarPanel::_instance;
 
+namespace {
+// Wherever the bar is linked in, the purse keeps its money on it.
+[[maybe_unused]] const bool keepsThePurse = (Purse::KeptBy({&BarPanel::Money, &BarPanel::SetMoney}), true);
+}  // namespace
+
 void BarPanel::Describe(TypeBuilder<BarPanel>& type) {
-  type.Field("_moneyDisplay", &BarPanel::_moneyDisplay);
-  type.Field("_moneyText", &BarPanel::_moneyText);
-  type.Field("_healthDisplay", &BarPanel::_healthDisplay);
-  type.Field("_healthText", &BarPanel::_healthText);
+  type.Field("_moneyDisplay", &BarPanel::_moneyDisplay, Required{});
+  type.Field("_moneyText", &BarPanel::_moneyText, Required{});
+  type.Field("_healthDisplay", &BarPanel::_healthDisplay, Required{});
+  type.Field("_healthText", &BarPanel::_healthText, Required{});
   type.StateField("_money", &BarPanel::_money);
   type.StateField("_health", &BarPanel::_health);
   type.Field("_animationTime", &BarPanel::_animationTime);

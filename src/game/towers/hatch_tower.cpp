@@ -4,8 +4,8 @@
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
+#include "game/shared/found_once.h"
 #include "game/towers/hatch.h"
-#include "game/towers/touch_icon.h"
 
 namespace tw::game {
 
@@ -26,8 +26,8 @@ void HatchTower::Describe(TypeBuilder<HatchTower>& type) {
   type.StateField("buildSouth", &HatchTower::buildSouth);
   type.StateField("buildWest", &HatchTower::buildWest);
   type.StateField("building", &HatchTower::building);
-  type.Field("hatch", &HatchTower::hatch);
-  type.Field("uHatch", &HatchTower::uHatch);
+  type.Field("hatch", &HatchTower::hatch, Carrying<Hatch>{"the tower could not send it"});
+  type.Field("uHatch", &HatchTower::uHatch, Carrying<Hatch>{"the upgraded tower could not send it"});
   type.Field("startTimer", &HatchTower::startTimer);
   type.StateField("timer", &HatchTower::timer);
   type.StateField("northTimer", &HatchTower::northTimer);
@@ -126,10 +126,7 @@ void HatchTower::HatchDestroyed(const std::string& direction) {
 
 void HatchTower::UpgradeTower() {
   hatch = uHatch;
-  Entity& entity = *GetEntity();
-  if (!_animator) _animator = entity.GetBehaviour<Animator>();
-  if (Animator* animator = _animator.Get()) animator->SetBool(UpgradedParameter, true);
-  ShowTouchIcon(entity, TouchIconName, touchUpgradeIcon);
+  ShowUpgraded(*GetEntity(), FoundOnEntity(*this, _animator), touchUpgradeIcon);
 }
 
 }  // namespace tw::game

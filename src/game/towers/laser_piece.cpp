@@ -3,13 +3,13 @@
 #include "engine/core/entity.h"
 #include "engine/core/time.h"
 #include "game/audio/music_controller.h"
-#include "game/enemies/enemy.h"
+#include "game/towers/strike.h"
 
 namespace tw::game {
 
 void LaserPiece::Describe(TypeBuilder<LaserPiece>& type) {
-  type.Field("_damage", &LaserPiece::_damage);
-  type.Field("_lifetime", &LaserPiece::_lifetime);
+  type.Field("_damage", &LaserPiece::_damage, AtLeast{0, "the damage of one hit"});
+  type.Field("_lifetime", &LaserPiece::_lifetime, AtLeast{0, "the seconds the piece lasts"});
   type.Field("_animLaserEnd", &LaserPiece::_animLaserEnd);
   type.Field("_animLaserMid", &LaserPiece::_animLaserMid);
   type.StateField("lifeCounter", &LaserPiece::lifeCounter);
@@ -59,9 +59,7 @@ void LaserPiece::OnDestroy() { EndSolarShare(); }
 
 // Not used up: every fish that comes in is hurt, once each time it comes in.
 void LaserPiece::OnTriggerEntered(const TriggerContact& contact) {
-  Entity* other = contact.other.Get();
-  Enemy* enemy = other ? other->GetBehaviour<Enemy>() : nullptr;
-  if (enemy && !GetEntity()->IsDestroyed()) enemy->takeDamage(_damage);
+  if (!GetEntity()->IsDestroyed()) Strike(contact, _damage);
 }
 
 }  // namespace tw::game

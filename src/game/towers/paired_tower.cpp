@@ -4,23 +4,22 @@
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/render/sprite_renderer.h"
-#include "game/grid/grid.h"
+#include "game/shared/found_once.h"
 #include "game/towers/laser_piece.h"
-#include "game/towers/touch_icon.h"
 
 namespace tw::game {
 
 void PairedTower::Describe(TypeBuilder<PairedTower>& type) {
   type.StateField("_towerPair", &PairedTower::_towerPair);
   type.StateField("_gridPair", &PairedTower::_gridPair);
-  type.Field("shootingSpeed", &PairedTower::shootingSpeed);
+  type.Field("shootingSpeed", &PairedTower::shootingSpeed, AtLeast{0, "the seconds counted before a shot"});
   type.StateField("shootCounter", &PairedTower::shootCounter);
-  type.Field("projectile", &PairedTower::projectile);
-  type.Field("uProjectile", &PairedTower::uProjectile);
+  type.Field("projectile", &PairedTower::projectile, Carrying<LaserPiece>{"the tower could not lay its beam"});
+  type.Field("uProjectile", &PairedTower::uProjectile, Carrying<LaserPiece>{"the upgraded tower could not lay its beam"});
   type.StateField("preparingToShoot", &PairedTower::preparingToShoot);
   type.StateField("pairDirection", &PairedTower::pairDirection);
   type.StateField("pairDistance", &PairedTower::pairDistance);
-  type.Field("shootingTime", &PairedTower::shootingTime);
+  type.Field("shootingTime", &PairedTower::shootingTime, AtLeast{0, "the seconds the partner waits to answer"});
   type.StateField("_animator", &PairedTower::_animator);
   type.Field("touchUpgradeIcon", &PairedTower::touchUpgradeIcon);
   type.Operation("ExpectLaser", &PairedTower::ExpectLaser);
@@ -30,10 +29,7 @@ void PairedTower::Describe(TypeBuilder<PairedTower>& type) {
 void PairedTower::OnStart() { _animator = GetEntity()->GetBehaviour<Animator>(); }
 
 // The menu may pair a tower, and so start its routines, before its first tick.
-Animator* PairedTower::Anim() {
-  if (!_animator) _animator = GetEntity()->GetBehaviour<Animator>();
-  return _animator.Get();
-}
+Animator* PairedTower::Anim() { return FoundOnEntity(*this, _animator); }
 
 void PairedTower::WhenBuilt(bool startsFiring, EntityHandle pairTower, EntityHandle pairGrid) {
   _towerPair = pairTower;
@@ -51,11 +47,6 @@ void PairedTower::WhenBuilt(bool startsFiring, EntityHandle pairTower, EntityHan
     pairDirection = at.x > other.x ? "W" : "E";
     pairDistance = at.x > other.x ? at.x - other.x : other.x - at.x;
   }
-}
-
-Grid* PairedTower::PairedTile() const {
-  const Entity* tile = _gridPair.Get();
-  return tile ? tile->GetBehaviour<Grid>() : nullptr;
 }
 
 void PairedTower::OnTick() {
@@ -123,11 +114,9 @@ void PairedTower::UpgradeTower() {
   projectile = uProjectile;
   shootingTime = UpgradedShootingTime;
   shootCounter = 0;
-  if (Animator* animator = Anim()) {
-    animator->SetBool(ShootingParameter, false);
-    animator->SetBool(UpgradedParameter, true);
-  }
-  ShowTouchIcon(*GetEntity(), TouchIconName, touchUpgradeIcon);
+  Animator* animator = Anim();
+  if (animator) animator->SetBool(ShootingParameter, false);
+  ShowUpgraded(*GetEntity(), animator, touchUpgradeIcon);
 }
 
 }  // namespace tw::game

@@ -4,17 +4,17 @@
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "game/audio/music_controller.h"
-#include "game/enemies/enemy.h"
-#include "game/towers/touch_icon.h"
+#include "game/shared/found_once.h"
+#include "game/towers/strike.h"
 
 namespace tw::game {
 
 void TeslaTower::Describe(TypeBuilder<TeslaTower>& type) {
-  type.Field("shootingSpeed", &TeslaTower::shootingSpeed);
-  type.Field("shootingTime", &TeslaTower::shootingTime);
+  type.Field("shootingSpeed", &TeslaTower::shootingSpeed, AtLeast{0, "the seconds of rest between pulses"});
+  type.Field("shootingTime", &TeslaTower::shootingTime, AtLeast{0, "the seconds a pulse lasts"});
   type.StateField("shootCounter", &TeslaTower::shootCounter);
   type.StateField("_shooting", &TeslaTower::_shooting);
-  type.Field("_damage", &TeslaTower::_damage);
+  type.Field("_damage", &TeslaTower::_damage, AtLeast{0, "the damage of one pulse"});
   type.StateField("_myColl", &TeslaTower::_myColl);
   type.StateField("_childSprite", &TeslaTower::_childSprite);
   type.StateField("_animator", &TeslaTower::_animator);
@@ -80,18 +80,12 @@ void TeslaTower::OnDestroy() {
 void TeslaTower::OnTriggerEntered(const TriggerContact& contact) {
   Entity* other = contact.other.Get();
   if (!other || !other->CompareTag(EnemyTag) || !_shooting) return;
-  Enemy* enemy = other->GetBehaviour<Enemy>();
-  if (!enemy) return;
-  enemy->takeDamage(_damage);
-  Log::Info(StrikeLine);
+  if (Strike(contact, _damage)) Log::Info(StrikeLine);
 }
 
 void TeslaTower::UpgradeTower() {
   _damage = UpgradedDamage;
-  Entity& entity = *GetEntity();
-  if (!_animator) _animator = entity.GetBehaviour<Animator>();
-  if (Animator* animator = _animator.Get()) animator->SetBool(UpgradedParameter, true);
-  ShowTouchIcon(entity, TouchIconName, touchUpgradeIcon);
+  ShowUpgraded(*GetEntity(), FoundOnEntity(*this, _animator), touchUpgradeIcon);
 }
 
 }  // namespace tw::game

@@ -366,5 +366,27 @@ TEST_F(UIButtonTest, TheScriptClicksTheCentreOfActiveElementsOnly) {
   }
 }
 
+// A script's click presses where a finger would, so a button under a panel is as out of reach
+// for it as for the player, and the failure says what covers it.
+TEST_F(UIButtonTest, TheScriptCannotClickACoveredButtonAndSaysWhatCoversIt) {
+  Entity* menu = _scene->CreateEntity("Menu");
+  Button("Play", menu);
+  Entity* panel = _scene->CreateEntity("Panel", menu);
+  panel->AddBehaviour<UIRect>()->SetSize({1920, 1080});
+  panel->AddBehaviour<UIImage>();
+  Button("Close", panel)->GetEntity()->GetBehaviour<UIRect>()->SetInset({1500, 100});
+
+  HeadlessRunner::Options options;
+  options.script = ParseInputScript("click Menu/Play\nclick Menu/Panel/Close\n", "ui.txt").commands;
+  options.scriptName = "ui.txt";
+  options.hasScript = true;
+  HeadlessRunner runner(*_scene, nullptr, options);
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(runner.Run(), 1);
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("ui.txt:1: click: 'Menu/Play' is covered by 'Menu/Panel'"), std::string::npos) << said;
+  EXPECT_EQ(calls, std::vector<std::string>{"Close.Ping"});  // the panel's own button is on top
+}
+
 }  // namespace
 }  // namespace tw

@@ -12,7 +12,7 @@
 #include "game/grid/grid.h"
 #include "game/level/bar_panel.h"
 #include "game/level/grid_ui.h"
-#include "game/level/purse.h"
+#include "game/shared/purse.h"
 #include "game/level/level_play_fixture.h"
 
 namespace tw::game::testing {
