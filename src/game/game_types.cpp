@@ -21,10 +21,13 @@
 #include "game/frontend/transition.h"
 #include "game/frontend/water_pattern.h"
 #include "game/frontend/wiki_tabs_controller.h"
+#include "game/enemies/armour_sign.h"
 #include "game/enemies/destroy_boundary.h"
 #include "game/enemies/enemies_lint.h"
 #include "game/enemies/enemy.h"
 #include "game/enemies/explosion_destroy.h"
+#include "game/enemies/health_bar.h"
+#include "game/enemies/reward_pop.h"
 #include "game/enemies/route.h"
 #include "game/enemies/smoke.h"
 #include "game/enemies/wave.h"
@@ -33,6 +36,7 @@
 #include "game/grid/delete_menu.h"
 #include "game/grid/grid.h"
 #include "game/grid/grid_lint.h"
+#include "game/grid/range_preview.h"
 #include "game/level/bar_panel.h"
 #include "game/level/base.h"
 #include "game/level/grid_ui.h"
@@ -65,6 +69,7 @@ void RegisterGameTypes() {
   TypeRegistry::Add<Grid>();
   TypeRegistry::Add<BuildMenu>();
   TypeRegistry::Add<DeleteMenu>();
+  TypeRegistry::Add<RangePreview>();
   LintRules::Add(LintTiles);
   LintRules::Add(LintTileMenus);
 
@@ -75,6 +80,9 @@ void RegisterGameTypes() {
   TypeRegistry::Add<WaveCounter>();
   TypeRegistry::Add<Smoke>();
   TypeRegistry::Add<ExplosionDestroy>();
+  TypeRegistry::Add<HealthBar>();
+  TypeRegistry::Add<ArmourSign>();
+  TypeRegistry::Add<RewardPop>();
   TypeRegistry::Add<DestroyBoundary>();
   LintRules::Add(LintRoutes);
   LintRules::Add(LintWaves);

@@ -291,9 +291,11 @@ void GridUI::ActivateGrid() {
   _waitingForPair = false;
 }
 
+// The hint comes at once, naming what to tap next, rather than after a tap that went astray.
 void GridUI::GetPair(Grid*) {
   _aMenuIsOpen = false;
   _waitingForPair = true;
+  HelpBanners::KeepPairHint();
 }
 
 // Every way out asks first whether its scene can be loaded: a missing one is refused with its

@@ -37,6 +37,7 @@ class PairedTower final : public Behaviour, public TowerKind {
   static void Describe(TypeBuilder<PairedTower>& type);
 
   TowerTypes Kind() const override { return TowerTypes::LaserTower; }
+  TowerReach Reach() const override { return TowerReach::Partners; }
   void WhenBuilt(bool startsFiring, EntityHandle pairTower, EntityHandle pairGrid) override;
   EntityHandle PairedTile() const override { return _gridPair; }
   // The partner has just fired at this tower: fire back after shootingTime + shootingSpeed.
