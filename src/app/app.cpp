@@ -67,8 +67,9 @@ DataCatalog MakeCatalog(const CommandLine& options, std::string& error) {
   return catalog;
 }
 
-int Lint(LevelData& data) {
-  DataErrors errors = data.LintAll();
+// `errors` holds the asset lists' problems, read before the data.
+int Lint(LevelData& data, DataErrors errors) {
+  for (DataError& error : data.LintAll()) errors.push_back(std::move(error));
   for (DataError& error : LintAnimationData(data.Catalog())) errors.push_back(std::move(error));
   for (const DataError& error : errors) std::printf("%s\n", error.Format().c_str());
   if (!errors.empty()) {
@@ -259,16 +260,16 @@ int RunAppUnguarded(const std::vector<std::string>& args, const std::function<vo
   Log::SetVerbose(options.verbose);
   RegisterEngineTypes();
   if (registerTypes) registerTypes();
-  // Before any scene or lint reads a clip id. A broken clip list costs the sounds, not the game.
-  DataErrors audioErrors;
-  if (!LoadAudioClips(TIDEWATCH_ASSET_DIR, audioErrors)) {
-    for (const DataError& audioError : audioErrors) Log::Error(audioError.Format());
-  }
-  // Likewise sprites and fonts: what is broken is not drawn, and says so.
+  // Before any scene or lint reads a clip id. A broken clip list costs the sounds, not the game;
+  // likewise sprites and fonts: what is broken is not drawn, and says so. The lint counts them
+  // among its problems.
   DataErrors assetErrors;
+  LoadAudioClips(TIDEWATCH_ASSET_DIR, assetErrors);
   LoadSpriteAtlases(TIDEWATCH_ASSET_DIR, assetErrors);
   LoadFontCatalog(TIDEWATCH_ASSET_DIR, assetErrors);
-  for (const DataError& assetError : assetErrors) Log::Error(assetError.Format());
+  if (options.mode != CommandLine::Mode::Lint) {
+    for (const DataError& assetError : assetErrors) Log::Error(assetError.Format());
+  }
 
   std::string error;
   LevelData data(MakeCatalog(options, error));
@@ -277,7 +278,15 @@ int RunAppUnguarded(const std::vector<std::string>& args, const std::function<vo
     return 2;
   }
   UseAnimationData(data.Catalog());
-  if (options.mode == CommandLine::Mode::Lint) return Lint(data);
+  if (options.mode == CommandLine::Mode::Lint) return Lint(data, std::move(assetErrors));
+  // The game plays only what the lint accepts: a build order it refuses starts nothing, even with
+  // --scene (the levels' order and the next level come from it), and says what the lint says.
+  DataErrors orderErrors;
+  data.BuildOrder(orderErrors);
+  if (!orderErrors.empty()) {
+    for (const DataError& orderError : orderErrors) Log::Error(orderError.Format());
+    return 1;
+  }
 
   // A headless run keeps the settings in memory unless told where they live, so tests and
   // balance runs never touch the player's own file.

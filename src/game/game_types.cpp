@@ -2,20 +2,25 @@
 
 #include "engine/core/type_info.h"
 #include "engine/data/lint_rules.h"
+#include "engine/settings/settings_store.h"
 #include "game/audio/audio_controls.h"
 #include "game/audio/audio_lint.h"
 #include "game/audio/boss_music.h"
 #include "game/audio/music_controller.h"
 #include "game/frontend/enable_ceremony.h"
+#include "game/frontend/fish_facts.h"
 #include "game/frontend/frontend_lint.h"
 #include "game/frontend/help_banners.h"
 #include "game/frontend/level_banner.h"
 #include "game/frontend/level_manager.h"
+#include "game/frontend/level_record_card.h"
+#include "game/frontend/level_result.h"
 #include "game/frontend/level_select_screen.h"
 #include "game/frontend/main_menu_buttons.h"
 #include "game/frontend/main_menu_up.h"
 #include "game/frontend/options_screen.h"
 #include "game/frontend/scene_changer.h"
+#include "game/frontend/star_row.h"
 #include "game/frontend/temp_move_left.h"
 #include "game/frontend/tower_facts.h"
 #include "game/frontend/transition.h"
@@ -119,11 +124,17 @@ void RegisterGameTypes() {
   TypeRegistry::Add<WikiTabsController>();
   TypeRegistry::Add<SceneChanger>();
   TypeRegistry::Add<TowerFacts>();
+  TypeRegistry::Add<FishFacts>();
+  TypeRegistry::Add<StarRow>();
+  TypeRegistry::Add<LevelRecordCard>();
+  TypeRegistry::Add<LevelResult>();
   LintRules::Add(LintLevelPictures);
   LintRules::Add(LintTransitions);
   LintRules::Add(LintSceneNames);
   LintRules::Add(LintLevelSelect);
   LintRules::Add(LintMenus);
+  // Progress only grows: two copies of the game on one settings file keep the further one's.
+  SettingsStore::SetMerge(LevelSelectScreen::LevelLockKey, SettingsStore::KeepHigher);
 }
 
 }  // namespace tw::game

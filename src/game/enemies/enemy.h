@@ -51,8 +51,13 @@ class Enemy final : public Behaviour {
   // The waypoint the enemy heads for; only grows, so towers take it as how far the fish has come.
   int GetTargetIndex() const { return _targetIndex; }
   int UsesRoute() const { return _usesRoute; }
+  float MaxSpeed() const { return _maxSpeed; }
   int HitPoints() const { return _hitPoints; }
   int FullHitPoints() const { return _fullHitPoints; }
+  int Armor() const { return _armor; }
+  // Health the base loses when the fish reaches it.
+  int BaseDamage() const { return _damage; }
+  int Reward() const { return _reward; }
   // How the fish is drawn where it stands for its kind (the next-wave preview): its side view.
   const SpriteRef& Icon() const { return _icon; }
 

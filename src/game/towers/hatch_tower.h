@@ -35,6 +35,8 @@ class HatchTower final : public Behaviour, public TowerKind {
   void HatchDestroyed(const std::string& direction);
   // Later hatches come from the upgraded template; the tower's look and touch icon change.
   void UpgradeTower() override;
+  TowerStats Stats() const override;
+  TowerStats StatsAfterUpgrade() const override;
 
  protected:
   void OnStart() override;

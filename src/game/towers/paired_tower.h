@@ -44,6 +44,8 @@ class PairedTower final : public Behaviour, public TowerKind {
   void ExpectLaser();
   // Later beams are upgraded pieces and the "Shooting" look lasts 1.5 s; the count starts again.
   void UpgradeTower() override;
+  TowerStats Stats() const override;
+  TowerStats StatsAfterUpgrade() const override;
 
   const std::string& PairDirection() const { return pairDirection; }
   float PairDistance() const { return pairDistance; }

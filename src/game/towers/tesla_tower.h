@@ -31,6 +31,8 @@ class TeslaTower final : public Behaviour, public TowerKind {
   TowerReach Reach() const override { return TowerReach::Circle; }
   // Strikes deal 2; the look and touch icon change. The rest and pulse keep their lengths.
   void UpgradeTower() override;
+  TowerStats Stats() const override;
+  TowerStats StatsAfterUpgrade() const override;
 
   bool Shooting() const { return _shooting; }
 

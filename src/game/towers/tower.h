@@ -35,6 +35,8 @@ class Tower final : public Behaviour, public TowerKind {
   void ShowRange(bool doShow) override;
   // Range 3.5, the bigger range picture, the upgraded tower and touch icon. Once per tower.
   void UpgradeTower() override;
+  TowerStats Stats() const override;
+  TowerStats StatsAfterUpgrade() const override;
 
   // The position of the current target in Enemies(); -1 for none.
   int Target() const { return target; }

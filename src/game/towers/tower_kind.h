@@ -2,6 +2,7 @@
 
 #include "engine/core/entity_handle.h"
 #include "game/towers/tower_price_book.h"
+#include "game/towers/tower_stats.h"
 #include "game/towers/tower_types.h"
 
 namespace tw::game {
@@ -24,6 +25,10 @@ class TowerKind {
   const TowerPrice& Price() const { return TowerPriceBook::Of(Kind()); }
   // Once per tower; the sell-and-upgrade menu charges the kind's upgrade price.
   virtual void UpgradeTower() = 0;
+  // What the tower does as it stands, and what it would do once UpgradeTower() has run; read
+  // from its fields and templates (a template's prototype answers as a new tower would).
+  virtual TowerStats Stats() const = 0;
+  virtual TowerStats StatsAfterUpgrade() const = 0;
   // The range display while the sell-and-upgrade menu is open; a kind without one has none to show.
   virtual void ShowRange(bool /*doShow*/) {}
   // What the build menu shows of the kind's reach; asked of the template, before any is built.
