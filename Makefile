@@ -2,21 +2,23 @@
 # Both install what is missing (as root), configure and build first.
 JOBS ?= $(shell nproc)
 ARGS ?=
+# WERROR=ON makes every compiler warning an error, as CI builds (.ci/run).
+WERROR ?= OFF
 
-.PHONY: run test test-sanitized fuzz build build-sanitized configure deps bench screenshots maps clean
+.PHONY: run test test-sanitized fuzz build build-sanitized configure deps bench screenshots maps format format-check tidy clean
 
 deps:
 	@bash tools/install-deps.sh
 
 configure: deps
-	@cmake --preset default >/dev/null
+	@cmake --preset default -DTIDEWATCH_WERROR=$(WERROR) >/dev/null
 
 build: configure
 	@cmake --build --preset default -j $(JOBS)
 
 # The same build with address and undefined-behaviour sanitizers (the debug preset).
 build-sanitized: deps
-	@cmake --preset debug >/dev/null
+	@cmake --preset debug -DTIDEWATCH_WERROR=$(WERROR) >/dev/null
 	@cmake --build --preset debug -j $(JOBS)
 
 # Only the game and its assets: the test suite and the benchmarks are left for `make test`.
@@ -38,7 +40,7 @@ test-sanitized: build-sanitized
 # Each libFuzzer target for FUZZ_SECONDS (default 30) from its seeds under tests/fuzz; needs clang.
 FUZZ_SECONDS ?= 30
 fuzz: deps
-	@cmake --preset fuzz -DTIDEWATCH_FUZZ_SECONDS=$(FUZZ_SECONDS) >/dev/null
+	@cmake --preset fuzz -DTIDEWATCH_FUZZ_SECONDS=$(FUZZ_SECONDS) -DTIDEWATCH_WERROR=$(WERROR) >/dev/null
 	@cmake --build --preset fuzz -j $(JOBS)
 	ctest --preset fuzz -j $(JOBS)
 
@@ -50,6 +52,22 @@ bench: build
 screenshots: configure
 	@cmake --build --preset default --target tidewatch -j $(JOBS)
 	@sh tools/screenshots.sh
+
+# The C++ files of the repository, formatted by .clang-format; format-check changes nothing, lists
+# every line that would change and fails if there is one.
+CXX_FILES = $(shell git ls-files '*.cpp' '*.h' | grep -E '^(src|tests|bench|tools)/')
+format: deps
+	@clang-format -i $(CXX_FILES)
+
+format-check: deps
+	@clang-format --dry-run --Werror $(CXX_FILES)
+
+# .clang-tidy's checks over src/, with the default build's compile commands; fails on any finding
+# and prints them (the whole output is in build/tidy.log).
+tidy: configure
+	@status=0; run-clang-tidy -p build -j $(JOBS) -quiet '$(CURDIR)/src/' > build/tidy.log 2>&1 || status=$$?; \
+	  sed 's/\x1b\[[0-9;]*m//g' build/tidy.log | grep -E '^/.*: (warning|error): ' | sort -u; \
+	  if [ $$status -ne 0 ]; then echo "clang-tidy: findings above (all of it in build/tidy.log)"; exit 1; fi
 
 clean:
 	rm -rf build build-debug build-fuzz

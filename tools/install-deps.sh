@@ -10,7 +10,7 @@ packages=(
   libvorbis-dev
   librsvg2-bin fonts-dejavu-core fonttools
   xvfb xdotool python3
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format clang-tidy
 )
 
 missing=()

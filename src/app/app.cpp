@@ -47,7 +47,7 @@ std::filesystem::path ShippedDataFolder() {
   std::error_code error;
   const auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
   if (!error) {
-    const auto beside = exe.parent_path() / "data";
+    auto beside = exe.parent_path() / "data";
     if (std::filesystem::exists(beside / "build.json", error)) return beside;
   }
   return TIDEWATCH_DATA_DIR;

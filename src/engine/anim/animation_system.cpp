@@ -44,8 +44,4 @@ void AnimationSystem::CloseHoles() {
   _holes = 0;
 }
 
-std::size_t AnimationSystem::AnimatorCount() const {
-  return static_cast<std::size_t>(std::count_if(_animators.begin(), _animators.end(), [](Animator* a) { return a; }));
-}
-
 }  // namespace tw

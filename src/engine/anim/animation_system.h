@@ -21,7 +21,6 @@ class AnimationSystem final : public SceneSystem {
 
   void Register(Animator& animator);
   void Unregister(Animator& animator);
-  std::size_t AnimatorCount() const;
 
  private:
   void CloseHoles();

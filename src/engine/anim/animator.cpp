@@ -324,10 +324,13 @@ void Animator::ResolveTargets() {
     const AnimationTrack& track = state.clip.tracks[k];
     const std::string what = std::string("the ") + AnimatedPropertyName(track.property) + " track of state '" +
                              state.name + "' in animation set '" + _set->id + "'";
-    Entity* target = track.path.empty() ? &self : self.FindChild(track.path);
-    if (!target) {
-      ComplainOnce(what + " animates child '" + track.path + "', but this entity has no such child");
-      continue;
+    Entity* target = &self;
+    if (!track.path.empty()) {
+      target = self.FindChild(track.path);
+      if (!target) {
+        ComplainOnce(what + " animates child '" + track.path + "', but this entity has no such child");
+        continue;
+      }
     }
     _targets[k].entity = target->Handle();
     if (track.property == AnimatedProperty::Sprite || track.property == AnimatedProperty::Color) {

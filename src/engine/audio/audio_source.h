@@ -34,7 +34,6 @@ class AudioSource : public Behaviour {
   bool Loop() const { return _loop; }
   // Takes effect at the next Play.
   void SetLoop(bool loop) { _loop = loop; }
-  bool PlayOnEnable() const { return _playOnEnable; }
   void SetPlayOnEnable(bool play) { _playOnEnable = play; }
 
  protected:

@@ -12,6 +12,9 @@ namespace tw {
 
 // One line of a headless input script, parsed but not yet run. The runner gives it meaning
 // against the live game; this side only checks that the line is well formed.
+// clang-tidy 14 finds a throw in the implicit moves, which only move strings, numbers and JSON values,
+// each of them noexcept.
+// NOLINTNEXTLINE(bugprone-exception-escape)
 struct ScriptCommand {
   enum class Kind { Wait, Ticks, Tap, TapScreen, Down, Move, Up, Click, Key, Dump, ExpectLog,
                     ExpectField, ExpectScene, ExpectTimeScale, ExpectAudio, ExpectPlaying, ExpectSilent,

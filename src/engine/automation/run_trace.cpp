@@ -52,8 +52,6 @@ bool RunTrace::LogContained(std::string_view text) const {
 
 void RunTrace::Write(std::string_view kind, const OrderedJson& fields) { _state->Write(kind, fields); }
 
-void RunTrace::WriteAudio(const AudioEvent& event) { _state->Write("audio", AudioFields(event)); }
-
 AudioEventListener RunTrace::AudioListener() {
   return [weak = std::weak_ptr<State>(_state)](const AudioEvent& event) {
     if (auto state = weak.lock()) state->Write("audio", AudioFields(event));

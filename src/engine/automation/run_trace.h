@@ -27,8 +27,6 @@ class RunTrace {
   RunTrace& operator=(const RunTrace&) = delete;
 
   void Write(std::string_view kind, const nlohmann::ordered_json& fields);
-  // An "audio" line for a sound device's start or stop.
-  void WriteAudio(const AudioEvent& event);
   // What a sound device reports to: writes to this trace while it lives, nothing after.
   AudioEventListener AudioListener();
 
@@ -36,7 +34,6 @@ class RunTrace {
   void WatchLogFor(const std::vector<std::string>& texts);
   // Whether some log line since WatchLogFor contained this watched text.
   bool LogContained(std::string_view text) const;
-  TraceWriter* Writer() const { return _state->writer; }
 
  private:
   struct State {

@@ -13,7 +13,7 @@ namespace {
 
 // Pending lines are handed on once this much has gathered, so long runs do not hold the
 // whole trace in memory.
-constexpr std::size_t FlushThreshold = 64 * 1024;
+constexpr std::size_t FlushThreshold = std::size_t{64} * 1024;
 
 // Fixed six decimals, then trailing zeros dropped down to one, so 2 reads "2.0" and stays a
 // float for whoever parses the trace.

@@ -79,14 +79,6 @@ void Application::LoadSceneInBackground(int buildIndex) {
   _scene->AtEndOfTick([buildIndex] { LoadScene(buildIndex); });
 }
 
-int Application::ActiveSceneIndex() {
-  const auto& order = BuildOrder();
-  for (std::size_t i = 0; i < order.size(); ++i) {
-    if (order[i] == _activeName) return static_cast<int>(i);
-  }
-  return -1;
-}
-
 const std::vector<std::string>& Application::BuildOrder() {
   static const std::vector<std::string> none;
   return _source ? _source->SceneNames() : none;

@@ -16,8 +16,6 @@ class Template;
 class Application {
  public:
   static void Attach(Scene* scene, SceneSource* source);
-  static Scene* ActiveScene() { return _scene; }
-
   // Loads now: every entity not marked persistent is destroyed, the new scene's entities are
   // created. A scene that is missing or has errors changes nothing: its problems are logged.
   static bool LoadScene(std::string_view name);
@@ -30,7 +28,6 @@ class Application {
   static void LoadSceneInBackground(int buildIndex);
 
   static const std::string& ActiveSceneName() { return _activeName; }
-  static int ActiveSceneIndex();  // -1 when the active scene is not in the build order
   static const std::vector<std::string>& BuildOrder();
 
   static void Quit() { _quitRequested = true; }

@@ -66,6 +66,7 @@ std::vector<Entity*> EntityCopier::CopyAll(const std::vector<Entity*>& sources, 
   CopyRemap remap;
   std::vector<BehaviourPair> pairs;
   std::vector<Entity*> roots;
+  roots.reserve(sources.size());
   for (const Entity* source : sources) roots.push_back(EntityCopierImpl::CopyNode(*source, scene, nullptr, remap, pairs));
   // Fields second, once every entity of the copy exists to be pointed at.
   for (const BehaviourPair& pair : pairs) {

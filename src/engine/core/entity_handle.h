@@ -20,7 +20,6 @@ class EntityHandle {
   Entity* operator->() const { return Get(); }
 
   std::uint32_t Index() const { return _index; }
-  std::uint32_t Generation() const { return _generation; }
   bool IsNull() const { return _index == NullIndex; }
 
   friend bool operator==(const EntityHandle&, const EntityHandle&) = default;

@@ -69,7 +69,6 @@ class Scene {
   // A scene load just brought new entities to life: no frame is drawn until they have had their
   // first-tick calls, so the screen never shows a scene its behaviours have not yet set up.
   void HoldDrawingUntilStarted() { _drawingHeld = true; }
-  bool DrawingHeld() const { return _drawingHeld; }
 
   // --- Used by Entity and Behaviour -----------------------------------------------------------
   void WakeBehaviours(Entity& entity);   // it became active in the hierarchy

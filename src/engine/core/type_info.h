@@ -23,6 +23,9 @@ class EntityRemap;
 class FieldResolver;
 template <class T> class TypeBuilder;
 
+// clang-tidy 14 finds a throw in the implicit moves, which only move strings, functions and JSON values,
+// each of them noexcept.
+// NOLINTNEXTLINE(bugprone-exception-escape)
 struct FieldInfo {
   std::string name;
   std::string typeName;          // "int", "float", "vec3", "entity", "ref<WaveCounter>", "array<int>", ...
@@ -58,7 +61,6 @@ class TypeInfo {
  public:
   const std::string& Name() const { return _name; }
   const std::vector<FieldInfo>& Fields() const { return _fields; }
-  const std::vector<OperationInfo>& Operations() const { return _operations; }
   const FieldInfo* FindField(std::string_view name) const;
   const OperationInfo* FindOperation(std::string_view name) const;
   std::unique_ptr<Behaviour> Create() const { return _create(); }

@@ -26,7 +26,7 @@ class LevelData final : public SceneSource {
   explicit LevelData(DataCatalog catalog);
   LevelData(const LevelData&) = delete;
   LevelData& operator=(const LevelData&) = delete;
-  ~LevelData();
+  ~LevelData() override;
 
   const DataCatalog& Catalog() const { return _catalog; }
 

@@ -18,11 +18,6 @@ void Input::BeginTick(const InputFrame& frame) {
 
 bool Input::KeyHeld(std::string_view name) { return _current.keysHeld.count(std::string(name)) > 0; }
 
-bool Input::KeyWentDown(std::string_view name) {
-  const std::string key(name);
-  return _current.keysHeld.count(key) > 0 && _previous.keysHeld.count(key) == 0;
-}
-
 void Input::Reset() {
   _current = InputFrame{};
   _previous = InputFrame{};

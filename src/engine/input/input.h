@@ -27,7 +27,6 @@ class Input {
   static bool PointerReleased() { return _pointerReleased; }
   static Vec2 PointerScreenPosition() { return _current.pointerScreen; }
   static bool KeyHeld(std::string_view name);
-  static bool KeyWentDown(std::string_view name);
   static bool FocusLost() { return _current.focusLost; }
   static const InputFrame& Current() { return _current; }
 

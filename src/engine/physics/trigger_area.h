@@ -17,8 +17,6 @@ class TriggerArea : public Behaviour {
  public:
   // The shape in world space, from the entity's transform.
   virtual AreaShape WorldShape() const = 0;
-  Vec2 Offset() const { return _offset; }
-  void SetOffset(Vec2 offset) { _offset = offset; }
   // Areas that name the same group never report each other (the level data's "_group": "fish"
   // on every fish); empty is no group. Taken up when the area is switched on.
   const std::string& Group() const { return _group; }

@@ -31,7 +31,6 @@ class RenderSystem final : public SceneSystem {
   void BuildFrame(DrawList& frame);
 
   void AddContributor(DrawContributor* contributor) { _contributors.push_back(contributor); }
-  void RemoveContributor(DrawContributor* contributor) { std::erase(_contributors, contributor); }
 
   // The device every scene draws to; null when nothing is shown.
   static void SetDevice(RenderDevice* device) { _device = device; }

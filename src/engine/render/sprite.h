@@ -29,7 +29,7 @@ struct Sprite {
   float pixelsPerUnit = 100;    // how many sheet pixels make one world unit
 
   const std::string& Id() const { return id; }
-  Vec2 WorldSize() const { return {width / pixelsPerUnit, height / pixelsPerUnit}; }
+  Vec2 WorldSize() const { return {static_cast<float>(width) / pixelsPerUnit, static_cast<float>(height) / pixelsPerUnit}; }
 };
 
 using SpriteRef = AssetRef<Sprite>;

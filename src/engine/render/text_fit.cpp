@@ -10,7 +10,7 @@ constexpr double Step = 0.94;
 }
 
 int FittedFontPixels(int askedPixels, int pixels, int lineWidth, float rectWidth) {
-  if (rectWidth <= 0 || lineWidth <= rectWidth || pixels <= 1) return pixels;
+  if (rectWidth <= 0 || static_cast<float>(lineWidth) <= rectWidth || pixels <= 1) return pixels;
   // Text widths scale about linearly with the size: go straight to the step that should fit,
   // and at least one step below the size that did not.
   const double wanted = static_cast<double>(pixels) * rectWidth / lineWidth;

@@ -36,7 +36,6 @@ class UIButton final : public Behaviour {
   // given target is gone.
   Entity* Target() const;
   void SetTarget(EntityHandle target) { _target = target; }
-  const std::string& GetOperation() const { return _operation; }
   // What a click calls, with the argument written as level data writes it ("3", "true", ...).
   void SetOperation(std::string operation, ArgumentKind argumentType = ArgumentKind::None, std::string argument = {});
 

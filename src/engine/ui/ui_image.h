@@ -22,7 +22,6 @@ class UIImage final : public Behaviour {
   void SetSprite(const Sprite* sprite) { _sprite = SpriteRef(sprite); }
   Color GetColor() const { return _color; }
   void SetColor(Color color) { _color = color; }
-  bool PreserveAspect() const { return _preserveAspect; }
   void SetPreserveAspect(bool preserve) { _preserveAspect = preserve; }
   bool BlocksPresses() const { return _blocksPresses; }
   // Quarter turns clockwise the picture is drawn at, 0 to 3 (art drawn facing down, shown on its side).

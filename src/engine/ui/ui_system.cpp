@@ -52,6 +52,7 @@ void UISystem::Layout() {
   if (tops.size() > 1) {
     const std::vector<Entity*> roots = _scene.Roots();
     std::vector<std::pair<std::vector<std::size_t>, Entity*>> ordered;
+    ordered.reserve(tops.size());
     for (Entity* top : tops) ordered.emplace_back(TreePosition(*top, roots), top);
     std::sort(ordered.begin(), ordered.end());
     for (std::size_t i = 0; i < ordered.size(); ++i) tops[i] = ordered[i].second;

@@ -17,8 +17,9 @@ class WindowRectField {
  public:
   explicit WindowRectField(const UIRect* owner) : _owner(owner) {}
   WindowRectField(const WindowRectField&) = delete;
-  // Keeps its own owner: a template copy assigns fields from the original.
-  WindowRectField& operator=(const WindowRectField&) { return *this; }
+  // Keeps its own owner: a template copy assigns fields from the original. It changes nothing, so
+  // assigning it to itself is safe too.
+  WindowRectField& operator=(const WindowRectField&) { return *this; }  // NOLINT(bugprone-unhandled-self-assignment)
 
   ScreenRect Current() const;
 

@@ -76,18 +76,18 @@ Routine HelpBanners::Hint(EntityHandle hint) {
 
 Routine HelpBanners::Banner(EntityHandle banner) {
   if (Entity* shown = banner.Get()) shown->SetActive(true);
-  float y = LoweredY;
-  SetY(y);
+  SetY(LoweredY);
   co_await WaitRealSeconds(StepSeconds);
-  // Up to the top and straight back down, without resting there.
-  for (y += StepY; y < RaisedY; y += StepY) {
-    SetY(y);
+  // Up to the top and straight back down, without resting there; steps are counted, not added
+  // up, so no round-off can add or drop one.
+  for (int step = 1; LoweredY + static_cast<float>(step) * StepY < RaisedY; ++step) {
+    SetY(LoweredY + static_cast<float>(step) * StepY);
     co_await WaitRealSeconds(StepSeconds);
   }
   SetY(RaisedY);
   co_await WaitRealSeconds(StepSeconds);
-  for (y = RaisedY - StepY; y > LoweredY; y -= StepY) {
-    SetY(y);
+  for (int step = 1; RaisedY - static_cast<float>(step) * StepY > LoweredY; ++step) {
+    SetY(RaisedY - static_cast<float>(step) * StepY);
     co_await WaitRealSeconds(StepSeconds);
   }
   if (Entity* shown = banner.Get()) shown->SetActive(false);

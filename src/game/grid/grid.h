@@ -63,7 +63,6 @@ class Grid : public Behaviour {
 
   static void StartEmphasis();
   static void StopEmphasis();
-  static bool EmphasisStarted() { return _emphasizeStart; }
   static bool EmphasisStopped() { return _emphasizeStop; }
   static void Reset();
 

@@ -94,7 +94,7 @@ void PairedTower::Shoot() {
   };
 
   Entity* start = lay({at.x, at.y + h, at.z}, LaserPiece::StartRole);
-  for (int k = 0; k < pairDistance - 1; ++k) {
+  for (int k = 0; static_cast<float>(k) < pairDistance - 1; ++k) {
     const float step = 1.0f + static_cast<float>(k);
     Vec3 where{at.x, at.y + h, at.z};
     if (pairDirection == "N") where.y = at.y + step + h;

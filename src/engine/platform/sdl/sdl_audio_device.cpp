@@ -266,7 +266,7 @@ void SdlAudioDevice::FinishDecoding() {
   }
 }
 
-void SdlAudioDevice::Decode(std::string file, Decoding* decoding) {
+void SdlAudioDevice::Decode(const std::string& file, Decoding* decoding) {
   int rate = 0, channels = 0;
   Uint16 format = 0;
   Mix_QuerySpec(&rate, &format, &channels);

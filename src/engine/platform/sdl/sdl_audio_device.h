@@ -97,7 +97,7 @@ class SdlAudioDevice final : public AudioDevice {
   bool StartOnChannel(VoiceId id, Voice& voice, Mix_Chunk* chunk, Stream* stream = nullptr);
   void FinishDecoding();
   void ReleaseIdleLongClips();
-  static void Decode(std::string file, Decoding* decoding);
+  static void Decode(const std::string& file, Decoding* decoding);
   std::map<VoiceId, Voice> _voices;                     // playing, by id (start order)
   std::vector<VoiceId> _channelVoice;                   // the voice each channel plays, 0 for none
   int _channels = 0;

@@ -44,8 +44,6 @@ class SdlRenderDevice final : public RenderDevice {
   void UseSheets(const std::vector<const SpriteSheet*>& sheets) override { _sheets->Use(sheets); }
   // Pages of the first scene, decoding since before this device existed.
   void DecodeAhead(std::unique_ptr<SdlPageDecoder> pages) { _sheets->DecodeAhead(std::move(pages)); }
-  // The image files of the sheet pages held now.
-  std::vector<std::string> SheetFiles() const { return _sheets->Files(); }
   // On a window: the frame last presented is this one and nothing has spoilt the picture since.
   bool StillShows(const DrawList& frame) const override;
   // The window's picture must be drawn again (it was uncovered, resized or otherwise damaged).

@@ -58,7 +58,6 @@ class SpriteBatch {
   void ResetCounts();
   int DrawCalls() const { return _drawCalls; }
   int TextureSwitches() const { return _textureSwitches; }
-  std::size_t Pending() const { return _vertices.size() / 4; }
 
  private:
   void Counted(SDL_Texture* texture);

@@ -68,10 +68,10 @@ void SdlWindow::PollEvents() {
       Application::Quit();
     } else if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F11 && event.key.repeat == 0) {
       ToggleFullScreen();
-    } else if (event.type == SDL_WINDOWEVENT && event.window.event != SDL_WINDOWEVENT_MOVED) {
-      // Uncovered, resized, shown again, focus changes: the window manager may have spoilt the picture.
-      _renderer->Invalidate();
-    } else if (event.type == SDL_RENDER_TARGETS_RESET || event.type == SDL_RENDER_DEVICE_RESET) {
+    } else if ((event.type == SDL_WINDOWEVENT && event.window.event != SDL_WINDOWEVENT_MOVED) ||
+               event.type == SDL_RENDER_TARGETS_RESET || event.type == SDL_RENDER_DEVICE_RESET) {
+      // Uncovered, resized, shown again, focus changes: the window manager may have spoilt the
+      // picture; a lost render target or device has lost it.
       _renderer->Invalidate();
     }
     _input.Handle(event, perPointX, perPointY, pixelsWide, pixelsHigh);
