@@ -10,10 +10,10 @@
 #include <system_error>
 
 #include "app/command_line.h"
+#include "app/runtime_assets.h"
 #include "app/script_run.h"
 #include "app/window_run.h"
 #include "engine/anim/animation_data.h"
-#include "engine/audio/audio_clip_catalog.h"
 #include "engine/automation/headless_runner.h"
 #include "engine/automation/input_script.h"
 #include "engine/automation/trace_writer.h"
@@ -27,9 +27,7 @@
 #include "engine/engine_types.h"
 #include "engine/platform/sdl/sdl_render_device.h"
 #include "engine/render/screen.h"
-#include "engine/render/sprite_atlas.h"
 #include "engine/settings/settings_store.h"
-#include "engine/ui/font_catalog.h"
 
 #ifndef TIDEWATCH_DATA_DIR
 #define TIDEWATCH_DATA_DIR "data"
@@ -259,16 +257,7 @@ int RunAppUnguarded(const std::vector<std::string>& args, const std::function<vo
   Log::SetVerbose(options.verbose);
   RegisterEngineTypes();
   if (registerTypes) registerTypes();
-  // Before any scene or lint reads a clip id. A broken clip list costs the sounds, not the game.
-  DataErrors audioErrors;
-  if (!LoadAudioClips(TIDEWATCH_ASSET_DIR, audioErrors)) {
-    for (const DataError& audioError : audioErrors) Log::Error(audioError.Format());
-  }
-  // Likewise sprites and fonts: what is broken is not drawn, and says so.
-  DataErrors assetErrors;
-  LoadSpriteAtlases(TIDEWATCH_ASSET_DIR, assetErrors);
-  LoadFontCatalog(TIDEWATCH_ASSET_DIR, assetErrors);
-  for (const DataError& assetError : assetErrors) Log::Error(assetError.Format());
+  LoadRuntimeAssets(TIDEWATCH_ASSET_DIR);
 
   std::string error;
   LevelData data(MakeCatalog(options, error));
