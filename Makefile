@@ -3,7 +3,7 @@
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: run test test-sanitized fuzz build build-sanitized configure deps bench clean
+.PHONY: run test test-sanitized fuzz build build-sanitized configure deps bench clean web serve-web test-web
 
 deps:
 	@bash tools/install-deps.sh
@@ -41,5 +41,22 @@ fuzz: deps
 bench: build
 	python3 tools/bench-report.py --build build --doc docs/performance.md
 
+# The game in a browser: WebAssembly from Debian's emscripten, into build-web/site (index.html,
+# tidewatch.js, tidewatch.wasm, tidewatch.data), with the runtime assets of the native build.
+export NODE_PATH ?= /usr/share/nodejs
+web: configure
+	@cmake --build --preset default --target tidewatch_assets -j $(JOBS)
+	@emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DTIDEWATCH_NATIVE_ASSETS=$(CURDIR)/build/assets >/dev/null
+	@cmake --build build-web -j $(JOBS)
+
+# Serves the site on this machine, compressed as a static server sends it: http://localhost:8080/
+PORT ?= 8080
+serve-web: web
+	node tests/web/serve.mjs build-web/site $(PORT)
+
+# The browser test alone (label web): the game in headless Chromium, driven as a phone.
+test-web: web build
+	ctest --preset default -L web
+
 clean:
-	rm -rf build build-debug build-fuzz
+	rm -rf build build-debug build-fuzz build-web

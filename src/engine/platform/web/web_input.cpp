@@ -197,7 +197,9 @@ void WebInput::LoseFocus() {
 
 void WebInput::SetHidden(bool hidden) {
   if (hidden && !_hidden) LoseFocus();
+  const bool changed = hidden != _hidden;
   _hidden = hidden;
+  if (changed && _onHidden) _onHidden(hidden);
 }
 
 std::string WebInput::KeyName(const std::string& key) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -29,6 +30,9 @@ class WebInput {
   const InputFrame& Frame() const { return _frame; }
   // Whether the page is out of sight (another tab, the phone locked).
   bool Hidden() const { return _hidden; }
+  // Told at once when the page goes out of sight or comes back, between frames: the browser gives
+  // a hidden page no frames to notice it in.
+  void OnHidden(std::function<void(bool hidden)> listener) { _onHidden = std::move(listener); }
 
   // The event handlers, in canvas pixels (the drawing buffer's, not the page's CSS pixels).
   void Press(Vec2 at);
@@ -58,6 +62,7 @@ class WebInput {
   std::optional<long> _finger;
   bool _mouseDown = false;
   bool _hidden = false;
+  std::function<void(bool)> _onHidden;
 };
 
 }  // namespace tw
