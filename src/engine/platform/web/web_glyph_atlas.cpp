@@ -214,8 +214,9 @@ WebGlyphAtlas::Line WebGlyphAtlas::Shape(const std::string& text, std::string& e
     if (glyphs[i]) glyphs[i] = &_glyphs.at(indices[i]);
   }
 
-  // Pen positions in 26.6: each advance rounded to whole pixels as hinting leaves it, the pair
-  // kerning in between unrounded; the line's box as the window build measures it.
+  // Pen positions in 26.6: each advance rounded to whole pixels as hinting leaves it; the line's
+  // box as the window build measures it. No pair kerning: the window's lines of the shipped fonts
+  // have none (the glyph test compares them), and with it the browser's came out up to 6 % narrower.
   Line line;
   long x = 0;
   int minX = 0, maxX = 0, minY = 0, maxY = _lineHeight;
@@ -226,7 +227,6 @@ WebGlyphAtlas::Line WebGlyphAtlas::Shape(const std::string& text, std::string& e
     int advance = 0, bearing = 0;
     stbtt_GetGlyphHMetrics(&_font->info, indices[i], &advance, &bearing);
     x += Round26(MulFix(advance, _font->scale));
-    if (i + 1 < count) x += MulFix(stbtt_GetGlyphKernAdvance(&_font->info, indices[i], indices[i + 1]), _font->scale);
     if (!glyphs[i]) continue;
     const Glyph& glyph = *glyphs[i];
     atX[i] = Floor26(penX) + glyph.left;

@@ -11,7 +11,7 @@ namespace tw {
 
 // One font at one pixel size for the browser, where FreeType and HarfBuzz are not to be had:
 // stb_truetype renders each glyph once into a coverage picture of its own, and lines are laid out
-// from them with the font's advances rounded to whole pixels and its pair kerning, measured as
+// from them with the font's advances rounded to whole pixels (no pair kerning), measured as
 // the window build measures a line (the same ascent, line height and box). It keeps pixels only;
 // the render device makes the texture from them. Plain C++, so the window build's tests can
 // compare its lines with the window's.
