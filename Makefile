@@ -24,8 +24,9 @@ run: configure
 	@cmake --build --preset default --target tidewatch -j $(JOBS)
 	./build/tidewatch $(ARGS)
 
+# Every test but the browser's (label web), which needs the browser build: `make test-web`.
 test: build
-	ctest --preset default -j $(JOBS)
+	ctest --preset default -j $(JOBS) -LE web
 
 test-sanitized: build-sanitized
 	ctest --preset debug -j $(JOBS)
@@ -56,7 +57,7 @@ serve-web: web
 
 # The browser test alone (label web): the game in headless Chromium, driven as a phone.
 test-web: web build
-	ctest --preset default -L web
+	ctest --preset default -L web --output-on-failure
 
 clean:
 	rm -rf build build-debug build-fuzz build-web

@@ -5,15 +5,25 @@
 // It runs at 2400 x 1080 device pixels and again at 1280 x 720 for the pictures, and writes the
 // figures it measured (bytes sent, first frame, first frame that takes a tap, heap, frame times).
 //
-//   node browser_test.mjs --site build-web/site --out DIR [--chromium /usr/bin/chromium]
+//   node browser_test.mjs --site build-web/site --out DIR [--chromium PATH]
 //
 // Exits 0 when every check holds, 1 with the failed check's reason otherwise.
+import { execFileSync } from "node:child_process";
+import { existsSync } from "node:fs";
 import { mkdir, writeFile } from "node:fs/promises";
 import { join, resolve } from "node:path";
 import { chromium } from "playwright-core";
 import { startServer } from "./serve.mjs";
 
-const options = { site: "build-web/site", out: "web-test", chromium: "/usr/bin/chromium" };
+// Chromium as found on PATH, unless named (--chromium or TIDEWATCH_CHROMIUM).
+function chromiumOnPath() {
+  try {
+    return execFileSync("sh", ["-c", "command -v chromium || command -v chromium-browser"], { encoding: "utf8" }).trim();
+  } catch (error) {
+    return "";
+  }
+}
+const options = { site: "build-web/site", out: "web-test", chromium: process.env.TIDEWATCH_CHROMIUM || chromiumOnPath() };
 for (let i = 2; i < process.argv.length; i += 2) {
   const name = process.argv[i].replace(/^--/, "");
   if (!(name in options) || process.argv[i + 1] === undefined) {
@@ -187,7 +197,15 @@ async function buildAndStart(page) {
 }
 
 async function main() {
+  if (!options.chromium) {
+    console.error("browser test: no chromium on PATH (tools/install-deps.sh installs Debian's); or give --chromium PATH");
+    process.exit(1);
+  }
   const site = resolve(options.site);
+  if (!existsSync(join(site, "index.html")) || !existsSync(join(site, "tidewatch.wasm"))) {
+    console.error(`browser test: no site in ${site}; \`make web\` builds it`);
+    process.exit(1);
+  }
   const out = resolve(options.out);
   await mkdir(out, { recursive: true });
   const server = await startServer(site);
@@ -195,8 +213,14 @@ async function main() {
   const browser = await chromium.launch({
     executablePath: options.chromium,
     headless: true,
-    // WebGL 2 on the CPU: no GPU here, so SwiftShader.
-    args: ["--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--ignore-gpu-blocklist"],
+    // WebGL 2 on the CPU (SwiftShader): a test machine has no GPU. Nothing from outside: the page
+    // is on this machine, and the browser's own calls home are off. As root Chromium needs
+    // --no-sandbox to start at all.
+    args: [
+      "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--ignore-gpu-blocklist",
+      "--disable-background-networking", "--disable-component-update", "--disable-sync", "--disable-quic",
+      "--no-first-run", ...(process.getuid?.() === 0 ? ["--no-sandbox"] : []),
+    ],
   });
   const figures = {};
   try {
