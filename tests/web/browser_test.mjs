@@ -10,8 +10,9 @@
 // Exits 0 when every check holds, 1 with the failed check's reason otherwise.
 import { execFileSync } from "node:child_process";
 import { existsSync } from "node:fs";
-import { mkdir, writeFile } from "node:fs/promises";
-import { join, resolve } from "node:path";
+import { mkdir, readFile, writeFile } from "node:fs/promises";
+import { dirname, join, resolve } from "node:path";
+import { fileURLToPath } from "node:url";
 import { chromium } from "playwright-core";
 import { startServer } from "./serve.mjs";
 
@@ -196,6 +197,120 @@ async function buildAndStart(page) {
   await until(page, "the play button starts the waves", () => field(page, "LevelInterface", "GridUI", "_hasStarted"));
 }
 
+// The heaviest frames, as the window's measurement takes them: the endless level begun at wave
+// 135, money for every tile and a base that never falls laid over the level data, a tower built
+// on each tile with taps as a player builds them (harpoon, hatch, tesla and laser pairs in turn),
+// every one upgraded, the waves started at triple speed; then the game's time a frame.
+const HeavyWave = 135;
+const Kinds = ["HarpoonButton", "HatchButton", "TeslaButton", "LaserButton"];
+const DataFolder = join(dirname(fileURLToPath(import.meta.url)), "..", "..", "data");
+
+function visit(node, change) {
+  if (Array.isArray(node)) {
+    node.forEach((value) => visit(value, change));
+  } else if (node && typeof node === "object") {
+    change(node);
+    Object.values(node).forEach((value) => visit(value, change));
+  }
+}
+async function heavyData() {
+  const read = async (path) => JSON.parse(await readFile(join(DataFolder, path), "utf8"));
+  const face = await read("templates/LevelInterface.json");
+  visit(face, (node) => { if (node.type === "GridUI" && Array.isArray(node._popCap)) node._popCap = node._popCap.map(() => 10000000); });
+  const base = await read("templates/Base.json");
+  visit(base, (node) => { if (node.type === "Base") node._health = 1000000000; });
+  const scene = await read("scenes/Endless.json");
+  visit(scene, (node) => { if (node.type === "WaveCounter") node._firstWave = HeavyWave; });
+  const tiles = [];
+  for (const entity of scene.entities) {
+    if (entity.name !== "Tiles") continue;
+    for (const child of entity.children || []) {
+      if (child.template !== "BuildTile") continue;
+      const grid = ((child.overrides || {})[""] || {}).Grid || {};
+      tiles.push({ path: `Tiles/${child.name}`, partners: grid._pairedGrid || [] });
+    }
+  }
+  const files = {
+    "templates/LevelInterface.json": JSON.stringify(face),
+    "templates/Base.json": JSON.stringify(base),
+    "scenes/Endless.json": JSON.stringify(scene),
+  };
+  return { files, tiles };
+}
+
+async function measureHeaviest(browser, url, figures) {
+  const { files, tiles } = await heavyData();
+  const { context, page } = await openPage(browser, url, 2400, 1080, 2);
+  await page.addInitScript((data) => { window.tidewatchLaunch = { scene: "Endless", data }; }, files);
+  await page.goto(url);
+  await page.waitForFunction(() => window.tidewatchPage && (window.tidewatchPage.firstFrame !== null || window.tidewatchPage.fault),
+                             null, { timeout: PageTimeout });
+  must(!(await page.evaluate(() => window.tidewatchPage.fault)), "the endless level starts with its data laid over");
+  must((await sceneOf(page)) === "Endless", "the page's launch options open the endless level");
+  await frames(page, 30);
+  await tap(page, "LevelInterface/Transition/TapCatcher");
+  await until(page, "a tap dismisses the endless level's curtain", async () => !(await shown(page, "LevelInterface/Transition/TapCatcher")));
+  await frames(page, 60);
+
+  const hasTower = async (path) => (await field(page, path, "Grid", "currentTower")) !== null;
+  const menuOpen = () => field(page, "LevelInterface", "GridUI", "_aMenuIsOpen");
+  const menuClosed = async () => !(await menuOpen());
+  const built = new Set(), seconds = new Set();
+  let turn = 0;
+  for (const tile of tiles) {
+    if (built.has(tile.path)) continue;
+    let kind = Kinds[turn++ % Kinds.length];
+    const partner = tile.partners.find((p) => tiles.some((t) => t.path === p) && !built.has(p));
+    if (kind === "LaserButton" && !partner) kind = "HarpoonButton";
+    await tap(page, tile.path);
+    await until(page, `a tap on ${tile.path} opens the build menu`, menuOpen);
+    await frames(page, 12);
+    await tap(page, `LevelInterface/BuildMenu/${kind}`);
+    if (kind === "LaserButton") {
+      await frames(page, 6);
+      await tap(page, partner);
+      await until(page, `the laser pair ${tile.path} and ${partner} is built`, async () => (await hasTower(tile.path)) && (await hasTower(partner)));
+      built.add(partner);
+      seconds.add(partner);
+    } else {
+      await until(page, `a ${kind.replace("Button", "")} tower is built on ${tile.path}`, () => hasTower(tile.path));
+    }
+    built.add(tile.path);
+    await until(page, "the build menu closes", menuClosed);
+    await frames(page, 4);
+  }
+  for (const tile of tiles) {
+    if (seconds.has(tile.path)) continue;  // upgraded with its first
+    await tap(page, tile.path);
+    await until(page, `a tap on the tower on ${tile.path} opens the sell menu`, menuOpen);
+    await frames(page, 12);
+    await tap(page, "LevelInterface/SellMenu/Upgrade");
+    await until(page, `the tower on ${tile.path} is upgraded`, () => field(page, tile.path, "Grid", "_isUpgraded"));
+    await until(page, "the sell menu closes", menuClosed);
+    await frames(page, 4);
+  }
+  check(built.size === tiles.length, "a tower stands on every tile of the endless level", `${built.size} of ${tiles.length}`);
+  await tap(page, "LevelInterface/PauseButton");
+  await until(page, "the play button starts the endless waves", () => field(page, "LevelInterface", "GridUI", "_hasStarted"));
+  await tap(page, "LevelInterface/SpeedButton");
+  await frames(page, 40);
+  const wave = () => field(page, "WaveCounter/Panel/Label", "UILabel", "_text");
+  const firstWave = await wave();
+  await page.evaluate(() => { window.tidewatchPage.frameMilliseconds = []; });
+  await frames(page, HeavyFrames);
+  const frameMs = await page.evaluate(() => window.tidewatchPage.frameMilliseconds);
+  const lastWave = await wave();
+  await page.screenshot({ path: join(options.out, "web_endless_heaviest_2400x1080.png") });
+  figures.heaviestFrameMs = {
+    frames: frameMs.length, p50: percentile(frameMs, 0.5), p99: percentile(frameMs, 0.99), max: Math.max(...frameMs),
+    waves: `${firstWave} to ${lastWave}`, towers: built.size,
+  };
+  check(firstWave === `ENDLESS : ${HeavyWave + 1}`, "the measured frames are of the heaviest wave", `${firstWave} to ${lastWave}`);
+  figures.heapBytes = Math.max(figures.heapBytes || 0, await page.evaluate(() => window.Module.HEAP8.buffer.byteLength));
+  await context.close();
+}
+const HeavyFrames = 1000;
+
 async function main() {
   if (!options.chromium) {
     console.error("browser test: no chromium on PATH (tools/install-deps.sh installs Debian's); or give --chromium PATH");
@@ -207,6 +322,7 @@ async function main() {
     process.exit(1);
   }
   const out = resolve(options.out);
+  options.out = out;
   await mkdir(out, { recursive: true });
   const server = await startServer(site);
   const url = `http://127.0.0.1:${server.address().port}/`;
@@ -272,6 +388,7 @@ async function main() {
             "after a reload the story already seen stays away (the progress kept)");
       await context.close();
     }
+    await measureHeaviest(browser, url, figures);
     // A smaller screen, for the pictures and the layout: 1280 x 720, one device pixel to a CSS one.
     {
       const { context, page } = await openPage(browser, url, 1280, 720, 1);

@@ -4,7 +4,9 @@
 // and storage. The page's own script (web/index.html) shows the loading and any fault.
 #include <exception>
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -60,9 +62,32 @@ bool TakesTaps(Scene& scene) {
   return false;
 }
 
+// What the page may ask of a run, as the command line's options of the same names do: --scene
+// NAME starts there instead of the build order's first scene, --data DIR lays a folder of the
+// program's files over the packed level data (later folders win). The page passes them from
+// `tidewatchLaunch` (web/index.html); the browser test measures the heaviest level this way.
+struct Launch {
+  std::string scene;
+  std::vector<std::string> data;
+};
+
+Launch ReadLaunch(int argc, char** argv) {
+  Launch launch;
+  for (int i = 1; i < argc; ++i) {
+    const std::string option = argv[i];
+    if ((option != "--scene" && option != "--data") || i + 1 >= argc) {
+      throw std::runtime_error("the page's launch options: expected --scene NAME or --data DIR, not '" + option + "'");
+    }
+    const std::string value = argv[++i];
+    if (option == "--scene") launch.scene = value;
+    if (option == "--data") launch.data.push_back(value);
+  }
+  return launch;
+}
+
 class WebRun {
  public:
-  WebRun() : _data(MakeCatalog()) {}
+  explicit WebRun(Launch launch) : _launch(std::move(launch)), _data(MakeCatalog(_launch)) {}
 
   bool Open(std::string& error) {
     _renderer = WebRenderDevice::ForCanvas(Canvas, error);
@@ -109,9 +134,10 @@ class WebRun {
   }
 
  private:
-  static DataCatalog MakeCatalog() {
+  static DataCatalog MakeCatalog(const Launch& launch) {
     DataCatalog catalog;
     catalog.AddRoot(DataFolder);
+    for (const std::string& folder : launch.data) catalog.AddRoot(folder);
     return catalog;
   }
 
@@ -125,10 +151,9 @@ class WebRun {
     _scene->System<RenderSystem>();  // drawn every tick even if nothing in the scene asks for it
     _scene->SetInputPhase([this] { Input::BeginTick(_input->Frame()); });
     const auto& order = Application::BuildOrder();
-    if (order.empty() || !Application::LoadScene(order.front())) {
-      throw std::runtime_error(order.empty() ? "no scene to start: the build order is empty"
-                                             : "the first scene '" + order.front() + "' did not load");
-    }
+    const std::string first = !_launch.scene.empty() ? _launch.scene : order.empty() ? std::string() : order.front();
+    if (first.empty()) throw std::runtime_error("no scene to start: the build order is empty");
+    if (!Application::LoadScene(first)) throw std::runtime_error("the first scene '" + first + "' did not load");
     _last = WebPage::NowMilliseconds();
     return true;
   }
@@ -170,6 +195,7 @@ class WebRun {
     if (hidden) WebSettingsStorage::KeepNow();
   }
 
+  Launch _launch;
   LevelData _data;
   std::unique_ptr<WebRenderDevice> _renderer;
   std::unique_ptr<WebInput> _input;
@@ -200,7 +226,7 @@ std::string Describe(const std::exception_ptr& thrown) {
 }  // namespace
 }  // namespace tw
 
-int main() {
+int main(int argc, char** argv) {
   using namespace tw;
   static std::unique_ptr<WebRun> run;
   try {
@@ -208,7 +234,7 @@ int main() {
     RegisterEngineTypes();
     game::RegisterGameTypes();
     LoadRuntimeAssets(AssetFolder);
-    run = std::make_unique<WebRun>();
+    run = std::make_unique<WebRun>(ReadLaunch(argc, argv));
     std::string error;
     if (!run->Open(error)) Fault(error);
   } catch (...) {
