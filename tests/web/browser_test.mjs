@@ -138,6 +138,32 @@ function drawnShare(p) {
   return drawn / count;
 }
 
+// The frames since the last forgetFrames, summed up.
+async function forgetFrames(page) {
+  await page.evaluate(() => {
+    const p = window.tidewatchPage;
+    p.frameMilliseconds = [];
+    p.drawMilliseconds = [];
+    p.drawCalls = [];
+  });
+}
+async function frameFigures(page) {
+  const { game, draw, calls } = await page.evaluate(() => ({
+    game: window.tidewatchPage.frameMilliseconds,
+    draw: window.tidewatchPage.drawMilliseconds,
+    calls: window.tidewatchPage.drawCalls,
+  }));
+  const drawn = draw.filter((_, i) => calls[i] > 0);
+  return {
+    frames: game.length,
+    p50: percentile(game, 0.5), p99: percentile(game, 0.99), max: Math.max(...game),
+    over4ms: game.filter((ms) => ms > 4).length,
+    drawnFrames: drawn.length,
+    drawP50: percentile(drawn, 0.5), drawP99: percentile(drawn, 0.99),
+    drawCallsP50: percentile(calls.filter((c) => c > 0), 0.5),
+  };
+}
+
 function percentile(values, share) {
   const sorted = [...values].sort((a, b) => a - b);
   return sorted.length ? sorted[Math.min(sorted.length - 1, Math.floor(share * sorted.length))] : NaN;
@@ -296,20 +322,48 @@ async function measureHeaviest(browser, url, figures) {
   await frames(page, 40);
   const wave = () => field(page, "WaveCounter/Panel/Label", "UILabel", "_text");
   const firstWave = await wave();
-  await page.evaluate(() => { window.tidewatchPage.frameMilliseconds = []; });
+  await forgetFrames(page);
   await frames(page, HeavyFrames);
-  const frameMs = await page.evaluate(() => window.tidewatchPage.frameMilliseconds);
+  const measured = await frameFigures(page);
   const lastWave = await wave();
   await page.screenshot({ path: join(options.out, "web_endless_heaviest_2400x1080.png") });
-  figures.heaviestFrameMs = {
-    frames: frameMs.length, p50: percentile(frameMs, 0.5), p99: percentile(frameMs, 0.99), max: Math.max(...frameMs),
-    waves: `${firstWave} to ${lastWave}`, towers: built.size,
-  };
+  figures.heaviestFrameMs = { ...measured, waves: `${firstWave} to ${lastWave}`, towers: built.size };
   check(firstWave === `ENDLESS : ${HeavyWave + 1}`, "the measured frames are of the heaviest wave", `${firstWave} to ${lastWave}`);
   figures.heapBytes = Math.max(figures.heapBytes || 0, await page.evaluate(() => window.Module.HEAP8.buffer.byteLength));
   await context.close();
 }
 const HeavyFrames = 1000;
+
+// What the page does around the game: it asks to turn a phone held upright, and a fault in the
+// program shows as a message instead of a frozen canvas.
+async function pageAroundTheGame(browser, url) {
+  {
+    const { context, page } = await openPage(browser, url, 1080, 2400, 2);
+    await page.goto(url);
+    await waitForGame(page);
+    check(await page.evaluate(() => getComputedStyle(document.getElementById("turn")).display !== "none"),
+          "a phone held upright is asked to turn");
+    await page.setViewportSize({ width: 1200, height: 540 });
+    await frames(page, 10);
+    check(await page.evaluate(() => getComputedStyle(document.getElementById("turn")).display === "none"),
+          "turned sideways, the prompt goes");
+    const canvas = await page.evaluate(() => [document.getElementById("canvas").width, document.getElementById("canvas").height]);
+    check(canvas[0] === 2400 && canvas[1] === 1080, "and the game's picture follows the screen", canvas.join(" x "));
+    await context.close();
+  }
+  {
+    const { context, page } = await openPage(browser, url, 2400, 1080, 2);
+    await page.addInitScript(() => { window.tidewatchLaunch = { scene: "NoSuchScene" }; });
+    await page.goto(url);
+    await page.waitForFunction(() => window.tidewatchPage && window.tidewatchPage.fault, null, { timeout: PageTimeout });
+    const shownFault = await page.evaluate(() => ({
+      visible: getComputedStyle(document.getElementById("fault")).display !== "none",
+      text: document.getElementById("fault-text").textContent,
+    }));
+    check(shownFault.visible && /NoSuchScene/.test(shownFault.text), "a fault in the program shows on the page", shownFault.text);
+    await context.close();
+  }
+}
 
 async function main() {
   if (!options.chromium) {
@@ -361,11 +415,10 @@ async function main() {
       const before = await pixels(page, await page.screenshot());
       await buildAndStart(page);
       // The waves' first frames: per-frame game time while the fish come in.
-      await page.evaluate(() => { window.tidewatchPage.frameMilliseconds = []; });
+      await forgetFrames(page);
       await frames(page, 240);
       const levelPng = await page.screenshot({ path: join(out, "web_level1_2400x1080.png") });
-      const frameMs = await page.evaluate(() => window.tidewatchPage.frameMilliseconds);
-      figures.level1FrameMs = { frames: frameMs.length, p50: percentile(frameMs, 0.5), p99: percentile(frameMs, 0.99) };
+      figures.level1FrameMs = await frameFigures(page);
 
       const level = await pixels(page, levelPng);
       const menu = await pixels(page, menuPng);
@@ -379,6 +432,18 @@ async function main() {
             "the screenshot is of Level 1 with its waves started");
       figures.heapBytes = await page.evaluate(() => window.Module.HEAP8.buffer.byteLength);
 
+      // The page goes out of sight (another tab, the phone locked): the level pauses, as a
+      // window's does when it loses focus. The browser is told so as it tells a page.
+      check(!(await field(page, "LevelInterface", "GridUI", "_isPaused")), "the level plays before the page is hidden");
+      await page.evaluate(() => {
+        for (const [name, value] of [["hidden", true], ["visibilityState", "hidden"]]) {
+          Object.defineProperty(document, name, { value, configurable: true });
+        }
+        document.dispatchEvent(new Event("visibilitychange"));
+      });
+      await frames(page, 5);
+      check(await field(page, "LevelInterface", "GridUI", "_isPaused"), "a hidden page pauses the level");
+
       // Reload: the story seen is kept by the browser, so the level select opens without it.
       await page.reload();
       await waitForGame(page);
@@ -388,6 +453,7 @@ async function main() {
             "after a reload the story already seen stays away (the progress kept)");
       await context.close();
     }
+    await pageAroundTheGame(browser, url);
     await measureHeaviest(browser, url, figures);
     // A smaller screen, for the pictures and the layout: 1280 x 720, one device pixel to a CSS one.
     {

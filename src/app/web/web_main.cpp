@@ -130,7 +130,13 @@ class WebRun {
       _toldTakesTaps = true;
       WebPage::Tell("takesTaps", std::to_string(WebPage::NowMilliseconds()));
     }
-    WebPage::Tell("frame", std::to_string(gameMilliseconds));
+    // The game's time this frame, and of it the drawing (0 when the screen stood still), and its
+    // draw calls: "total drawing calls", in milliseconds.
+    const bool drew = _renderer->FramesPresented() != _presentedBefore;
+    _presentedBefore = _renderer->FramesPresented();
+    WebPage::Tell("frame", std::to_string(gameMilliseconds) + " " +
+                               std::to_string(drew ? _renderer->LastDrawSeconds() * 1000.0 : 0.0) + " " +
+                               std::to_string(drew ? _renderer->LastDrawCalls() : 0));
   }
 
  private:
@@ -202,6 +208,7 @@ class WebRun {
   std::unique_ptr<WebAudioDevice> _audio;
   std::unique_ptr<Scene> _scene;
   double _last = 0;
+  std::uint64_t _presentedBefore = 0;
   bool _toldFirstFrame = false;
   bool _toldTakesTaps = false;
 };

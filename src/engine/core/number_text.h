@@ -16,6 +16,17 @@ std::to_chars_result FormatShortest(char* first, char* last, double value);
 std::to_chars_result FormatShortest(char* first, char* last, float value);
 std::to_chars_result FormatFixed(char* first, char* last, double value, int decimals);
 
+// The C library's conversions held to those rules: what the functions above are where the C++
+// library lacks floating-point from_chars. Built everywhere, so the tests hold them to the C++
+// library's own.
+namespace c_library_numbers {
+std::from_chars_result ParseFloating(const char* first, const char* last, double& value);
+std::from_chars_result ParseFloating(const char* first, const char* last, float& value);
+std::to_chars_result FormatShortest(char* first, char* last, double value);
+std::to_chars_result FormatShortest(char* first, char* last, float value);
+std::to_chars_result FormatFixed(char* first, char* last, double value, int decimals);
+}  // namespace c_library_numbers
+
 // from_chars for any number type.
 template <class N> std::from_chars_result ParseNumber(const char* first, const char* last, N& value) {
   if constexpr (std::is_floating_point_v<N>) {
