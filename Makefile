@@ -3,7 +3,7 @@
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: run test test-sanitized fuzz build build-sanitized configure deps bench clean web serve-web test-web
+.PHONY: run test test-sanitized fuzz build build-sanitized configure deps bench screenshots clean web serve-web test-web
 
 deps:
 	@bash tools/install-deps.sh
@@ -41,6 +41,11 @@ fuzz: deps
 # Runs the benchmarks and the whole-process measurements and writes docs/performance.md's figures.
 bench: build
 	python3 tools/bench-report.py --build build --doc docs/performance.md
+
+# Pictures of the menus and a level at 1280x720 and 2400x1080, in build/screenshots/.
+screenshots: configure
+	@cmake --build --preset default --target tidewatch -j $(JOBS)
+	@sh tools/screenshots.sh
 
 # The game in a browser: WebAssembly from Debian's emscripten, into build-web/site (index.html,
 # tidewatch.js, tidewatch.wasm, tidewatch.data), with the runtime assets of the native build.

@@ -38,7 +38,7 @@
 #include "game/grid/delete_menu.h"
 #include "game/grid/grid.h"
 #include "game/level/grid_ui.h"
-#include "game/level/purse.h"
+#include "game/shared/purse.h"
 
 namespace {
 

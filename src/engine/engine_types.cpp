@@ -15,6 +15,7 @@
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_label.h"
+#include "engine/ui/see_through_lint.h"
 #include "engine/ui/ui_rect.h"
 
 namespace tw {
@@ -48,6 +49,7 @@ void LintEngineRanges(const Template& prototype, bool isScene, DataErrors& error
 
 void RegisterEngineTypes() {
   LintRules::Add(LintEngineRanges);
+  LintRules::Add(LintSeeThroughOverlays);
   // An animator shows the frames of its set's clips, so a scene needs their sheets too.
   SheetUse::AddSpriteSource(typeid(AnimationSet), [](const void* asset, const std::function<void(const Sprite&)>& found) {
     for (const AnimationState& state : static_cast<const AnimationSet*>(asset)->states) {

@@ -37,6 +37,7 @@
 #include "game/level/base.h"
 #include "game/level/grid_ui.h"
 #include "game/level/level_lint.h"
+#include "game/level/safe_area_lint.h"
 #include "game/towers/hatch.h"
 #include "game/towers/hatch_tower.h"
 #include "game/towers/laser_piece.h"
@@ -57,6 +58,7 @@ void RegisterGameTypes() {
   TypeRegistry::Add<BarPanel>();
   TypeRegistry::Add<Base>();
   LintRules::Add(LintLevelControllers);
+  LintRules::Add(LintSafeArea);
   LintRules::Add(LintResourceBarsAndBases);
 
   // Tiles and construction.

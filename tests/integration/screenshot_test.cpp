@@ -15,63 +15,24 @@
 
 #include "app/app.h"
 #include "support/engine_fixture.h"
+#include "support/picture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Rgb {
-  int r = 0, g = 0, b = 0;
-};
+using tw::testing::Near;
+using tw::testing::Picture;
+using tw::testing::Rgb;
 
-std::ostream& operator<<(std::ostream& out, Rgb c) { return out << "(" << c.r << ", " << c.g << ", " << c.b << ")"; }
-
-bool Near(Rgb a, Rgb b, int tolerance) {
-  return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
-}
-
-// A PNG read into memory, as ARGB.
-class Picture {
- public:
-  explicit Picture(const fs::path& file) {
-    if (SDL_Surface* loaded = IMG_Load(file.string().c_str())) {
-      _surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-      SDL_FreeSurface(loaded);
-    }
-  }
-  ~Picture() {
-    if (_surface) SDL_FreeSurface(_surface);
-  }
-  Picture(const Picture&) = delete;
-  Picture& operator=(const Picture&) = delete;
-
-  bool Loaded() const { return _surface != nullptr; }
-  int Width() const { return _surface->w; }
-  int Height() const { return _surface->h; }
-  Rgb At(int x, int y) const {
-    const auto* row = static_cast<const Uint8*>(_surface->pixels) + y * _surface->pitch;
-    Uint8 r, g, b;
-    SDL_GetRGB(reinterpret_cast<const Uint32*>(row)[x], _surface->format, &r, &g, &b);
-    return {r, g, b};
-  }
-  int Count(Rgb colour, int tolerance, int left, int top, int right, int bottom) const {
-    int count = 0;
-    for (int y = top; y < bottom; ++y) {
-      for (int x = left; x < right; ++x) count += Near(At(x, y), colour, tolerance) ? 1 : 0;
-    }
-    return count;
-  }
-
- private:
-  SDL_Surface* _surface = nullptr;
-};
-
-// The scene: a tile tinted magenta-ish, three units across, at (2, 1); a yellow label near the
-// top left; the default dark sea behind.
+// The scene: a tile tinted magenta-ish, three units across, at (2, 1), and another beyond the 16:9
+// box's left edge; a yellow label near the top left; the default dark sea behind.
 constexpr const char* SceneJson = R"({
   "entities": [
     { "name": "Camera", "behaviours": [{ "type": "Camera" }] },
     { "name": "Tile", "position": [2, 1], "scale": 3,
+      "behaviours": [{ "type": "SpriteRenderer", "_sprite": "showcase/tile", "_color": [1, 0.5, 1] }] },
+    { "name": "Far Tile", "position": [-11, 0],
       "behaviours": [{ "type": "SpriteRenderer", "_sprite": "showcase/tile", "_color": [1, 0.5, 1] }] },
     { "name": "UI", "behaviours": [{ "type": "UIRect", "_size": [1920, 1080] }],
       "children": [{ "name": "Title",
@@ -115,7 +76,7 @@ class ScreenshotTest : public tw::testing::EngineTest {
 
 };
 
-TEST_F(ScreenshotTest, TheFrameShowsTheSpriteWhereTheCameraPutsItTheLabelAndBlackBars) {
+TEST_F(ScreenshotTest, TheFrameShowsTheSpriteWhereTheCameraPutsItTheLabelAndMoreSeaOnTheLongSide) {
   const fs::path shot = _dir / "shot.png";
   std::string trace;
   ASSERT_EQ(Run("ticks 2\nscreenshot " + shot.string() + "\n", "1600x720", &trace), 0) << trace;
@@ -124,7 +85,7 @@ TEST_F(ScreenshotTest, TheFrameShowsTheSpriteWhereTheCameraPutsItTheLabelAndBlac
   ASSERT_EQ(picture.Width(), 1600);
   ASSERT_EQ(picture.Height(), 720);
 
-  // 720 pixels show 10.8 world units; the 16:9 view is 1280 wide, so the bars are 160 each.
+  // 720 pixels show 10.8 world units; the 16:9 box is 1280 wide and centred, 160 from each side.
   const double perUnit = 720 / 10.8;
   const auto screen = [&](double x, double y) {
     return std::pair<int, int>(static_cast<int>(160 + (x + 9.6) * perUnit), static_cast<int>((5.4 - y) * perUnit));
@@ -147,11 +108,14 @@ TEST_F(ScreenshotTest, TheFrameShowsTheSpriteWhereTheCameraPutsItTheLabelAndBlac
   EXPECT_GT(picture.Count({255, 255, 0}, 40, left, top, right, bottom), 300);
   EXPECT_EQ(picture.Count({255, 255, 0}, 40, right + 4, 0, 1440, bottom + 20), 0);
 
-  const std::pair<int, int> bars[] = {{5, 5}, {159, 360}, {1440, 360}, {1599, 719}};
-  for (const auto& [x, y] : bars) {
-    EXPECT_TRUE(Near(picture.At(x, y), {0, 0, 0}, 0)) << "bar pixel " << x << "," << y << " is " << picture.At(x, y);
+  // No bars: the sea reaches every edge, and the world goes on beyond the box's sides.
+  const std::pair<int, int> outside[] = {{5, 5}, {159, 200}, {1440, 360}, {1599, 719}};
+  for (const auto& [x, y] : outside) {
+    EXPECT_TRUE(Near(picture.At(x, y), sea, 2)) << "pixel " << x << "," << y << " is " << picture.At(x, y);
   }
-  EXPECT_FALSE(Near(picture.At(161, 360), {0, 0, 0}, 4));
+  const auto [fx, fy] = screen(-11 - 0.15, 0 + 0.15);
+  EXPECT_LT(fx, 160);
+  EXPECT_TRUE(Near(picture.At(fx, fy), tinted, 12)) << "the tile beyond the box: " << picture.At(fx, fy);
 }
 
 TEST_F(ScreenshotTest, TilesLaidEdgeToEdgeMeetWithoutASeam) {

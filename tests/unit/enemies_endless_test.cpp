@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/core/time.h"
 #include "engine/ui/ui_label.h"
+#include "game/enemies/endless_mix.h"
 #include "game/level/bar_panel.h"
 #include "enemies_level_fixture.h"
 
@@ -150,6 +152,50 @@ TEST_F(EndlessTest, TheNextWaveBeginsInTheTickTheLastFishEndsAndTheLevelIsNeverP
   EXPECT_EQ(Made(), Repeat({{"Kind1", 4}, {"Kind2", 4}, {"Kind3", 1}, {"Kind4", 1}}));
   EXPECT_EQ(CounterField("_currentCount"), 1);
   EXPECT_FALSE(Passed());
+}
+
+// Every row of the composition table, each count written as perK * k + base, checked at k = 0 and
+// k = 2 so that both the fixed part and the growth of every entry are seen.
+struct EndlessRow {
+  int r;
+  int perK[4];
+  int base[4];
+  int totalPerK, totalBase;
+};
+
+constexpr EndlessRow EndlessTable[] = {
+    {0, {10, 2, 0, 4}, {4, 3, 1, 0}, 16, 8},   {1, {6, 4, 1, 7}, {4, 4, 1, 1}, 18, 10},
+    {2, {9, 1, 2, 6}, {5, 4, 1, 2}, 18, 12},   {3, {5, 2, 2, 9}, {5, 4, 2, 3}, 18, 14},
+    {4, {7, 2, 3, 5}, {5, 4, 3, 3}, 17, 15},   {5, {4, 1, 0, 4}, {8, 4, 1, 3}, 9, 16},
+    {6, {6, 0, 0, 3}, {8, 5, 2, 3}, 9, 18},    {7, {5, 1, 1, 1}, {7, 5, 2, 6}, 8, 20},
+    {8, {7, 0, 1, 0}, {7, 6, 3, 6}, 8, 22},    {9, {6, 0, 0, 1}, {10, 4, 5, 5}, 7, 24},
+    {10, {2, 0, 1, 2}, {12, 5, 1, 7}, 5, 25},  {11, {2, 2, 1, 1}, {14, 4, 2, 6}, 6, 26},
+    {12, {4, 2, 1, 2}, {12, 6, 3, 7}, 9, 28},  {13, {2, 2, 1, 2}, {14, 6, 4, 6}, 7, 30},
+};
+
+TEST(EndlessMixTest, EveryOrdinaryRowSendsItsCountsAtTwoWavesOfTheCycle) {
+  for (const EndlessRow& row : EndlessTable) {
+    for (int k : {0, 2}) {
+      const int n = 15 * k + row.r;
+      const EndlessMix mix = EndlessMixOf(n);
+      const int got[4] = {mix.enemy1, mix.enemy2, mix.enemy3, mix.enemy4};
+      for (int kind = 0; kind < 4; ++kind) {
+        EXPECT_EQ(got[kind], row.perK[kind] * k + row.base[kind]) << "wave " << n << ", kind " << kind + 1;
+      }
+      EXPECT_EQ(mix.boss, 0) << "wave " << n;
+      EXPECT_EQ(mix.Total(), row.totalPerK * k + row.totalBase) << "wave " << n;
+    }
+  }
+}
+
+// Row 14: k + 1 bosses, and an escort that grows with n div 10.
+TEST(EndlessMixTest, TheBossRowSendsItsBossesAndEscortAtTwoWavesOfTheCycle) {
+  for (auto [n, bosses, escort] : {std::tuple{14, 1, 15}, std::tuple{44, 3, 30}}) {
+    const EndlessMix mix = EndlessMixOf(n);
+    EXPECT_EQ(mix.boss, bosses) << "wave " << n;
+    EXPECT_EQ(mix.enemy1, escort) << "wave " << n;
+    EXPECT_EQ(mix.Total(), bosses + escort) << "wave " << n;
+  }
 }
 
 }  // namespace

@@ -14,8 +14,8 @@
 namespace tw::game {
 namespace {
 
-// A strip of three level buttons, numbered from 1: each slot holds the level's picture, the
-// button's frame and the button, whose image is the third of its three.
+// A strip of three level buttons side by side, numbered from 1: each slot holds the level's
+// picture, the button's frame and the button, whose image is the third of its three.
 class LevelSelectTest : public FrontendMenusTest {
  protected:
   void SetUp() override {
@@ -26,7 +26,7 @@ class LevelSelectTest : public FrontendMenusTest {
   static std::string Slot(int number) {
     const std::string n = std::to_string(number);
     const std::string rect = R"({"type": "UIRect", "_size": [200, 200]})";
-    return R"({"name": "Slot)" + n + R"(", "position": [)" + std::to_string(300 * number) + R"(, 0], "children": [
+    return R"({"name": "Slot)" + n + R"(", "position": [)" + std::to_string(300 * number) + R"(, 0], "behaviours": [)" + rect + R"(], "children": [
         {"name": "Picture", "behaviours": [)" + rect + R"(, {"type": "UIImage", "_sprite": "front/level)" + std::to_string(number - 1) + R"("}]},
         {"name": "Frame", "behaviours": [)" + rect + R"(, {"type": "UIImage", "_sprite": "front/pause0"}]},
         {"name": "Button", "behaviours": [)" + rect + R"(, {"type": "UIImage"},

@@ -7,7 +7,7 @@
 #include "game/grid/build_menu.h"
 #include "game/grid/delete_menu.h"
 #include "game/grid/grid.h"
-#include "game/grid/tower_kind.h"
+#include "game/towers/tower_kind.h"
 #include "game/level/bar_panel.h"
 #include "level_play_fixture.h"
 
@@ -15,28 +15,29 @@ namespace tw::game::testing {
 namespace {
 
 // Stand-ins for the tower kinds still to come, as the grid sees them.
-class TestLaser : public Behaviour, public PairedTowerKind {
+class TestLaser : public Behaviour, public TowerKind {
   TW_BEHAVIOUR(TestLaser)
  public:
   static void Describe(TypeBuilder<TestLaser>&) {}
+  TowerTypes Kind() const override { return TowerTypes::LaserTower; }
   void WhenBuilt(bool startsFiring, EntityHandle, EntityHandle pairGrid) override {
     firesFirst = startsFiring;
-    Entity* tile = pairGrid.Get();
-    _pairTile = tile ? tile->GetBehaviour<Grid>() : nullptr;
+    _pairTile = pairGrid;
   }
-  Grid* PairedTile() const override { return _pairTile.Get(); }
+  EntityHandle PairedTile() const override { return _pairTile; }
   void UpgradeTower() override { ++upgrades; }
   bool firesFirst = false;
   int upgrades = 0;
 
  private:
-  Ref<Grid> _pairTile;
+  EntityHandle _pairTile;
 };
 
-class TestTesla : public Behaviour, public TeslaTowerKind {
+class TestTesla : public Behaviour, public TowerKind {
   TW_BEHAVIOUR(TestTesla)
  public:
   static void Describe(TypeBuilder<TestTesla>&) {}
+  TowerTypes Kind() const override { return TowerTypes::TeslaTower; }
   void UpgradeTower() override { ++upgrades; }
   int upgrades = 0;
 };
@@ -137,6 +138,24 @@ TEST_F(GridMenusTest, KindsTheLevelDoesNotOfferStayLockedWhateverTheMoney) {
   }
 }
 
+// The laser pair needs a free partner tile: TilePartner has none of its own, and once a tower
+// stands on it the other two tiles have none free.
+TEST_F(GridMenusTest, TheLaserPairIsOfferedOnlyWhereAPartnerIsFree) {
+  LoadLevel(1000);
+  TapAt({5, 0});
+  ASSERT_TRUE(Shown("UI/BuildPanel"));
+  EXPECT_FALSE(Interactable("UI/Laser"));
+  EXPECT_TRUE(Interactable("UI/Tesla"));
+  Menu()->BuildTeslaTower();
+  for (Vec2 at : {Vec2{3, 0}, Vec2{-2, 0}}) {
+    TapAt(at);
+    ASSERT_TRUE(Shown("UI/BuildPanel")) << at.x;
+    EXPECT_FALSE(Interactable("UI/Laser")) << at.x;
+    EXPECT_TRUE(Interactable("UI/Tesla")) << at.x;
+    Menu()->Exit();
+  }
+}
+
 // The same panel serves a level that offers every kind: no lock stands over any of them.
 TEST_F(GridMenusTest, KindsTheLevelOffersShowNoLock) {
   LoadLevel(1000, true);
@@ -188,8 +207,8 @@ TEST_F(GridMenusTest, ALaserPairIsChargedOnceWhenCompletedAndNeverWhenAborted) {
   auto* first = left->GetTower().Get()->GetBehaviour<TestLaser>();
   EXPECT_TRUE(second->firesFirst);
   EXPECT_FALSE(first->firesFirst);
-  EXPECT_EQ(first->PairedTile(), partner);
-  EXPECT_EQ(second->PairedTile(), left);
+  EXPECT_EQ(first->PairedTile().Get(), partner->GetEntity());
+  EXPECT_EQ(second->PairedTile().Get(), left->GetEntity());
   EXPECT_EQ(left->CurrenTowerType(), TowerTypes::LaserTower);
 
   // Upgrading one upgrades both for 120 once; selling one sells both for 60 once.

@@ -2,7 +2,7 @@
 
 #include "engine/ui/ui_label.h"
 #include "game/level/bar_panel.h"
-#include "game/level/purse.h"
+#include "game/shared/purse.h"
 #include "level_play_fixture.h"
 
 namespace tw::game::testing {

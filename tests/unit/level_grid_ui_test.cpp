@@ -4,13 +4,15 @@
 #include "engine/settings/settings_store.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_label.h"
+#include "engine/ui/ui_system.h"
+#include "engine/render/camera.h"
 #include "game/audio/music_controller.h"
 #include "game/enemies/wave_counter.h"
 #include "game/grid/build_menu.h"
 #include "game/grid/grid.h"
 #include "game/level/bar_panel.h"
 #include "game/level/grid_ui.h"
-#include "game/level/purse.h"
+#include "game/shared/purse.h"
 #include "level_play_fixture.h"
 
 namespace tw::game::testing {
@@ -249,6 +251,47 @@ TEST_F(GridUITest, OfTwoTilesUnderATapOnlyTheFirstOpensAMenu) {
   TapAt({3.2f, 0});
   EXPECT_TRUE(Shown("UI/BuildPanel"));
   EXPECT_EQ(FieldOf<BuildMenu>("UI/BuildPanel", "_gridTemp"), "TileRight");
+}
+
+// An element of the interface drawn over TileRight (world (3, 0)): a press there is the
+// element's, and the tile hears only what nothing shown took.
+TEST_F(GridUITest, APressOnTheInterfaceAboveATileNeverReachesTheTile) {
+  struct Case {
+    const char* name;
+    json behaviours;
+    bool tileOpens;
+    bool starts;  // the waves, through the pause/play button
+  };
+  const json rect = {{"type", "UIRect"}, {"_inset", {300, 0}}};  // the canvas's centre is world (0, 0)
+  const Case cases[] = {
+      {"the pause/play button",
+       {rect, {{"type", "UIImage"}}, {{"type", "UIButton"}, {"_target", "Controller"}, {"_operation", "PauseButton"}}},
+       false,
+       true},
+      {"a picture", {rect, {{"type", "UIImage"}}}, false, false},
+      {"a picture that lets presses through", {rect, {{"type", "UIImage"}, {"_blocksPresses", false}}}, true, false},
+  };
+  for (const Case& c : cases) {
+    TearDown();
+    SetUp();
+    json entities = LevelEntities({200});
+    for (json& entity : entities) {
+      if (entity["name"] != "UI") continue;
+      for (json& child : entity["children"]) {
+        if (child["name"] == "PausePlay") child["behaviours"] = c.behaviours;
+      }
+    }
+    Load(entities);
+    Tick();
+    DismissTransition();
+    const Vec2 centre = UISystem::ClickPoint(*Find("UI/PausePlay")).value();
+    ASSERT_NEAR(Camera::ScreenToWorld(*_scene, centre).x, 3, 0.01) << c.name;
+    TapAt({3, 0});
+    EXPECT_EQ(Shown("UI/BuildPanel"), c.tileOpens) << c.name;
+    EXPECT_EQ(Flag("_hasStarted"), c.starts) << c.name;
+    TapAt({5, 0});  // the next tile still answers (or, with TileRight's menu open, closes it)
+    EXPECT_EQ(FieldOf<BuildMenu>("UI/BuildPanel", "_gridTemp"), c.tileOpens ? "TileRight" : "TilePartner") << c.name;
+  }
 }
 
 struct SideCase {

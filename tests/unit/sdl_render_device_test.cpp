@@ -217,30 +217,32 @@ TEST_F(SdlRenderDeviceTest, HigherSortingOrdersDrawOverLowerAndTheInterfaceOverT
   EXPECT_TRUE(Near(PixelAtWorld({1.25f, -0.25f}), Black)) << "where it is alone the lower one shows";
 }
 
-TEST_F(SdlRenderDeviceTest, BarsAroundThe16By9ViewStayBlackUnderEverything) {
+TEST_F(SdlRenderDeviceTest, EveryScreenShapeIsDrawnToItsEdgesWithoutBars) {
+  // Points outside the 16:9 box (where bars used to be) and inside it, at a wide, a tall and a
+  // 16:9 screen: the clear colour and then an interface cover reach all of them.
   struct Case {
     int width, height;
-    std::vector<SDL_Point> bars, view;
+    std::vector<SDL_Point> points;
   };
   const Case cases[] = {
-      {1600, 720, {{10, 360}, {150, 10}, {1450, 700}, {1590, 360}}, {{170, 10}, {800, 360}, {1430, 710}}},
-      {720, 1080, {{360, 10}, {10, 330}, {710, 1070}}, {{360, 400}, {10, 540}, {710, 680}}},
-      {1280, 720, {}, {{0, 0}, {1279, 719}}},
+      {1600, 720, {{0, 360}, {150, 10}, {1450, 700}, {1599, 360}, {800, 360}}},
+      {720, 1080, {{360, 0}, {10, 330}, {719, 1079}, {360, 540}}},
+      {1280, 720, {{0, 0}, {1279, 719}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
     Open(c.width, c.height);
     DrawList frame;
-    // Both a world sprite and an interface rectangle big enough to reach into the bars.
-    frame.Add(Bar({-30, -30}, 0, {40, 80}));
+    frame.clearColor = {0, 0, 1, 1};
+    Draw(frame);
+    for (SDL_Point p : c.points) EXPECT_TRUE(Near(Pixel(p.x, p.y), Blue)) << p.x << "," << p.y << ": " << Pixel(p.x, p.y);
     DrawItem cover;
     cover.kind = DrawItem::Kind::ScreenSprite;
-    cover.color = {0, 0, 1, 1};
+    cover.color = {1, 0, 0, 1};
     cover.rect = {-100, -100, 5000, 5000};
     frame.Add(cover);
     Draw(frame);
-    for (SDL_Point p : c.bars) EXPECT_TRUE(Near(Pixel(p.x, p.y), Black)) << p.x << "," << p.y << ": " << Pixel(p.x, p.y);
-    for (SDL_Point p : c.view) EXPECT_TRUE(Near(Pixel(p.x, p.y), Blue)) << p.x << "," << p.y << ": " << Pixel(p.x, p.y);
+    for (SDL_Point p : c.points) EXPECT_TRUE(Near(Pixel(p.x, p.y), Red)) << p.x << "," << p.y << ": " << Pixel(p.x, p.y);
   }
 }
 
@@ -275,6 +277,26 @@ TEST_F(SdlRenderDeviceTest, TextIsAlignedInItsRectAndCentredVertically) {
     EXPECT_GT(box.bottom - box.top, 20) << "40-pixel text came out too small";
   }
   EXPECT_NEAR((widths[1].left + widths[1].right) / 2.0, 600, 4) << "not centred";
+}
+
+TEST_F(SdlRenderDeviceTest, ALineWiderThanItsRectIsDrawnSmallerInsideIt) {
+  // An endless counter and a fortune of money, each far wider at its size than its frame.
+  Open(1280, 720);
+  const SDL_Rect area{0, 100, 1280, 300};
+  for (const char* text : {"ENDLESS : 1000", "1000000", "Tidewatch"}) {
+    for (const TextAlign align : {TextAlign::Left, TextAlign::Centre, TextAlign::Right}) {
+      SCOPED_TRACE(std::string(text) + " aligned " + std::to_string(static_cast<int>(align)));
+      const ScreenRect rect{500, 200, 160, 80};
+      DrawList frame;
+      frame.Add(Text(text, rect, align, &_font));
+      Draw(frame);
+      const Box box = Find({255, 255, 0}, area);
+      ASSERT_FALSE(box.Empty()) << "the text was not drawn at all";
+      EXPECT_GE(box.left, 500);
+      EXPECT_LE(box.right, 660);
+      EXPECT_GT(box.right - box.left, 110) << "shrunk far more than it needed";
+    }
+  }
 }
 
 TEST_F(SdlRenderDeviceTest, AMissingImageOrFontIsLoggedOnceAndTheRestStillDraws) {

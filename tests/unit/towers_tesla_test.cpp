@@ -15,13 +15,18 @@ class TeslaTest : public TowersTest {
   void SetUp() override {
     TowersTest::SetUp();
     AddAnimationSet("tesla_tower", {AnimationParameter{"Upgraded", ParameterKind::Bool, 0}}, "Idle", false);
+    WriteTesla(1, 1);
+  }
+
+  // The tower's template: seconds of rest between pulses, seconds a pulse lasts.
+  void WriteTesla(double rest, double pulse) {
     const json tower = {
         {"name", "Tesla"},
         {"behaviours",
          {{{"type", "CircleTrigger"}, {"_radius", 1}},
           {{"type", "SpriteRenderer"}},
           {{"type", "Animator"}, {"_controller", "tesla_tower"}},
-          {{"type", "TeslaTower"}, {"shootingSpeed", 1}, {"shootingTime", 1}, {"touchUpgradeIcon", "towers/touch_up"}}}},
+          {{"type", "TeslaTower"}, {"shootingSpeed", rest}, {"shootingTime", pulse}, {"touchUpgradeIcon", "towers/touch_up"}}}},
         {"children",
          {{{"name", "Pulse"}, {"behaviours", {{{"type", "SpriteRenderer"}}}}},
           {{"name", "TouchIcon"}, {"behaviours", {{{"type", "SpriteRenderer"}, {"_sprite", "towers/touch"}}}}}}}};
@@ -54,9 +59,11 @@ class TeslaTest : public TowersTest {
   double _placedAt = 0;
 };
 
-// Rest a second (and the tick that starts the pulse), pulse a second (and the tick that ends it):
-// the pulse's picture and the electric noise last exactly as long.
+// Rest a second (and the tick that starts the pulse), pulse half a second (and the tick that ends
+// it): the pulse's picture and the electric noise last exactly as long. Rest and pulse differ, so
+// neither can pass for the other.
 TEST_F(TeslaTest, ATowerRestsThenPulsesWithItsPictureAndTheElectricNoise) {
+  WriteTesla(1, 0.5);
   LoadTesla();
   Tick();
   EXPECT_FALSE(PulseShown());
@@ -66,7 +73,7 @@ TEST_F(TeslaTest, ATowerRestsThenPulsesWithItsPictureAndTheElectricNoise) {
   EXPECT_EQ(Electric(), 1);
   const double began = Time::Clock();
   UntilPulse(false);
-  EXPECT_NEAR(Time::Clock() - began, 1.0 + Dt, Dt + 1e-6);
+  EXPECT_NEAR(Time::Clock() - began, 0.5 + Dt, Dt + 1e-6);
   EXPECT_FALSE(PulseShown());
   EXPECT_EQ(Electric(), 0);
 }

@@ -128,7 +128,7 @@ TEST_F(TypeRegistryTest, FieldsKeepTheirOrderTypeAndTheDefaultOfAFreshInstance) 
       {"_offset", "vec2", json::array({0.5, -1})},
       {"_home", "vec3", json::array({1, 2, 3})},
       {"_tint", "color", json::array({1, 0.5, 0.25, 1})},
-      {"_anchor", "one of \"left\", \"right\", \"centre\"", "right"},
+      {"_anchor", "one of \"left\", \"right\", \"centre\", \"stretch\"", "right"},
       {"_picture", "sprite", nullptr},
       {"_target", "entity", nullptr},
       {"_partner", "ref<Marker>", nullptr},

@@ -15,6 +15,7 @@
 #include "engine/render/screen.h"
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_image.h"
+#include "engine/ui/ui_label.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_system.h"
 #include "support/engine_fixture.h"
@@ -175,16 +176,18 @@ TEST_F(UIButtonTest, NotInteractableHasNoPressedLookAndNoClick) {
   EXPECT_TRUE(calls.empty());
 }
 
-TEST_F(UIButtonTest, TheTopmostInteractableButtonTakesThePress) {
+TEST_F(UIButtonTest, TheTopmostShownButtonTakesThePress) {
   UIButton* under = Button("Under");
   UIButton* over = Button("Over");
   Tap(Inside);
   EXPECT_EQ(calls, std::vector<std::string>{"Over.Ping"});
 
+  // Greyed out, it is still what the player sees there: the press does nothing, and nothing
+  // beneath hears it.
   calls.clear();
   over->SetInteractable(false);
   Tap(Inside);
-  EXPECT_EQ(calls, std::vector<std::string>{"Under.Ping"});
+  EXPECT_TRUE(calls.empty());
 
   // A child draws after its parent, so it is on top of it; hidden ones take nothing.
   calls.clear();
@@ -193,6 +196,49 @@ TEST_F(UIButtonTest, TheTopmostInteractableButtonTakesThePress) {
   inner->GetEntity()->GetBehaviour<UIRect>()->SetInset({20, 20});
   Tap(Inside);
   EXPECT_EQ(calls, std::vector<std::string>{"Inner.Ping"});
+}
+
+// What lies on top under the finger takes the press: a picture or panel drawn over a button hides
+// it from the finger as from the eye, unless it is marked to let presses through; a label never
+// takes one; a press on a button's own picture or icon is the button's.
+TEST_F(UIButtonTest, ThePressGoesToWhatIsDrawnOnTop) {
+  struct Case {
+    const char* name;
+    bool overIsImage;   // an image above the button (else a label)
+    bool blocks;        // the image's _blocksPresses
+    bool childOfButton; // the image is the button's own child (its icon)
+    std::vector<std::string> calls;
+    bool taken;         // TakesPressAt: the world beneath must not hear it
+  };
+  const Case cases[] = {
+      {"a panel over the button", true, true, false, {}, true},
+      {"a see-through banner over the button", true, false, false, {"Under.Ping"}, true},
+      {"a label over the button", false, true, false, {"Under.Ping"}, true},
+      {"the button's own icon", true, true, true, {"Under.Ping"}, true},
+  };
+  for (const Case& c : cases) {
+    TearDown();
+    SetUp();
+    UIButton* under = Button("Under");
+    Entity* over = _scene->CreateEntity("Over", c.childOfButton ? under->GetEntity() : nullptr);
+    auto* rect = over->AddBehaviour<UIRect>();
+    rect->SetAnchor(HorizontalAnchor::Left);
+    rect->SetVerticalAnchor(VerticalAnchor::Top);
+    rect->SetSize({1920, 1080});
+    if (c.overIsImage) over->AddBehaviour<UIImage>()->SetBlocksPresses(c.blocks);
+    else over->AddBehaviour<UILabel>();
+    UISystem& ui = _scene->System<UISystem>();
+    EXPECT_EQ(ui.ButtonAt(Inside) != nullptr, !c.calls.empty()) << c.name;
+    EXPECT_EQ(ui.TakesPressAt(Inside), c.taken) << c.name;
+    EXPECT_EQ(ui.CoveringEntity(*under->GetEntity(), Inside) != nullptr, c.calls.empty()) << c.name;
+    Tap(Inside);
+    EXPECT_EQ(calls, c.calls) << c.name;
+  }
+  // Away from every element nothing takes the press: it is the world's.
+  TearDown();
+  SetUp();
+  Button("Alone");
+  EXPECT_FALSE(_scene->System<UISystem>().TakesPressAt(Outside));
 }
 
 TEST_F(UIButtonTest, AClickCallsTheOperationWithEachKindOfArgument) {
@@ -318,6 +364,28 @@ TEST_F(UIButtonTest, TheScriptClicksTheCentreOfActiveElementsOnly) {
     EXPECT_EQ(runner.Run(), run.exitCode) << run.script;
     EXPECT_EQ(calls, run.calls) << run.script;
   }
+}
+
+// A script's click presses where a finger would, so a button under a panel is as out of reach
+// for it as for the player, and the failure says what covers it.
+TEST_F(UIButtonTest, TheScriptCannotClickACoveredButtonAndSaysWhatCoversIt) {
+  Entity* menu = _scene->CreateEntity("Menu");
+  Button("Play", menu);
+  Entity* panel = _scene->CreateEntity("Panel", menu);
+  panel->AddBehaviour<UIRect>()->SetSize({1920, 1080});
+  panel->AddBehaviour<UIImage>();
+  Button("Close", panel)->GetEntity()->GetBehaviour<UIRect>()->SetInset({1500, 100});
+
+  HeadlessRunner::Options options;
+  options.script = ParseInputScript("click Menu/Play\nclick Menu/Panel/Close\n", "ui.txt").commands;
+  options.scriptName = "ui.txt";
+  options.hasScript = true;
+  HeadlessRunner runner(*_scene, nullptr, options);
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(runner.Run(), 1);
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("ui.txt:1: click: 'Menu/Play' is covered by 'Menu/Panel'"), std::string::npos) << said;
+  EXPECT_EQ(calls, std::vector<std::string>{"Close.Ping"});  // the panel's own button is on top
 }
 
 }  // namespace

@@ -70,9 +70,9 @@ struct WindowCase {
   Vec2 origin;
 };
 const WindowCase windows[] = {
-    {1280, 720, 2.0f / 3.0f, {0, 0}},              // 16:9, no bars
-    {1000, 1000, 1000.0f / 1920.0f, {0, 218.75f}},  // square: bars above and below
-    {2400, 1080, 1.0f, {240, 0}},                   // wider than 16:9: bars left and right
+    {1280, 720, 2.0f / 3.0f, {0, 0}},              // 16:9: the box is the window
+    {1000, 1000, 1000.0f / 1920.0f, {0, 218.75f}},  // square: the canvas reaches above and below the box
+    {2400, 1080, 1.0f, {240, 0}},                   // a 20:9 phone: the canvas reaches left and right
 };
 
 ScreenRect OnWindow(const WindowCase& window, const ScreenRect& reference) {
@@ -80,31 +80,38 @@ ScreenRect OnWindow(const WindowCase& window, const ScreenRect& reference) {
           reference.width * window.scale, reference.height * window.scale};
 }
 
-TEST_F(UILayoutTest, RootRectanglesAnchorToTheCanvasEdgesOrCentreAtEveryWindowSize) {
+TEST_F(UILayoutTest, RootRectanglesAnchorToTheWindowsRealEdgesOrCentreAtEveryShape) {
+  // Inset (30, 40) and size 200 x 100 reference pixels: an edge-anchored element keeps that
+  // distance, scaled, from the window's own edge whatever its shape; a centred one stays centred.
   struct Case {
     H h;
     V v;
-    ScreenRect reference;  // for inset (30, 40) and size 200 x 100
   };
-  const Case cases[] = {
-      {H::Left, V::Top, {30, 40, 200, 100}},
-      {H::Right, V::Bottom, {1690, 940, 200, 100}},
-      {H::Centre, V::Middle, {890, 450, 200, 100}},  // x right of the centre, y up from it
-      {H::Right, V::Top, {1690, 40, 200, 100}},
-      {H::Left, V::Bottom, {30, 940, 200, 100}},
-      {H::Centre, V::Top, {890, 40, 200, 100}},
-      {H::Left, V::Middle, {30, 450, 200, 100}},
-  };
+  const Case cases[] = {{H::Left, V::Top},     {H::Right, V::Bottom}, {H::Centre, V::Middle}, {H::Right, V::Top},
+                        {H::Left, V::Bottom},  {H::Centre, V::Top},   {H::Left, V::Middle},   {H::Stretch, V::Top},
+                        {H::Left, V::Stretch}, {H::Stretch, V::Stretch}};
   std::vector<UIRect*> rects;
   for (const Case& c : cases) rects.push_back(Rect("Box", nullptr, c.h, c.v, {30, 40}, {200, 100}));
 
   for (const WindowCase& window : windows) {
     Screen::SetSize(window.width, window.height);
+    const float s = window.scale, w = static_cast<float>(window.width), h = static_cast<float>(window.height);
     for (std::size_t i = 0; i < rects.size(); ++i) {
-      const std::string what = std::to_string(window.width) + "x" + std::to_string(window.height) + " case " +
-                               std::to_string(i);
-      ExpectRect(rects[i]->ReferenceRect(), cases[i].reference, what + " reference");
-      ExpectRect(rects[i]->WindowRect(), OnWindow(window, cases[i].reference), what + " window");
+      ScreenRect expected{0, 0, 200 * s, 100 * s};
+      switch (cases[i].h) {
+        case H::Left: expected.x = 30 * s; break;
+        case H::Right: expected.x = w - 230 * s; break;
+        case H::Centre: expected.x = w / 2 - 70 * s; break;  // x right of the centre
+        case H::Stretch: expected.x = 30 * s, expected.width = w - 60 * s; break;
+      }
+      switch (cases[i].v) {
+        case V::Top: expected.y = 40 * s; break;
+        case V::Bottom: expected.y = h - 140 * s; break;
+        case V::Middle: expected.y = h / 2 - 90 * s; break;  // y up from the centre
+        case V::Stretch: expected.y = 40 * s, expected.height = h - 80 * s; break;
+      }
+      ExpectRect(rects[i]->WindowRect(), expected,
+                 std::to_string(window.width) + "x" + std::to_string(window.height) + " case " + std::to_string(i));
     }
   }
 }
@@ -134,12 +141,12 @@ TEST_F(UILayoutTest, ChildrenAnchorInsideTheirParentAndPlainEntitiesInBetweenPas
   UIRect* middle = Rect("Middle", group, H::Centre, V::Middle, {0, 50}, {40, 40});
   UIRect* nested = Rect("Nested", corner->GetEntity(), H::Right, V::Bottom, {0, 0}, {20, 10});
 
-  Screen::SetSize(1000, 1000);
+  Screen::SetSize(1280, 720);
   ExpectRect(panel->ReferenceRect(), {1500, 760, 400, 300}, "panel");
   ExpectRect(corner->ReferenceRect(), {1510, 770, 100, 50}, "corner");
   ExpectRect(middle->ReferenceRect(), {1680, 840, 40, 40}, "middle, through a plain entity");
   ExpectRect(nested->ReferenceRect(), {1590, 810, 20, 10}, "nested two deep");
-  ExpectRect(nested->WindowRect(), OnWindow(windows[1], {1590, 810, 20, 10}), "nested on the window");
+  ExpectRect(nested->WindowRect(), OnWindow(windows[0], {1590, 810, 20, 10}), "nested on the window");
   EXPECT_EQ(middle->ParentRect(), panel);
 
   // A switched-off rectangle takes no part: what it held is laid out in the next one up.
@@ -221,7 +228,7 @@ TEST_F(UILayoutTest, WordFieldsRefuseUnknownWordsAndTheWindowRectCannotBeSet) {
   EXPECT_EQ(type.FindField("_verticalAnchor")->dump(rect), "bottom");
 
   EXPECT_FALSE(type.FindField("_anchor")->read(rect, "center", resolver, error));
-  EXPECT_EQ(error, "expected one of \"left\", \"right\", \"centre\", got \"center\"");
+  EXPECT_EQ(error, "expected one of \"left\", \"right\", \"centre\", \"stretch\", got \"center\"");
   EXPECT_FALSE(type.FindField("_anchor")->read(rect, 2, resolver, error));
   EXPECT_EQ(rect.GetAnchor(), H::Centre);
 

@@ -192,6 +192,11 @@ bool HeadlessRunner::Execute(const ScriptCommand& command) {
         Fail(command, "command-failed", "click: '" + command.path + "' is not a user-interface element");
         return true;
       }
+      // A finger at the centre would press whatever is drawn on top there, so the click would too.
+      if (const Entity* cover = _scene.System<UISystem>().CoveringEntity(*target, *centre)) {
+        Fail(command, "command-failed", "click: '" + command.path + "' is covered by '" + cover->Path() + "'");
+        return true;
+      }
       _frame.pointerScreen = *centre;
       _frame.pointerHeld = true;
       RunTicks(1);

@@ -48,6 +48,7 @@ bool Application::LoadScene(std::string_view name) {
   for (auto& listener : _listeners) listener(_activeName);
   // All roots in one copy: a reference from one root to another must reach the live entity.
   _scene->InstantiatePrototypes(prototype->Root()->Children());
+  _scene->HoldDrawingUntilStarted();
   return true;
 }
 

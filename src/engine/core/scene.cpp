@@ -293,6 +293,7 @@ void Scene::Tick(double realSeconds) {
   Time::BeginTick(realSeconds);
   if (_inputPhase) _inputPhase();
   RunPhase(TickPhase::Input);
+  _drawingHeld = false;  // what a load brought in gets its first-tick calls now
   CallFirstTicks();
   CallTicks();
   _routines.ResumeReady();
@@ -306,7 +307,7 @@ void Scene::Tick(double realSeconds) {
     for (auto& item : work) item();
   }
   Reclaim();
-  RunPhase(TickPhase::Drawing);
+  if (!_drawingHeld) RunPhase(TickPhase::Drawing);
 }
 
 }  // namespace tw

@@ -66,6 +66,10 @@ class Scene {
   void AtEndOfTick(std::function<void()> work) { _endOfTick.push_back(std::move(work)); }
   // Whoever feeds the input state (the platform or a script) for the Input phase.
   void SetInputPhase(std::function<void()> feed) { _inputPhase = std::move(feed); }
+  // A scene load just brought new entities to life: no frame is drawn until they have had their
+  // first-tick calls, so the screen never shows a scene its behaviours have not yet set up.
+  void HoldDrawingUntilStarted() { _drawingHeld = true; }
+  bool DrawingHeld() const { return _drawingHeld; }
 
   // --- Used by Entity and Behaviour -----------------------------------------------------------
   void WakeBehaviours(Entity& entity);   // it became active in the hierarchy
@@ -93,6 +97,7 @@ class Scene {
   std::vector<std::pair<std::type_index, std::unique_ptr<SceneSystem>>> _systems;
   std::vector<std::function<void()>> _endOfTick;
   std::function<void()> _inputPhase;
+  bool _drawingHeld = false;
 };
 
 template <class T> T* Scene::FindBehaviour(bool includeInactive) const {

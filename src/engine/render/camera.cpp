@@ -15,7 +15,7 @@ Camera* Camera::Main(const Scene& scene) { return scene.FindBehaviour<Camera>();
 namespace {
 struct Viewport {
   float pixelsPerUnit;
-  float left;  // pixel x of the view's left edge (after the bar)
+  float left;  // pixel x of the safe box's left edge
   float top;
 };
 Viewport ViewportFor(float halfHeight) {
@@ -27,6 +27,17 @@ Viewport ViewportFor(float halfHeight) {
   return {ppu, (width - viewWidth * ppu) / 2, (height - viewHeight * ppu) / 2};
 }
 }  // namespace
+
+Vec2 Camera::VisibleHalfSize(float halfHeight, float screenAspect) {
+  const float safeHalfWidth = halfHeight * Aspect;
+  if (screenAspect >= Aspect) return {halfHeight * screenAspect, halfHeight};
+  return {safeHalfWidth, safeHalfWidth / screenAspect};
+}
+
+Vec2 Camera::VisibleHalfSize(float halfHeight) {
+  const float height = static_cast<float>(std::max(1, Screen::Height()));
+  return VisibleHalfSize(halfHeight, static_cast<float>(std::max(1, Screen::Width())) / height);
+}
 
 Vec2 Camera::ScreenToWorld(Vec2 screen, Vec2 centre, float halfHeight) {
   const Viewport v = ViewportFor(halfHeight);

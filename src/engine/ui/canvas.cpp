@@ -16,6 +16,12 @@ Vec2 Canvas::Origin() {
           (static_cast<float>(Screen::Height()) - Height * scale) / 2};
 }
 
+ScreenRect Canvas::Rect() {
+  const Vec2 topLeft = ToReference({0, 0});
+  const Vec2 bottomRight = ToReference({static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())});
+  return {topLeft.x, topLeft.y, bottomRight.x - topLeft.x, bottomRight.y - topLeft.y};
+}
+
 ScreenRect Canvas::ToWindow(const ScreenRect& reference) {
   const float scale = Scale();
   const Vec2 origin = Origin();

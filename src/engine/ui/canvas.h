@@ -5,19 +5,23 @@
 
 namespace tw {
 
-// The 1920 x 1080 reference canvas the interface is laid out on (y down from its top-left corner).
-// It fills the same letterboxed 16:9 view the world camera shows, so the interface and the world
-// line up and a window of another shape gets the same bars.
+// The interface's reference pixels (y down): a 1920 x 1080 box, as large as fits and centred on
+// the window, in the same place as the world camera's 16:9 safe box, so the interface and the
+// world line up. A window of another shape shows more on its long side: the canvas reaches the
+// window's real edges (reference x below 0 or past 1920 on a long phone, y past 1080 on a 4:3
+// tablet), and elements anchored to an edge stand at the window's edge.
 class Canvas {
  public:
   static constexpr float Width = 1920;
   static constexpr float Height = 1080;
 
-  // The whole canvas in reference pixels.
-  static ScreenRect Rect() { return {0, 0, Width, Height}; }
+  // The 16:9 box every screen shape shows whole, in reference pixels.
+  static ScreenRect SafeRect() { return {0, 0, Width, Height}; }
+  // The whole window in reference pixels: the frame of every root rectangle.
+  static ScreenRect Rect();
   // Window pixels per reference pixel at the current window size.
   static float Scale();
-  // The window pixel of the canvas's top-left corner (the width of the bars).
+  // The window pixel of the safe box's top-left corner.
   static Vec2 Origin();
 
   static ScreenRect ToWindow(const ScreenRect& reference);

@@ -16,8 +16,10 @@
 
 namespace tw {
 
-enum class HorizontalAnchor { Left, Right, Centre };
-enum class VerticalAnchor { Top, Bottom, Middle };
+// Stretch spans the parent from edge to edge, less the inset on both sides (the size is unused on
+// that axis): backdrops and bars that must reach the screen's edges whatever its shape.
+enum class HorizontalAnchor { Left, Right, Centre, Stretch };
+enum class VerticalAnchor { Top, Bottom, Middle, Stretch };
 
 // The words of an enum as level data writes them. Specialise with a `List` to make the enum a
 // level-data field type.
@@ -26,12 +28,16 @@ template <class E> struct EnumWords {};
 template <class E, std::size_t N> using WordList = std::array<std::pair<E, std::string_view>, N>;
 
 template <> struct EnumWords<HorizontalAnchor> {
-  static constexpr WordList<HorizontalAnchor, 3> List{
-      {{HorizontalAnchor::Left, "left"}, {HorizontalAnchor::Right, "right"}, {HorizontalAnchor::Centre, "centre"}}};
+  static constexpr WordList<HorizontalAnchor, 4> List{{{HorizontalAnchor::Left, "left"},
+                                                       {HorizontalAnchor::Right, "right"},
+                                                       {HorizontalAnchor::Centre, "centre"},
+                                                       {HorizontalAnchor::Stretch, "stretch"}}};
 };
 template <> struct EnumWords<VerticalAnchor> {
-  static constexpr WordList<VerticalAnchor, 3> List{
-      {{VerticalAnchor::Top, "top"}, {VerticalAnchor::Bottom, "bottom"}, {VerticalAnchor::Middle, "middle"}}};
+  static constexpr WordList<VerticalAnchor, 4> List{{{VerticalAnchor::Top, "top"},
+                                                     {VerticalAnchor::Bottom, "bottom"},
+                                                     {VerticalAnchor::Middle, "middle"},
+                                                     {VerticalAnchor::Stretch, "stretch"}}};
 };
 template <> struct EnumWords<TextAlign> {
   static constexpr WordList<TextAlign, 3> List{

@@ -11,6 +11,7 @@ void UIImage::Describe(TypeBuilder<UIImage>& type) {
   type.Field("_sprite", &UIImage::_sprite);
   type.Field("_color", &UIImage::_color);
   type.Field("_preserveAspect", &UIImage::_preserveAspect);
+  type.Field("_blocksPresses", &UIImage::_blocksPresses);
 }
 
 ScreenRect UIImage::DrawnRect(const ScreenRect& rect, const Sprite* sprite) const {

@@ -10,7 +10,8 @@ namespace tw {
 
 // Draws a sprite filling its entity's UIRect, tinted by a colour; with `_preserveAspect` the
 // sprite keeps its shape, as large as fits, centred. Without a sprite it draws a plain rectangle
-// of its colour (panels, the dimming behind a dialog).
+// of its colour (panels, the dimming behind a dialog). A shown image takes the presses on it, so
+// nothing drawn beneath hears them, unless `_blocksPresses` is off (a banner over the board).
 class UIImage final : public Behaviour {
   TW_BEHAVIOUR(UIImage)
 
@@ -23,6 +24,8 @@ class UIImage final : public Behaviour {
   void SetColor(Color color) { _color = color; }
   bool PreserveAspect() const { return _preserveAspect; }
   void SetPreserveAspect(bool preserve) { _preserveAspect = preserve; }
+  bool BlocksPresses() const { return _blocksPresses; }
+  void SetBlocksPresses(bool blocks) { _blocksPresses = blocks; }
 
   // Where `sprite` is drawn inside `rect` (window pixels): all of it, or fitted when the aspect is kept.
   ScreenRect DrawnRect(const ScreenRect& rect, const Sprite* sprite) const;
@@ -34,6 +37,7 @@ class UIImage final : public Behaviour {
   SpriteRef _sprite;
   Color _color;
   bool _preserveAspect = false;
+  bool _blocksPresses = true;
 };
 
 }  // namespace tw

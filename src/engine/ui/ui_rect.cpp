@@ -1,5 +1,6 @@
 #include "engine/ui/ui_rect.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/entity.h"
@@ -31,11 +32,19 @@ UIFrame UIRect::Place(const UIFrame& parent) const {
     case HorizontalAnchor::Left: r.x = p.x + _inset.x; break;
     case HorizontalAnchor::Right: r.x = p.x + p.width - _inset.x - _size.x; break;
     case HorizontalAnchor::Centre: r.x = p.x + p.width / 2 + _inset.x - _size.x / 2; break;
+    case HorizontalAnchor::Stretch:
+      r.x = p.x + _inset.x;
+      r.width = std::max(0.0f, p.width - 2 * _inset.x);
+      break;
   }
   switch (_verticalAnchor) {
     case VerticalAnchor::Top: r.y = p.y + _inset.y; break;
     case VerticalAnchor::Bottom: r.y = p.y + p.height - _inset.y - _size.y; break;
     case VerticalAnchor::Middle: r.y = p.y + p.height / 2 - _inset.y - _size.y / 2; break;
+    case VerticalAnchor::Stretch:
+      r.y = p.y + _inset.y;
+      r.height = std::max(0.0f, p.height - 2 * _inset.y);
+      break;
   }
   // The entity's local position moves the rectangle on from where the anchors put it, in the
   // parent's units, y up as everywhere else: behaviours slide panels and banners by it.

@@ -56,14 +56,15 @@ void UISystem::Layout() {
     std::sort(ordered.begin(), ordered.end());
     for (std::size_t i = 0; i < ordered.size(); ++i) tops[i] = ordered[i].second;
   }
-  for (Entity* top : tops) Visit(*top, UIFrame::Root());
+  for (Entity* top : tops) Visit(*top, UIFrame::Root(), -1);
 }
 
-void UISystem::Visit(Entity& entity, const UIFrame& parent) {
+void UISystem::Visit(Entity& entity, const UIFrame& parent, int parentElement) {
   if (!entity.ActiveInHierarchy()) return;
   UIFrame frame = parent;
   if (auto it = _rects.find(&entity); it != _rects.end()) {
     Element element;
+    element.parent = parentElement;
     element.rect = it->second;
     element.frame = frame = element.rect->Place(parent);
     element.window = Canvas::ToWindow(frame.rect);
@@ -77,9 +78,10 @@ void UISystem::Visit(Entity& entity, const UIFrame& parent) {
       if (type == &label && !element.label) element.label = static_cast<UILabel*>(behaviour.get());
       if (type == &button && !element.button) element.button = static_cast<UIButton*>(behaviour.get());
     }
+    parentElement = static_cast<int>(_elements.size());
     _elements.push_back(element);
   }
-  for (Entity* child : entity.Children()) Visit(*child, frame);
+  for (Entity* child : entity.Children()) Visit(*child, frame, parentElement);
 }
 
 const UISystem::Element* UISystem::ElementOf(const UIButton& button) const {
@@ -89,17 +91,43 @@ const UISystem::Element* UISystem::ElementOf(const UIButton& button) const {
   return nullptr;
 }
 
-UIButton* UISystem::TopmostButtonAt(Vec2 windowPoint) const {
+const UISystem::Element* UISystem::TopmostTakerAt(Vec2 windowPoint) const {
   for (auto it = _elements.rbegin(); it != _elements.rend(); ++it) {
-    UIButton* button = it->button;
-    if (button && button->IsActiveAndEnabled() && button->Interactable() && it->window.Contains(windowPoint)) return button;
+    const bool button = it->button && it->button->IsActiveAndEnabled();
+    const bool blocks = it->image && it->image->Enabled() && it->image->BlocksPresses();
+    if ((button || blocks) && it->window.Contains(windowPoint)) return &*it;
+  }
+  return nullptr;
+}
+
+UIButton* UISystem::ButtonOf(const Element& element) const {
+  for (const Element* at = &element; at; at = at->parent >= 0 ? &_elements[static_cast<std::size_t>(at->parent)] : nullptr) {
+    UIButton* button = at->button;
+    if (button && button->IsActiveAndEnabled()) return button->Interactable() ? button : nullptr;
   }
   return nullptr;
 }
 
 UIButton* UISystem::ButtonAt(Vec2 windowPoint) {
   Layout();
-  return TopmostButtonAt(windowPoint);
+  const Element* taker = TopmostTakerAt(windowPoint);
+  return taker ? ButtonOf(*taker) : nullptr;
+}
+
+bool UISystem::TakesPressAt(Vec2 windowPoint) {
+  Layout();
+  return TopmostTakerAt(windowPoint) != nullptr;
+}
+
+Entity* UISystem::CoveringEntity(const Entity& entity, Vec2 windowPoint) {
+  Layout();
+  const Element* taker = TopmostTakerAt(windowPoint);
+  if (!taker) return nullptr;
+  Entity* top = taker->rect->GetEntity();
+  for (const Entity* at = top; at; at = at->Parent()) {
+    if (at == &entity) return nullptr;
+  }
+  return top;
 }
 
 std::optional<Vec2> UISystem::ClickPoint(const Entity& entity) {
@@ -120,7 +148,8 @@ void UISystem::UpdateButtons() {
   if (Input::FocusLost()) Release(_pressed.Get());
   if (Input::PointerWentDown()) {
     Release(_pressed.Get());
-    _pressed = TopmostButtonAt(pointer);
+    const Element* taker = TopmostTakerAt(pointer);
+    _pressed = taker ? ButtonOf(*taker) : nullptr;
   }
   UIButton* button = _pressed.Get();
   if (!button) return;

@@ -32,9 +32,16 @@ class UISystem final : public SceneSystem, public DrawContributor {
   // Lays every live element out now, at the current window size.
   void Layout();
 
-  // The topmost interactable button whose rectangle holds the window point (the last drawn
-  // wins), laid out afresh; nullptr when there is none.
+  // What a press at a window point meets, laid out afresh. The topmost shown element under it that
+  // takes presses (a button, or an image that blocks them) is what the player sees there; a press
+  // on a part of a button (its icon, its price tag) belongs to that button.
+  //   ButtonAt: the interactable button the press would go to; nullptr when none.
+  //   TakesPressAt: whether any element takes it, so it must not reach the world beneath.
+  //   CoveringEntity: the element that takes a press at the point instead of `entity` or one of
+  //   its own children; nullptr when the press is the entity's (or meets nothing at all).
   UIButton* ButtonAt(Vec2 windowPoint);
+  bool TakesPressAt(Vec2 windowPoint);
+  Entity* CoveringEntity(const Entity& entity, Vec2 windowPoint);
   // The button a press began on and still holds; nullptr when none.
   UIButton* PressedButton() const { return _pressed.Get(); }
   // Ends the current press without a click: a drag that scrolls what the button sits on has taken
@@ -59,10 +66,14 @@ class UISystem final : public SceneSystem, public DrawContributor {
     UIButton* button = nullptr;
     UIFrame frame;      // reference pixels
     ScreenRect window;  // window pixels
+    int parent = -1;    // the nearest element above it in the tree, an index into _elements
   };
 
-  void Visit(Entity& entity, const UIFrame& parent);
-  UIButton* TopmostButtonAt(Vec2 windowPoint) const;
+  void Visit(Entity& entity, const UIFrame& parent, int parentElement);
+  // The topmost element under the point that takes presses; nullptr when none does.
+  const Element* TopmostTakerAt(Vec2 windowPoint) const;
+  // The enabled button on the element or the nearest element above it, if interactable.
+  UIButton* ButtonOf(const Element& element) const;
   const Element* ElementOf(const UIButton& button) const;
   void UpdateButtons();
   void Release(UIButton* button);

@@ -15,10 +15,10 @@
 #include "engine/physics/trigger_area.h"
 #include "game/enemies/enemy.h"
 #include "game/enemies/explosion_destroy.h"
+#include "game/enemies/fish_goal.h"
 #include "game/enemies/route.h"
 #include "game/enemies/wave.h"
 #include "game/enemies/wave_counter.h"
-#include "game/level/base.h"
 
 namespace tw::game {
 
@@ -88,7 +88,8 @@ bool ReachesBefore(const std::vector<Vec3>& points, const AreaShape& shape) {
   return false;
 }
 
-void LintRoute(Linter& lint, const Route& route, const std::vector<const Base*>& bases) {
+// `bases`: the entities whose trigger area a fish hurts (the Base, a FishGoal).
+void LintRoute(Linter& lint, const Route& route, const std::vector<const Entity*>& bases) {
   const std::vector<EntityHandle>& waypoints = route.Waypoints();
   if (waypoints.size() < 2) {
     lint.Error(route, "_waypoints",
@@ -115,13 +116,13 @@ void LintRoute(Linter& lint, const Route& route, const std::vector<const Base*>&
     lint.Error(route, "_waypoints", "the scene has no Base with a trigger area for this route's fish to reach");
     return;
   }
-  for (const Base* base : bases) {
-    for (const TriggerArea* area : base->GetEntity()->GetBehaviours<TriggerArea>()) {
+  for (const Entity* base : bases) {
+    for (const TriggerArea* area : base->GetBehaviours<TriggerArea>()) {
       if (ReachesBefore(points, area->WorldShape())) return;
     }
   }
   lint.Error(route, "_waypoints",
-             "the route never passes through the trigger area of the Base '" + lint.PathOf(*bases.front()->GetEntity()) +
+             "the route never passes through the trigger area of the Base '" + lint.PathOf(*bases.front()) +
                  "' before its last waypoint: its fish would leave by the end without being counted, and the level could not end");
 }
 
@@ -246,12 +247,10 @@ void LintRoutes(const Template& prototype, bool isScene, DataErrors& errors) {
   if (!prototype.Root()) return;
   Linter lint(prototype, isScene, errors);
   std::vector<const Route*> routes;
-  std::vector<const Base*> bases;
+  std::vector<const Entity*> bases;
   lint.ForEachEntity([&](Entity& entity) {
     for (const Route* route : entity.GetBehaviours<Route>()) routes.push_back(route);
-    if (entity.GetBehaviour<TriggerArea>()) {
-      for (const Base* base : entity.GetBehaviours<Base>()) bases.push_back(base);
-    }
+    if (entity.GetBehaviour<TriggerArea>() && entity.GetBehaviour<FishGoal>()) bases.push_back(&entity);
   });
   for (const Route* route : routes) LintRoute(lint, *route, bases);
 }

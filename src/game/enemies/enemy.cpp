@@ -10,10 +10,11 @@
 #include "engine/core/time.h"
 #include "game/audio/music_controller.h"
 #include "game/enemies/enemy_holder.h"
+#include "game/enemies/fish_goal.h"
 #include "game/enemies/route.h"
 #include "game/enemies/wave_counter.h"
-#include "game/level/base.h"
-#include "game/level/purse.h"
+#include "game/shared/found_once.h"
+#include "game/shared/purse.h"
 
 namespace tw::game {
 
@@ -174,8 +175,7 @@ Routine Enemy::BeDestroyed() {
 WaveCounter* Enemy::Counter() {
   // Found before the first tick; a fish can end before it (killed or at the base in the tick it
   // was made), so look again then.
-  if (!_waveCounter) _waveCounter = GetScene()->FindBehaviour<WaveCounter>();
-  return _waveCounter.Get();
+  return FoundInScene(*this, _waveCounter);
 }
 
 void Enemy::ReportEnded() {
@@ -193,7 +193,7 @@ void Enemy::OnTriggerEntered(const TriggerContact& contact) {
   if (!other) return;
   // The counter first: when the last fish of the last wave takes the base's last health, the
   // level is passed, and the game over that follows is ignored.
-  if (Base* base = other->GetBehaviour<Base>()) {
+  if (FishGoal* base = other->GetBehaviour<FishGoal>()) {
     ReportEnded();
     base->takeDamage(_damage);
     MakeAt(*GetScene(), explosionPrefab, GetEntity()->WorldPosition());

@@ -7,7 +7,7 @@
 #include "engine/core/scene.h"
 #include "game/enemies/enemy.h"
 #include "game/enemies/wave_counter.h"
-#include "game/level/purse.h"
+#include "game/shared/purse.h"
 
 namespace tw::game {
 

@@ -11,8 +11,7 @@
 #include "game/enemies/endless_mix.h"
 #include "game/enemies/enemy.h"
 #include "game/enemies/wave.h"
-#include "game/level/grid_ui.h"
-#include "game/level/purse.h"
+#include "game/shared/purse.h"
 
 namespace tw::game {
 
@@ -146,7 +145,7 @@ void WaveCounter::EnemyDied() {
     if (Wave* next = waves[_currentCount].Get()) next->Trigger(_routes);
     return;
   }
-  if (GridUI* controller = GetScene()->FindBehaviour<GridUI>()) {
+  if (LastWaveListener* controller = GetScene()->FindBehaviour<LastWaveListener>()) {
     controller->LevelPass();
   } else {
     Log::Error("WaveCounter: the last wave has ended, but the scene has no GridUI to pass the level");

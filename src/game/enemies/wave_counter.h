@@ -16,6 +16,14 @@ namespace tw::game {
 
 class Wave;
 
+// Told when the last fish of the last wave has ended: the level's controller (level/grid_ui.h),
+// which stands above this folder. The counter finds it in the scene.
+class LastWaveListener {
+ public:
+  virtual ~LastWaveListener() = default;
+  virtual void LevelPass() = 0;
+};
+
 // Sequences the level's waves: the Wave behaviours on its own entity, in order. Begins the first
 // when the level controller says so, the next the moment the running one's last fish has ended,
 // and passes the level after the last. Its label, "WAVE : begun/total", slides up and back down

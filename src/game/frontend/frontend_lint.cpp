@@ -19,9 +19,8 @@
 #include "game/frontend/options_screen.h"
 #include "game/frontend/tower_facts.h"
 #include "game/frontend/transition.h"
-#include "game/grid/tower_price_book.h"
 #include "game/frontend/wiki_tabs_controller.h"
-#include "game/level/grid_ui.h"
+#include "game/towers/tower_price_book.h"
 
 namespace tw::game {
 
@@ -115,11 +114,16 @@ bool InBuildOrder(const std::string& scene) {
   return std::find(order.begin(), order.end(), scene) != order.end();
 }
 
-void RequireScene(const Linter& lint, const Behaviour& behaviour, const char* field, const std::string& scene, const std::string& how) {
-  if (InBuildOrder(scene)) return;
+}  // namespace
+
+void RequireScene(const LintContext& lint, const Behaviour& behaviour, const char* field, const std::string& scene,
+                  const std::string& how) {
+  if (LintRules::BuildOrder().empty() || InBuildOrder(scene)) return;
   lint.Error(behaviour, field,
              how + " the scene '" + scene + "', but build.json's build order does not list it: the game would stop there");
 }
+
+namespace {
 
 void RequireSceneList(const Linter& lint, const Behaviour& behaviour, const char* field, const char* how, bool skipShort) {
   const nlohmann::json names = LintContext::FieldValue(behaviour, field);
@@ -138,10 +142,6 @@ void LintSceneNames(const Template& prototype, bool isScene, DataErrors& errors)
   if (!isScene || !prototype.Root() || LintRules::BuildOrder().empty()) return;
   const Linter lint(prototype, isScene, errors);
   lint.ForEachEntity([&](Entity& entity) {
-    for (const GridUI* found : entity.GetBehaviours<GridUI>()) {
-      RequireScene(lint, *found, "", "Menu", "the level's menu buttons load");
-      RequireScene(lint, *found, "", "LevelSelect", "the level's level-select buttons load");
-    }
     for (const MainMenuButtons* found : entity.GetBehaviours<MainMenuButtons>()) {
       RequireScene(lint, *found, "", "LevelSelect", "the start button loads");
       RequireScene(lint, *found, "", "Options", "the options button loads");

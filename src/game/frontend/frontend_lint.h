@@ -1,8 +1,12 @@
 #pragma once
 
+#include <string>
+
 #include "engine/data/data_error.h"
 
 namespace tw {
+class Behaviour;
+class LintContext;
 class Template;
 }
 
@@ -18,11 +22,15 @@ void LintLevelPictures(const Template& prototype, bool isScene, DataErrors& erro
 // HelpBanners to raise the build banner, and a HelpBanners has both banners set.
 void LintTransitions(const Template& prototype, bool isScene, DataErrors& errors);
 
-// Every scene the game loads by name is in the build order: "Menu" and "LevelSelect" (the level
-// controller), "LevelSelect" and "Options" (the main menu), "Menu" (the options screen and the
-// level select), the level manager's scene names and the level select's entries; and a scene
-// with a LevelManager is one of that manager's scenes.
+// Every scene the front end loads by name is in the build order: "LevelSelect" and "Options" (the
+// main menu), "Menu" (the options screen and the level select), the level manager's scene names
+// and the level select's entries; and a scene with a LevelManager is one of that manager's scenes.
 void LintSceneNames(const Template& prototype, bool isScene, DataErrors& errors);
+
+// A scene that `behaviour` loads by name (`how`: what loads it) is in build.json's build order, for
+// the rules of this folder and of the level above it. Nothing is said without a build order.
+void RequireScene(const LintContext& lint, const Behaviour& behaviour, const char* field, const std::string& scene,
+                  const std::string& how);
 
 // The level select's strip has three images for each level button, the third on the button; its
 // lock pictures and story picture are set and its bounds are the right way round.

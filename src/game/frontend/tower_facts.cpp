@@ -4,7 +4,7 @@
 
 #include "engine/core/entity.h"
 #include "engine/core/log.h"
-#include "game/grid/tower_price_book.h"
+#include "game/towers/tower_price_book.h"
 
 namespace tw::game {
 

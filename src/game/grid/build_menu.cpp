@@ -3,14 +3,15 @@
 #include "engine/core/entity.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
-#include "engine/ui/ui_rect.h"
 #include "game/audio/music_controller.h"
 #include "game/grid/grid.h"
+#include "game/grid/menu_panel.h"
 #include "game/grid/picture_labels.h"
-#include "game/grid/tower_kind.h"
-#include "game/grid/tower_price_book.h"
-#include "game/level/grid_ui.h"
-#include "game/level/purse.h"
+#include "game/grid/tile_controller.h"
+#include "game/shared/found_once.h"
+#include "game/shared/purse.h"
+#include "game/towers/tower_kind.h"
+#include "game/towers/tower_price_book.h"
 
 namespace tw::game {
 
@@ -45,19 +46,27 @@ void BuildMenu::Describe(TypeBuilder<BuildMenu>& type) {
   type.Operation("BuildLaserTower", &BuildMenu::BuildLaserTower);
 }
 
+const BuildMenu::KindFields BuildMenu::Kinds[4] = {
+    {TowerTypes::HarpoonTower, "_harpoonPrefab", &BuildMenu::_harpoonPrefab, nullptr, &BuildMenu::_harpoonTowerButton, nullptr, false},
+    {TowerTypes::HatchTower, "_hatchPrefab", &BuildMenu::_hatchPrefab, &BuildMenu::_enableHatchTowers, &BuildMenu::_hatchTowerButton, "TowerText2", false},
+    {TowerTypes::LaserTower, "_laserPrefab", &BuildMenu::_laserPrefab, &BuildMenu::_enableLaserTowers, &BuildMenu::_laserTowerButton, "TowerText3", true},
+    {TowerTypes::TeslaTower, "_teslaPrefab", &BuildMenu::_teslaPrefab, &BuildMenu::_enableTeslaTowers, &BuildMenu::_teslaTowerButton, "TowerText4", false},
+};
+
+bool BuildMenu::Has(const KindFields& fields) const {
+  return (!fields.enabled || this->*fields.enabled) && static_cast<bool>(this->*fields.prefab);
+}
+
 // The set-up runs at creation, not before the first tick: the panel is hidden from the start, so
 // its first tick would come only after the first Open() and would offer the level's kinds again
 // whatever the money. Showing the panel creates it, before Open() sets the buttons.
 void BuildMenu::OnCreate() {
-  const bool hatch = Has(_enableHatchTowers, _hatchPrefab);
-  const bool laser = Has(_enableLaserTowers, _laserPrefab);
-  const bool tesla = Has(_enableTeslaTowers, _teslaPrefab);
-  if (UIButton* button = _hatchTowerButton.Get()) button->SetInteractable(hatch);
-  if (UIButton* button = _laserTowerButton.Get()) button->SetInteractable(laser);
-  if (UIButton* button = _teslaTowerButton.Get()) button->SetInteractable(tesla);
-  SetLocked("TowerText2", hatch);
-  SetLocked("TowerText3", laser);
-  SetLocked("TowerText4", tesla);
+  for (const KindFields& fields : Kinds) {
+    if (!fields.enabled) continue;
+    const bool offered = Has(fields);
+    if (UIButton* button = (this->*fields.button).Get()) button->SetInteractable(offered);
+    SetLocked(fields.lockText, offered);
+  }
 }
 
 // The lock stands over a kind the level does not offer and nowhere else, so one menu serves
@@ -70,26 +79,16 @@ void BuildMenu::SetLocked(const std::string& textName, bool ifEnabled) {
   if (UIImage* image = text->GetBehaviour<UIImage>()) image->SetSprite(_lockedSprite.Get());
 }
 
-GridUI* BuildMenu::Controller() {
-  if (!_gridUI) _gridUI = GetScene()->FindBehaviour<GridUI>();
-  return _gridUI.Get();
-}
+TileController* BuildMenu::Controller() { return FoundInScene(*this, _gridUI); }
 
 void BuildMenu::Open(Grid* tile) {
-  GetEntity()->SetActive(true);
+  OpenPanelBeside(*GetEntity(), *tile, PanelInset, PanelWidth);
   Controller();
-  if (UIRect* rect = GetEntity()->GetBehaviour<UIRect>()) {
-    rect->SetAnchor(tile->OnLeft() ? HorizontalAnchor::Right : HorizontalAnchor::Left);
-    rect->SetInset({PanelInset, rect->GetInset().y});
-    rect->SetSize({PanelWidth, rect->GetSize().y});
-  }
-  Log::Info(tile->OnLeft() ? "Menu open on left." : "Menu open on right.");
   tile->StartAnim();
 
-  Offer(_harpoonTowerButton.Get(), TowerTypes::HarpoonTower, static_cast<bool>(_harpoonPrefab));
-  Offer(_hatchTowerButton.Get(), TowerTypes::HatchTower, Has(_enableHatchTowers, _hatchPrefab));
-  Offer(_teslaTowerButton.Get(), TowerTypes::TeslaTower, Has(_enableTeslaTowers, _teslaPrefab));
-  Offer(_laserTowerButton.Get(), TowerTypes::LaserTower, tile->IsPaired() && Has(_enableLaserTowers, _laserPrefab));
+  for (const KindFields& fields : Kinds) {
+    Offer((this->*fields.button).Get(), fields.kind, Has(fields) && (!fields.builtInPairs || tile->IsPaired()));
+  }
   _gridTemp = tile;
 }
 
@@ -126,7 +125,7 @@ void BuildMenu::ShowVisuals(int tower, const std::vector<SpriteRef>& icons, cons
 void BuildMenu::CleanUp() {
   if (!GetEntity()->ActiveSelf()) return;
   GetEntity()->SetActive(false);
-  if (GridUI* controller = Controller()) controller->ActivateGrid();
+  if (TileController* controller = Controller()) controller->ActivateGrid();
   if (Grid* tile = _gridTemp.Get()) tile->StopAnim();
 }
 
@@ -168,7 +167,7 @@ void BuildMenu::BuildLaserTower() {
   _firstGrid = tile;
   tile->SetTower(_firstTower);
   GetEntity()->SetActive(false);
-  if (GridUI* controller = Controller()) controller->GetPair(tile);
+  if (TileController* controller = Controller()) controller->GetPair(tile);
   tile->StopAnim();
   tile->AnimatePairs();
 }
@@ -179,18 +178,18 @@ void BuildMenu::CompletePair(Grid* tile) {
   Entity* second = tile && firstGrid && first ? Place(_laserPrefab, *tile, LaserRaise) : nullptr;
   if (!second) {
     // No pair is pending after all: free the grid rather than leave the controller waiting.
-    if (GridUI* controller = Controller()) controller->ActivateGrid();
+    if (TileController* controller = Controller()) controller->ActivateGrid();
     return;
   }
   tile->SetTower(second->Handle());
-  if (PairedTowerKind* firstLaser = first->GetBehaviour<PairedTowerKind>()) {
+  if (TowerKind* firstLaser = first->GetBehaviour<TowerKind>()) {
     firstLaser->WhenBuilt(false, second->Handle(), tile->GetEntity()->Handle());
   }
-  if (PairedTowerKind* secondLaser = second->GetBehaviour<PairedTowerKind>()) {
+  if (TowerKind* secondLaser = second->GetBehaviour<TowerKind>()) {
     secondLaser->WhenBuilt(true, _firstTower, firstGrid->GetEntity()->Handle());
   }
   firstGrid->DeAnimatePairs();
-  if (GridUI* controller = Controller()) controller->ActivateGrid();
+  if (TileController* controller = Controller()) controller->ActivateGrid();
   Purse::Spend(TowerPriceBook::Of(TowerTypes::LaserTower).buildPrice);
 }
 
@@ -199,7 +198,7 @@ void BuildMenu::AbortPair() {
     firstGrid->RemoveTower(false);
     firstGrid->DeAnimatePairs();
   }
-  if (GridUI* controller = Controller()) controller->ActivateGrid();
+  if (TileController* controller = Controller()) controller->ActivateGrid();
 }
 
 }  // namespace tw::game

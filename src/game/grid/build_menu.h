@@ -10,12 +10,12 @@
 #include "engine/render/sprite.h"
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_image.h"
-#include "game/grid/tower_types.h"
+#include "game/towers/tower_types.h"
 
 namespace tw::game {
 
 class Grid;
-class GridUI;
+class TileController;
 
 // The panel that opens on an empty tile: the four tower kinds with their icons and price tags,
 // each offered only where the level has it and the money covers it. The laser tower is built as a
@@ -32,12 +32,9 @@ class BuildMenu : public Behaviour {
 
   static void Describe(TypeBuilder<BuildMenu>& type);
 
-  // The four tower templates with their field names, harpoon, hatch, laser, tesla (for the lint).
+  // The four tower templates with their field names and the kind each must build (for the lint).
   template <class Visit> void ForEachTowerTemplate(Visit visit) const {
-    visit("_harpoonPrefab", _harpoonPrefab);
-    visit("_hatchPrefab", _hatchPrefab);
-    visit("_laserPrefab", _laserPrefab);
-    visit("_teslaPrefab", _teslaPrefab);
+    for (const KindFields& fields : Kinds) visit(fields.prefabField, this->*fields.prefab, fields.kind);
   }
 
   void Open(Grid* tile);
@@ -59,6 +56,21 @@ class BuildMenu : public Behaviour {
   void OnCreate() override;
 
  private:
+  // What the menu's data holds for one kind: its tower, whether the level offers it, its button
+  // and the lock over its name.
+  struct KindFields {
+    TowerTypes kind;
+    const char* prefabField;
+    TemplateRef BuildMenu::*prefab;
+    bool BuildMenu::*enabled;       // null: every level offers the kind, and it is never locked
+    Ref<UIButton> BuildMenu::*button;
+    const char* lockText;           // the child whose picture is the lock
+    bool builtInPairs;              // offered only on a tile with a free partner
+  };
+  static const KindFields Kinds[4];
+
+  // The level has the kind and its tower exists in the data.
+  bool Has(const KindFields& fields) const;
   void SetLocked(const std::string& textName, bool ifEnabled);
   void EnabledVisuals(int tower);
   void DisabledVisuals(int tower);
@@ -66,9 +78,7 @@ class BuildMenu : public Behaviour {
   void Offer(UIButton* button, TowerTypes kind, bool offered);
   void BasicTowerBuild(const TemplateRef& source, TowerTypes kind);
   Entity* Place(const TemplateRef& source, const Grid& tile, float raise);
-  GridUI* Controller();
-  // A kind is offered only when the level has it and its tower exists in the data.
-  bool Has(bool enabled, const TemplateRef& source) const { return enabled && source; }
+  TileController* Controller();
 
   TemplateRef _harpoonPrefab;
   TemplateRef _hatchPrefab;
@@ -91,7 +101,7 @@ class BuildMenu : public Behaviour {
   EntityHandle _firstTower;
   Ref<Grid> _firstGrid;
   Ref<Grid> _gridTemp;
-  Ref<GridUI> _gridUI;
+  Ref<TileController> _gridUI;
 };
 
 }  // namespace tw::game

@@ -5,28 +5,16 @@
 #include "engine/core/entity.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
-#include "engine/ui/ui_rect.h"
 #include "game/audio/music_controller.h"
 #include "game/grid/grid.h"
+#include "game/grid/menu_panel.h"
 #include "game/grid/picture_labels.h"
-#include "game/grid/tower_kind.h"
-#include "game/level/grid_ui.h"
-#include "game/level/purse.h"
-#include "game/towers/tower.h"
+#include "game/grid/tile_controller.h"
+#include "game/shared/found_once.h"
+#include "game/shared/purse.h"
+#include "game/towers/tower_kind.h"
 
 namespace tw::game {
-
-namespace {
-Tower* HarpoonOn(const Grid* tile) {
-  if (!tile || tile->CurrenTowerType() != TowerTypes::HarpoonTower) return nullptr;
-  return tile->GetTower().Get()->GetBehaviour<Tower>();
-}
-
-template <class Kind> Kind* KindOn(const Grid& tile) {
-  Entity* tower = tile.GetTower().Get();
-  return tower ? tower->GetBehaviour<Kind>() : nullptr;
-}
-}  // namespace
 
 void DeleteMenu::Describe(TypeBuilder<DeleteMenu>& type) {
   type.StateField("_gridTemp", &DeleteMenu::_gridTemp);
@@ -55,12 +43,24 @@ void DeleteMenu::Describe(TypeBuilder<DeleteMenu>& type) {
   type.Operation("UpgradeTower", &DeleteMenu::UpgradeTower);
 }
 
-void DeleteMenu::OnStart() { _gridUI = GetScene()->FindBehaviour<GridUI>(); }
+void DeleteMenu::OnStart() { _gridUI = GetScene()->FindBehaviour<TileController>(); }
 
 // The panel is hidden before its first tick, so the menu may close before it has looked.
-GridUI* DeleteMenu::Controller() {
-  if (!_gridUI) _gridUI = GetScene()->FindBehaviour<GridUI>();
-  return _gridUI.Get();
+TileController* DeleteMenu::Controller() { return FoundInScene(*this, _gridUI); }
+
+const DeleteMenu::KindPictures DeleteMenu::Pictures[4] = {
+    {TowerTypes::HarpoonTower, &DeleteMenu::_harpoonIcon, &DeleteMenu::_harpoonText},
+    {TowerTypes::HatchTower, &DeleteMenu::_hatchIcon, &DeleteMenu::_hatchText},
+    {TowerTypes::LaserTower, &DeleteMenu::_laserIcon, &DeleteMenu::_laserText},
+    {TowerTypes::TeslaTower, &DeleteMenu::_teslaIcon, &DeleteMenu::_teslaText},
+};
+
+// Every kind the price book prices has its row here.
+const DeleteMenu::KindPictures& DeleteMenu::PicturesOf(TowerTypes kind) {
+  for (const KindPictures& pictures : Pictures) {
+    if (pictures.kind == kind) return pictures;
+  }
+  return Pictures[0];
 }
 
 void DeleteMenu::Show(const Ref<UIImage>& image, const Sprite* sprite) {
@@ -74,27 +74,16 @@ const Sprite* DeleteMenu::At(const std::vector<SpriteRef>& sprites, int slot) {
 }
 
 void DeleteMenu::Open(Grid* tile) {
-  GetEntity()->SetActive(true);
-  if (UIRect* rect = GetEntity()->GetBehaviour<UIRect>()) {
-    rect->SetAnchor(tile->OnLeft() ? HorizontalAnchor::Right : HorizontalAnchor::Left);
-    rect->SetInset({PanelInset, rect->GetInset().y});
-    rect->SetSize({PanelWidth, rect->GetSize().y});
-  }
-  Log::Info(tile->OnLeft() ? "Menu open on left." : "Menu open on right.");
+  OpenPanelBeside(*GetEntity(), *tile, PanelInset, PanelWidth);
   _gridTemp = tile;
-  // Empty and Unknown leave the pictures and the refund as they were.
-  if (const TowerPrice* prices = TowerPriceBook::Find(tile->CurrenTowerType())) ShowKind(*tile, *prices);
+  // An empty tile, or a tower of no kind, leaves the pictures and the refund as they were.
+  if (const TowerKind* tower = tile->Tower()) ShowKind(*tile, tower->Price());
 }
 
 void DeleteMenu::ShowKind(const Grid& tile, const TowerPrice& prices) {
-  const TowerTypes kind = prices.kind;
-  const SpriteRef* icon = &_harpoonIcon;
-  const SpriteRef* text = &_harpoonText;
-  if (kind == TowerTypes::HatchTower) icon = &_hatchIcon, text = &_hatchText;
-  if (kind == TowerTypes::LaserTower) icon = &_laserIcon, text = &_laserText;
-  if (kind == TowerTypes::TeslaTower) icon = &_teslaIcon, text = &_teslaText;
-  Show(_towerImage, icon->Get());
-  Show(_towerText, text->Get());
+  const KindPictures& pictures = PicturesOf(prices.kind);
+  Show(_towerImage, (this->*pictures.icon).Get());
+  Show(_towerText, (this->*pictures.text).Get());
   // A label over the name picture, where the data has one, gives the name in words.
   ShowLabelsOver(_towerText, prices.displayName, true);
   Show(_sellImage, At(_sellSprite, prices.sellSlot));
@@ -111,15 +100,16 @@ void DeleteMenu::ShowKind(const Grid& tile, const TowerPrice& prices) {
   // upgraded badge needs none.
   ShowLabelsOver(_sellImage, "+" + std::to_string(prices.refund), true);
   ShowLabelsOver(_upgradeImage, std::to_string(prices.upgradePrice), !tile.IsUpgraded());
-  if (Tower* harpoon = HarpoonOn(&tile)) harpoon->ShowRange(true);
+  if (TowerKind* tower = tile.Tower()) tower->ShowRange(true);
   _sellPrice = prices.refund;
 }
 
 void DeleteMenu::CleanUp() {
   if (!GetEntity()->ActiveSelf()) return;
-  if (Tower* harpoon = HarpoonOn(_gridTemp.Get())) harpoon->ShowRange(false);
+  Grid* tile = _gridTemp.Get();
+  if (TowerKind* tower = tile ? tile->Tower() : nullptr) tower->ShowRange(false);
   GetEntity()->SetActive(false);
-  if (GridUI* controller = Controller()) controller->ActivateGrid();
+  if (TileController* controller = Controller()) controller->ActivateGrid();
 }
 
 void DeleteMenu::Exit() {
@@ -130,9 +120,7 @@ void DeleteMenu::Exit() {
 void DeleteMenu::DeleteTower() {
   MusicController::PlaySound(InterfaceSound::TowerSold);
   if (Grid* tile = _gridTemp.Get()) {
-    if (PairedTowerKind* laser = KindOn<PairedTowerKind>(*tile)) {
-      if (Grid* partner = laser->PairedTile()) partner->SetUpgrade(false);
-    }
+    if (Grid* partner = tile->PairedTile()) partner->SetUpgrade(false);
     tile->SetUpgrade(false);
     tile->RemoveTower(false);
   }
@@ -145,25 +133,15 @@ void DeleteMenu::UpgradeTower() {
   Grid* tile = _gridTemp.Get();
   if (tile) {
     tile->SetUpgrade(true);
-    const TowerTypes kind = tile->CurrenTowerType();
-    bool upgraded = true;
-    switch (kind) {
-      case TowerTypes::HarpoonTower: KindOn<Tower>(*tile)->UpgradeTower(); break;
-      case TowerTypes::HatchTower: KindOn<HatchTowerKind>(*tile)->UpgradeTower(); break;
-      case TowerTypes::TeslaTower: KindOn<TeslaTowerKind>(*tile)->UpgradeTower(); break;
-      case TowerTypes::LaserTower: {
-        PairedTowerKind* laser = KindOn<PairedTowerKind>(*tile);
-        laser->UpgradeTower();
-        if (Grid* partner = laser->PairedTile()) {
-          if (PairedTowerKind* other = KindOn<PairedTowerKind>(*partner)) other->UpgradeTower();
-          partner->SetUpgrade(true);
-        }
-        break;
+    // An empty tile, or a tower of no kind, is neither upgraded nor charged.
+    if (TowerKind* tower = tile->Tower()) {
+      tower->UpgradeTower();
+      if (Grid* partner = tile->PairedTile()) {
+        if (TowerKind* other = partner->Tower()) other->UpgradeTower();
+        partner->SetUpgrade(true);
       }
-      case TowerTypes::Empty:
-      case TowerTypes::Unknown: upgraded = false; break;
+      Purse::Spend(tower->Price().upgradePrice);
     }
-    if (upgraded) Purse::Spend(TowerPriceBook::Of(kind).upgradePrice);
   }
   CleanUp();
 }

@@ -7,13 +7,13 @@
 #include "engine/render/sprite.h"
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_image.h"
-#include "game/grid/tower_price_book.h"
-#include "game/grid/tower_types.h"
+#include "game/towers/tower_price_book.h"
+#include "game/towers/tower_types.h"
 
 namespace tw::game {
 
 class Grid;
-class GridUI;
+class TileController;
 
 // The panel that opens on a tile with a tower: the tower's icon and name, selling it for half its
 // price and upgrading it once, and for a harpoon tower its range while the menu is open. Selling
@@ -42,13 +42,22 @@ class DeleteMenu : public Behaviour {
   void OnStart() override;
 
  private:
-  GridUI* Controller();
+  // The icon and the name picture the panel shows for a kind.
+  struct KindPictures {
+    TowerTypes kind;
+    SpriteRef DeleteMenu::*icon;
+    SpriteRef DeleteMenu::*text;
+  };
+  static const KindPictures Pictures[4];
+  static const KindPictures& PicturesOf(TowerTypes kind);
+
+  TileController* Controller();
   void ShowKind(const Grid& tile, const TowerPrice& prices);
   static void Show(const Ref<UIImage>& image, const Sprite* sprite);
   static const Sprite* At(const std::vector<SpriteRef>& sprites, int slot);
 
   Ref<Grid> _gridTemp;
-  Ref<GridUI> _gridUI;
+  Ref<TileController> _gridUI;
   int _sellPrice = 0;
   Ref<UIImage> _towerImage;
   Ref<UIImage> _towerText;

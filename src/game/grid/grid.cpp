@@ -7,9 +7,8 @@
 #include "engine/core/static_state.h"
 #include "engine/core/time.h"
 #include "game/audio/music_controller.h"
-#include "game/grid/tower_kind.h"
-#include "game/level/grid_ui.h"
-#include "game/towers/tower.h"
+#include "game/grid/tile_controller.h"
+#include "game/towers/tower_kind.h"
 
 namespace tw::game {
 
@@ -43,7 +42,7 @@ void Grid::Describe(TypeBuilder<Grid>& type) {
 void Grid::OnStart() {
   _myAnim = GetEntity()->GetBehaviour<Animator>();
   _myRend = GetEntity()->GetBehaviour<SpriteRenderer>();
-  _gridUI = GetScene()->FindBehaviour<GridUI>();
+  _gridUI = GetScene()->FindBehaviour<TileController>();
 }
 
 void Grid::OnTick() {
@@ -83,21 +82,28 @@ Animator* Grid::Anim() const { return _myAnim ? _myAnim.Get() : GetEntity()->Get
 
 SpriteRenderer* Grid::Rend() const { return _myRend ? _myRend.Get() : GetEntity()->GetBehaviour<SpriteRenderer>(); }
 
-GridUI* Grid::Controller() const { return _gridUI ? _gridUI.Get() : GetScene()->FindBehaviour<GridUI>(); }
+TileController* Grid::Controller() const { return _gridUI ? _gridUI.Get() : GetScene()->FindBehaviour<TileController>(); }
 
 bool Grid::IsAnimated() const {
   const Animator* anim = Anim();
   return anim && anim->Enabled();
 }
 
-Grid::TowerTypes Grid::CurrenTowerType() const {
+TowerKind* Grid::Tower() const {
   Entity* tower = currentTower.Get();
-  if (!tower) return TowerTypes::Empty;
-  if (tower->GetBehaviour<Tower>()) return TowerTypes::HarpoonTower;
-  if (tower->GetBehaviour<HatchTowerKind>()) return TowerTypes::HatchTower;
-  if (tower->GetBehaviour<PairedTowerKind>()) return TowerTypes::LaserTower;
-  if (tower->GetBehaviour<TeslaTowerKind>()) return TowerTypes::TeslaTower;
-  return TowerTypes::Unknown;
+  return tower ? tower->GetBehaviour<TowerKind>() : nullptr;
+}
+
+Grid::TowerTypes Grid::CurrenTowerType() const {
+  if (!HasTower()) return TowerTypes::Empty;
+  const TowerKind* kind = Tower();
+  return kind ? kind->Kind() : TowerTypes::Unknown;
+}
+
+Grid* Grid::PairedTile() const {
+  const TowerKind* kind = Tower();
+  Entity* tile = kind ? kind->PairedTile().Get() : nullptr;
+  return tile ? tile->GetBehaviour<Grid>() : nullptr;
 }
 
 void Grid::SetAlpha(float alpha) {
@@ -131,8 +137,8 @@ void Grid::DeAnimatePairs() {
 
 void Grid::SetTower(EntityHandle tower) {
   Entity* entity = tower.Get();
-  if (HatchTowerKind* hatch = entity ? entity->GetBehaviour<HatchTowerKind>() : nullptr) {
-    hatch->SetRoadBools(_roadNorth, _roadEast, _roadSouth, _roadWest);
+  if (TowerKind* kind = entity ? entity->GetBehaviour<TowerKind>() : nullptr) {
+    kind->SetRoadBools(_roadNorth, _roadEast, _roadSouth, _roadWest);
   }
   MusicController::PlaySound(InterfaceSound::TowerPlacedOrRemoved);
   currentTower = tower;
@@ -142,14 +148,13 @@ void Grid::SetTower(EntityHandle tower) {
 void Grid::RemoveTower(bool getPair) {
   Entity* tower = currentTower.Get();
   if (!getPair) {
-    PairedTowerKind* paired = tower ? tower->GetBehaviour<PairedTowerKind>() : nullptr;
-    Grid* partner = paired ? paired->PairedTile() : nullptr;
+    Grid* partner = PairedTile();
     if (partner && partner != this) partner->RemoveTower(true);
     MusicController::PlaySound(InterfaceSound::TowerPlacedOrRemoved);
   }
   if (tower) tower->Destroy();
   currentTower = EntityHandle();
-  GridUI* controller = Controller();
+  TileController* controller = Controller();
   if (TemplateRef smoke = controller ? controller->SmokeEffectPrefab() : TemplateRef()) {
     GetScene()->Instantiate(*smoke.Get(), GetEntity());
   }

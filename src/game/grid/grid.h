@@ -8,11 +8,12 @@
 #include "engine/core/type_info.h"
 #include "engine/render/sprite.h"
 #include "engine/render/sprite_renderer.h"
-#include "game/grid/tower_types.h"
+#include "game/towers/tower_types.h"
 
 namespace tw::game {
 
-class GridUI;
+class TileController;
+class TowerKind;
 
 // One buildable tile: the roads along its sides, the partner tiles that may take the second tower
 // of a laser pair with it, the tower on it and whether that was upgraded. It shows three looks:
@@ -37,7 +38,12 @@ class Grid : public Behaviour {
   bool IsPaired() const;
   // The tile's animation controller is switched on: it is chosen or offered as a free partner.
   bool IsAnimated() const;
+  // The tower's kind; Unknown for a tower that carries no TowerKind.
   TowerTypes CurrenTowerType() const;
+  // What the menus ask of the tower standing here; null on an empty tile.
+  TowerKind* Tower() const;
+  // The tile of the other tower of a pair standing here; null for a tower that stands alone.
+  Grid* PairedTile() const;
   bool IsUpgraded() const { return _isUpgraded; }
 
   // Records a tower the build menu has placed; hatch towers learn the tile's roads.
@@ -71,7 +77,7 @@ class Grid : public Behaviour {
   // The controller or a menu may ask before this tile's first tick: fall back to the entity's own.
   Animator* Anim() const;
   SpriteRenderer* Rend() const;
-  GridUI* Controller() const;
+  TileController* Controller() const;
   void SetAlpha(float alpha);
   template <class Visit> void ForEachPartner(Visit visit) const;
 
@@ -85,7 +91,7 @@ class Grid : public Behaviour {
   Ref<Animator> _myAnim;
   SpriteRef _mySprite;
   Ref<SpriteRenderer> _myRend;
-  Ref<GridUI> _gridUI;
+  Ref<TileController> _gridUI;
   float _startAnimationTime = 1.2f;
   bool _ready = false;
 

@@ -13,13 +13,29 @@
 #include "game/grid/build_menu.h"
 #include "game/grid/delete_menu.h"
 #include "game/grid/grid.h"
-#include "game/grid/tower_kind.h"
-#include "game/grid/tower_price_book.h"
-#include "game/towers/tower.h"
+#include "game/towers/paired_tower.h"
+#include "game/towers/tower_kind.h"
+#include "game/towers/tower_price_book.h"
 
 namespace tw::game {
 
 namespace {
+
+// A laser pair fires along the row or the column of its two tiles.
+void LintLaserPartners(const LintContext& lint, const Grid& tile) {
+  const Vec3 at = tile.GetEntity()->WorldPosition();
+  for (const EntityHandle& handle : tile.PairedGrids()) {
+    const Entity* partner = handle.Get();
+    if (!partner) continue;
+    const Vec3 other = partner->WorldPosition();
+    const bool column = std::fabs(other.x - at.x) < PairedTower::SameColumn;
+    const bool row = std::fabs(other.y - at.y) < PairedTower::SameColumn;
+    if (!column && !row) {
+      lint.Error(tile, "_pairedGrid",
+                 "partner '" + lint.PathOf(*partner) + "' lies in neither the row nor the column of this tile: a laser pair fires straight along one of them");
+    }
+  }
+}
 
 // What a menu's slot stands for, as the price book names its kinds: "0 Harpoon tower".
 std::string SlotNames(int TowerPrice::*slot) {
@@ -133,6 +149,7 @@ void LintTiles(const Template& prototype, bool isScene, DataErrors& errors) {
   lint.ForEachEntity([&](Entity& entity) {
     for (const Grid* tile : entity.GetBehaviours<Grid>()) {
       lint.RequireSet(*tile, "_mySprite");
+      if (isScene) LintLaserPartners(lint, *tile);
       if (!legs.empty()) LintTileAgainstRoutes(lint, *tile, legs);
       const auto& partners = tile->PairedGrids();
       for (std::size_t i = 0; i < partners.size(); ++i) {
@@ -158,14 +175,13 @@ void LintTileMenus(const Template& prototype, bool isScene, DataErrors& errors) 
                                 "_enabledPriceSprites", "_disabledPriceSprites"}) {
         RequireSlots(lint, *menu, field, TowerPriceBook::BuildSlots(), &TowerPrice::buildSlot);
       }
-      menu->ForEachTowerTemplate([&](const char* field, const TemplateRef& source) {
-        const std::string name = field;
+      menu->ForEachTowerTemplate([&](const char* field, const TemplateRef& source, TowerTypes kind) {
         // A kind without its tower is never offered, so each may be left unset.
         constexpr const char* why = "the tile would not know the tower's kind, and the menus could neither sell nor upgrade it";
-        if (name == "_harpoonPrefab") lint.RequireTemplateWith<Tower>(*menu, field, source, why, true);
-        if (name == "_hatchPrefab") lint.RequireTemplateWith<HatchTowerKind>(*menu, field, source, why, true, "HatchTower");
-        if (name == "_laserPrefab") lint.RequireTemplateWith<PairedTowerKind>(*menu, field, source, why, true, "PairedTower");
-        if (name == "_teslaPrefab") lint.RequireTemplateWith<TeslaTowerKind>(*menu, field, source, why, true, "TeslaTower");
+        lint.RequireTemplateCarrying(*menu, field, source, TowerPriceBook::Of(kind).behaviour, why, true, [kind](const Entity& root) {
+          const TowerKind* tower = root.GetBehaviour<TowerKind>();
+          return tower && tower->Kind() == kind;
+        });
       });
     }
     for (const DeleteMenu* menu : entity.GetBehaviours<DeleteMenu>()) {

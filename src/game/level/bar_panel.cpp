@@ -6,10 +6,16 @@
 #include "engine/core/log.h"
 #include "engine/core/static_state.h"
 #include "engine/core/time.h"
+#include "game/shared/purse.h"
 
 namespace tw::game {
 
 Ref<BarPanel> BarPanel::_instance;
+
+namespace {
+// Wherever the bar is linked in, the purse keeps its money on it.
+[[maybe_unused]] const bool keepsThePurse = (Purse::KeptBy({&BarPanel::Money, &BarPanel::SetMoney}), true);
+}  // namespace
 
 void BarPanel::Describe(TypeBuilder<BarPanel>& type) {
   type.Field("_moneyDisplay", &BarPanel::_moneyDisplay);

@@ -3,18 +3,19 @@
 #include "engine/anim/animator.h"
 #include "engine/core/behaviour.h"
 #include "engine/core/type_info.h"
+#include "game/enemies/fish_goal.h"
 
 namespace tw::game {
 
 // The player's base at the end of the routes. Fish that reach it take its health; when none is
 // left it shows its destruction and the level is lost.
-class Base : public Behaviour {
+class Base : public Behaviour, public FishGoal {
   TW_BEHAVIOUR(Base)
 
  public:
   static void Describe(TypeBuilder<Base>& type);
 
-  void takeDamage(int damage);
+  void takeDamage(int damage) override;
 
  protected:
   void OnStart() override;

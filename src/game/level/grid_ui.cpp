@@ -21,8 +21,8 @@
 #include "game/grid/build_menu.h"
 #include "game/grid/delete_menu.h"
 #include "game/grid/grid.h"
-#include "game/grid/tower_price_book.h"
-#include "game/level/purse.h"
+#include "game/shared/purse.h"
+#include "game/towers/tower_price_book.h"
 
 namespace tw::game {
 
@@ -185,7 +185,11 @@ void GridUI::SpeedButton() {
 
 void GridUI::CheckForInputEvents() {
   if (_gameOver || _pauseMenuOpen || !Transition::IsClosed() || !Input::PointerWentDown()) return;
-  ProcessTheEvent(Input::PointerScreenPosition());
+  // A press on the interface (a button, the bar, an open menu's panel) is the interface's alone:
+  // the tiles beneath hear only what nothing shown took.
+  const Vec2 screenPoint = Input::PointerScreenPosition();
+  if (GetScene()->System<UISystem>().TakesPressAt(screenPoint)) return;
+  ProcessTheEvent(screenPoint);
   Grid::StopEmphasis();
 }
 
@@ -213,9 +217,8 @@ void GridUI::ProcessTheEvent(Vec2 screenPoint) {
       if (BuildMenu* menu = _buildMenu.Get()) menu->AbortPair();
     }
   }
-  // The pair keeps waiting for a tap on the water; say how to finish or cancel it. A tap on a
-  // button (pause, speed) is the button's alone.
-  if (_waitingForPair && !metATile && !GetScene()->System<UISystem>().ButtonAt(screenPoint)) HelpBanners::ShowPairHint();
+  // The pair keeps waiting for a tap on the water; say how to finish or cancel it.
+  if (_waitingForPair && !metATile) HelpBanners::ShowPairHint();
 }
 
 // The side opposite the menu is the half that holds the menu's tile; x = 0 belongs to neither.

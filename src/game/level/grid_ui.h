@@ -8,6 +8,8 @@
 #include "engine/core/type_info.h"
 #include "engine/core/vec.h"
 #include "engine/render/sprite.h"
+#include "game/enemies/wave_counter.h"
+#include "game/grid/tile_controller.h"
 
 namespace tw::game {
 
@@ -15,12 +17,11 @@ class BuildMenu;
 enum class MusicTrack;
 class DeleteMenu;
 class Grid;
-class WaveCounter;
 
 // The level controller: owns the state of a running level (before start, running, paused,
 // ending, ended), sets the time scale, routes taps to the tiles and the two tile menus, sets the
 // starting money and ends the level.
-class GridUI : public Behaviour {
+class GridUI : public TileController, public LastWaveListener {
   TW_BEHAVIOUR(GridUI)
 
  public:
@@ -40,11 +41,11 @@ class GridUI : public Behaviour {
 
   // Called by the base, the wave counter and the menus.
   void GameOver();
-  void LevelPass();
-  void ActivateGrid();
-  void GetPair(Grid* first);
+  void LevelPass() override;
+  void ActivateGrid() override;
+  void GetPair(Grid* first) override;
   void SetSpeed();
-  TemplateRef SmokeEffectPrefab() const { return _smokeEffectPrefab; }
+  TemplateRef SmokeEffectPrefab() const override { return _smokeEffectPrefab; }
 
   // Money, through the level's purse.
   void CountTowerBuild(int price);

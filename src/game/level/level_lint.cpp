@@ -10,6 +10,7 @@
 #include "engine/data/range_lint.h"
 #include "engine/physics/trigger_area.h"
 #include "game/enemies/smoke.h"
+#include "game/frontend/frontend_lint.h"
 #include "game/frontend/level_manager.h"
 #include "game/grid/build_menu.h"
 #include "game/grid/delete_menu.h"
@@ -50,6 +51,10 @@ void LintLevelControllers(const Template& prototype, bool isScene, DataErrors& e
                  "expected starting money for " + whose + ", got " + std::to_string(entries) + " entries");
     }
     for (const char* field : ControllerEntities) lint.RequireSet(*controller, field);
+    if (isScene) {
+      RequireScene(lint, *controller, "", "Menu", "the level's menu buttons load");
+      RequireScene(lint, *controller, "", "LevelSelect", "the level's level-select buttons load");
+    }
     lint.RequireTemplateWith<Smoke>(*controller, "_smokeEffectPrefab", controller->SmokeEffectPrefab(),
                                     "the puff left where a tower goes would never drift off or go, and would pile up over the next tower");
 

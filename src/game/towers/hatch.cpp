@@ -8,6 +8,7 @@
 #include "game/audio/music_controller.h"
 #include "game/enemies/enemy.h"
 #include "game/towers/hatch_tower.h"
+#include "game/towers/strike.h"
 
 namespace tw::game {
 
@@ -85,8 +86,7 @@ void Hatch::OnTriggerLeft(const TriggerContact& contact) {
 // Whether the fish is active, already held or the hatch still on its way is not looked at.
 void Hatch::TryToCatch(EntityHandle enemy) {
   if (Random::Range(0, 1) > catchChance) return;
-  Entity* fish = enemy.Get();
-  Enemy* caught = fish ? fish->GetBehaviour<Enemy>() : nullptr;
+  Enemy* caught = FishOf(enemy);
   if (!caught) return;
   caughtFishes.push_back(enemy);
   caught->HatchStop(GetEntity()->Handle(), stopTime);
@@ -103,8 +103,7 @@ void Hatch::BeDestroyed() {
   Entity& self = *GetEntity();
   if (self.IsDestroyed()) return;  // worn out and met by a newer hatch in one tick: once is enough
   for (auto it = caughtFishes.rbegin(); it != caughtFishes.rend(); ++it) {
-    Entity* fish = it->Get();
-    if (Enemy* held = fish ? fish->GetBehaviour<Enemy>() : nullptr) held->HatchRelease();
+    if (Enemy* held = FishOf(*it)) held->HatchRelease();
   }
   caughtFishes.clear();
   if (Entity* sender = tower.Get()) {

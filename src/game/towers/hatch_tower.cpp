@@ -4,8 +4,8 @@
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
+#include "game/shared/found_once.h"
 #include "game/towers/hatch.h"
-#include "game/towers/touch_icon.h"
 
 namespace tw::game {
 
@@ -126,10 +126,7 @@ void HatchTower::HatchDestroyed(const std::string& direction) {
 
 void HatchTower::UpgradeTower() {
   hatch = uHatch;
-  Entity& entity = *GetEntity();
-  if (!_animator) _animator = entity.GetBehaviour<Animator>();
-  if (Animator* animator = _animator.Get()) animator->SetBool(UpgradedParameter, true);
-  ShowTouchIcon(entity, TouchIconName, touchUpgradeIcon);
+  ShowUpgraded(*GetEntity(), FoundOnEntity(*this, _animator), touchUpgradeIcon);
 }
 
 }  // namespace tw::game

@@ -8,25 +8,27 @@
 #include "engine/core/type_info.h"
 #include "engine/core/vec.h"
 #include "engine/render/sprite.h"
-#include "game/grid/tower_kind.h"
+#include "game/towers/touch_icon.h"
+#include "game/towers/tower_kind.h"
 
 namespace tw::game {
 
 // The hatch tower. Does no damage: five seconds after it is placed it sends a hatch onto each
 // road beside its tile, north, east, south and west in turn, one at a time, and sends a new one
 // 10 to 15 seconds after a hatch of its breaks. The tile tells it where the roads are.
-class HatchTower final : public Behaviour, public HatchTowerKind {
+class HatchTower final : public Behaviour, public TowerKind {
   TW_BEHAVIOUR(HatchTower)
 
  public:
   static constexpr double CheckInterval = 0.1;  // seconds between the first set's looks whether it may go on
   static constexpr float ReplaceMin = 10;       // seconds from a break to its replacement, drawn anew
   static constexpr float ReplaceMax = 15;
-  static constexpr const char* TouchIconName = "TouchIcon";
-  static constexpr const char* UpgradedParameter = "Upgraded";
+  static constexpr const char* TouchIconName = TouchIcon;
+  static constexpr const char* UpgradedParameter = UpgradedLook;
 
   static void Describe(TypeBuilder<HatchTower>& type);
 
+  TowerTypes Kind() const override { return TowerTypes::HatchTower; }
   void SetRoadBools(bool nR, bool eR, bool sR, bool wR) override;
   // A hatch of this tower reports that it breaks: "north", "east", "south" or "west".
   void HatchDestroyed(const std::string& direction);

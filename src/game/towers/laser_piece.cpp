@@ -3,7 +3,7 @@
 #include "engine/core/entity.h"
 #include "engine/core/time.h"
 #include "game/audio/music_controller.h"
-#include "game/enemies/enemy.h"
+#include "game/towers/strike.h"
 
 namespace tw::game {
 
@@ -59,9 +59,7 @@ void LaserPiece::OnDestroy() { EndSolarShare(); }
 
 // Not used up: every fish that comes in is hurt, once each time it comes in.
 void LaserPiece::OnTriggerEntered(const TriggerContact& contact) {
-  Entity* other = contact.other.Get();
-  Enemy* enemy = other ? other->GetBehaviour<Enemy>() : nullptr;
-  if (enemy && !GetEntity()->IsDestroyed()) enemy->takeDamage(_damage);
+  if (!GetEntity()->IsDestroyed()) Strike(contact, _damage);
 }
 
 }  // namespace tw::game

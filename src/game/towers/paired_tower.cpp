@@ -4,9 +4,8 @@
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/render/sprite_renderer.h"
-#include "game/grid/grid.h"
+#include "game/shared/found_once.h"
 #include "game/towers/laser_piece.h"
-#include "game/towers/touch_icon.h"
 
 namespace tw::game {
 
@@ -30,10 +29,7 @@ void PairedTower::Describe(TypeBuilder<PairedTower>& type) {
 void PairedTower::OnStart() { _animator = GetEntity()->GetBehaviour<Animator>(); }
 
 // The menu may pair a tower, and so start its routines, before its first tick.
-Animator* PairedTower::Anim() {
-  if (!_animator) _animator = GetEntity()->GetBehaviour<Animator>();
-  return _animator.Get();
-}
+Animator* PairedTower::Anim() { return FoundOnEntity(*this, _animator); }
 
 void PairedTower::WhenBuilt(bool startsFiring, EntityHandle pairTower, EntityHandle pairGrid) {
   _towerPair = pairTower;
@@ -51,11 +47,6 @@ void PairedTower::WhenBuilt(bool startsFiring, EntityHandle pairTower, EntityHan
     pairDirection = at.x > other.x ? "W" : "E";
     pairDistance = at.x > other.x ? at.x - other.x : other.x - at.x;
   }
-}
-
-Grid* PairedTower::PairedTile() const {
-  const Entity* tile = _gridPair.Get();
-  return tile ? tile->GetBehaviour<Grid>() : nullptr;
 }
 
 void PairedTower::OnTick() {
@@ -123,11 +114,9 @@ void PairedTower::UpgradeTower() {
   projectile = uProjectile;
   shootingTime = UpgradedShootingTime;
   shootCounter = 0;
-  if (Animator* animator = Anim()) {
-    animator->SetBool(ShootingParameter, false);
-    animator->SetBool(UpgradedParameter, true);
-  }
-  ShowTouchIcon(*GetEntity(), TouchIconName, touchUpgradeIcon);
+  Animator* animator = Anim();
+  if (animator) animator->SetBool(ShootingParameter, false);
+  ShowUpgraded(*GetEntity(), animator, touchUpgradeIcon);
 }
 
 }  // namespace tw::game

@@ -8,7 +8,8 @@
 #include "engine/core/template.h"
 #include "engine/core/type_info.h"
 #include "engine/render/sprite.h"
-#include "game/grid/tower_kind.h"
+#include "game/towers/touch_icon.h"
+#include "game/towers/tower_kind.h"
 
 namespace tw::game {
 
@@ -16,7 +17,7 @@ namespace tw::game {
 // counts `shootingSpeed` seconds and lays a beam of short-lived laser pieces, one on each tile
 // from itself to its partner, then tells the partner, which waits `shootingTime` more and counts
 // in its turn. The tower built second fires first.
-class PairedTower final : public Behaviour, public PairedTowerKind {
+class PairedTower final : public Behaviour, public TowerKind {
   TW_BEHAVIOUR(PairedTower)
 
  public:
@@ -30,13 +31,14 @@ class PairedTower final : public Behaviour, public PairedTowerKind {
   static constexpr int BeamEndOrder = 2;
   static constexpr const char* ExpectLaserMessage = "ExpectLaser";
   static constexpr const char* ShootingParameter = "Shooting";
-  static constexpr const char* UpgradedParameter = "Upgraded";
-  static constexpr const char* TouchIconName = "TouchIcon";
+  static constexpr const char* UpgradedParameter = UpgradedLook;
+  static constexpr const char* TouchIconName = TouchIcon;
 
   static void Describe(TypeBuilder<PairedTower>& type);
 
+  TowerTypes Kind() const override { return TowerTypes::LaserTower; }
   void WhenBuilt(bool startsFiring, EntityHandle pairTower, EntityHandle pairGrid) override;
-  Grid* PairedTile() const override;
+  EntityHandle PairedTile() const override { return _gridPair; }
   // The partner has just fired at this tower: fire back after shootingTime + shootingSpeed.
   void ExpectLaser();
   // Later beams are upgraded pieces and the "Shooting" look lasts 1.5 s; the count starts again.

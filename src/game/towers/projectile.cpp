@@ -1,24 +1,15 @@
 #include "game/towers/projectile.h"
 
 #include "engine/core/entity.h"
-#include "engine/core/time.h"
 #include "game/audio/music_controller.h"
 #include "game/enemies/enemy.h"
-#include "game/towers/straight_flight.h"
+#include "game/towers/strike.h"
 
 namespace tw::game {
 
 void Projectile::Describe(TypeBuilder<Projectile>& type) {
-  type.StateField("target", &Projectile::target);
-  type.StateField("_direction", &Projectile::_direction);
-  type.Field("_speed", &Projectile::_speed);
-  type.Field("_damage", &Projectile::_damage);
+  DescribeFlight(type);
   type.StateField("_launched", &Projectile::_launched);
-}
-
-void Projectile::SetTarget(Vec2 tar) {
-  target = tar;
-  _direction = AimAt(*GetEntity(), tar);
 }
 
 void Projectile::OnStart() { Launch(); }
@@ -29,20 +20,15 @@ void Projectile::Launch() {
   MusicController::PlayEffect(OneShotEffect::HarpoonLaunched);
 }
 
-void Projectile::OnTick() {
-  FlyForward(*GetEntity(), _speed * Time::Delta());
-}
-
 // Any fish ends the flight, active or not and whatever its armour: the fish decides whether the
 // hit counts.
 void Projectile::OnTriggerEntered(const TriggerContact& contact) {
   Entity& self = *GetEntity();
-  Entity* other = contact.other.Get();
-  if (self.IsDestroyed() || !other) return;
-  Enemy* enemy = other->GetBehaviour<Enemy>();
+  if (self.IsDestroyed()) return;
+  Enemy* enemy = FishOf(contact);
   if (!enemy) return;
   Launch();
-  enemy->takeDamage(_damage);
+  enemy->takeDamage(Damage());
   self.Destroy();
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/entity.h"
+#include "engine/core/time.h"
 
 namespace tw::game {
 
@@ -22,5 +23,12 @@ void FlyForward(Entity& entity, float distance) {
   const float heading = entity.WorldRotation() * DegreesToRadians;
   entity.SetWorldPosition(entity.WorldPosition() + Vec3{std::cos(heading) * distance, std::sin(heading) * distance, 0});
 }
+
+void StraightShot::SetTarget(Vec2 tar) {
+  target = tar;
+  _direction = AimAt(*GetEntity(), tar);
+}
+
+void StraightShot::OnTick() { FlyForward(*GetEntity(), _speed * Time::Delta()); }
 
 }  // namespace tw::game

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/behaviour.h"
+#include "engine/core/type_info.h"
 #include "engine/core/vec.h"
 
 namespace tw {
@@ -18,5 +20,31 @@ Vec2 AimAt(Entity& entity, Vec2 target);
 
 // Moves the entity `distance` world units along its own +x axis.
 void FlyForward(Entity& entity, float distance);
+
+// A shot aimed at a point that flies there straight, every tick of game time: the harpoon and the
+// laser projectile. Its fields lead each one's description, in this order.
+class StraightShot : public Behaviour {
+ public:
+  // Aims at a point and turns the shot toward it; the tower calls it as soon as the shot is made.
+  void SetTarget(Vec2 tar);
+  Vec2 Direction() const { return _direction; }
+
+ protected:
+  template <class Shot> static void DescribeFlight(TypeBuilder<Shot>& type) {
+    type.StateField("target", &StraightShot::target);
+    type.StateField("_direction", &StraightShot::_direction);
+    type.Field("_speed", &StraightShot::_speed);
+    type.Field("_damage", &StraightShot::_damage);
+  }
+  void OnTick() override;
+  int Damage() const { return _damage; }
+
+ private:
+  // Level data (the shot's template): _speed, _damage. The rest is state the trace shows.
+  Vec2 target;
+  Vec2 _direction;
+  float _speed = 1;  // world units per second of game time
+  int _damage = 1;
+};
 
 }  // namespace tw::game

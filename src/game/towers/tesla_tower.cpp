@@ -4,8 +4,8 @@
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "game/audio/music_controller.h"
-#include "game/enemies/enemy.h"
-#include "game/towers/touch_icon.h"
+#include "game/shared/found_once.h"
+#include "game/towers/strike.h"
 
 namespace tw::game {
 
@@ -80,18 +80,12 @@ void TeslaTower::OnDestroy() {
 void TeslaTower::OnTriggerEntered(const TriggerContact& contact) {
   Entity* other = contact.other.Get();
   if (!other || !other->CompareTag(EnemyTag) || !_shooting) return;
-  Enemy* enemy = other->GetBehaviour<Enemy>();
-  if (!enemy) return;
-  enemy->takeDamage(_damage);
-  Log::Info(StrikeLine);
+  if (Strike(contact, _damage)) Log::Info(StrikeLine);
 }
 
 void TeslaTower::UpgradeTower() {
   _damage = UpgradedDamage;
-  Entity& entity = *GetEntity();
-  if (!_animator) _animator = entity.GetBehaviour<Animator>();
-  if (Animator* animator = _animator.Get()) animator->SetBool(UpgradedParameter, true);
-  ShowTouchIcon(entity, TouchIconName, touchUpgradeIcon);
+  ShowUpgraded(*GetEntity(), FoundOnEntity(*this, _animator), touchUpgradeIcon);
 }
 
 }  // namespace tw::game

@@ -6,7 +6,8 @@
 #include "engine/physics/trigger_area.h"
 #include "engine/render/sprite.h"
 #include "engine/render/sprite_renderer.h"
-#include "game/grid/tower_kind.h"
+#include "game/towers/touch_icon.h"
+#include "game/towers/tower_kind.h"
 
 namespace tw::game {
 
@@ -14,18 +15,19 @@ namespace tw::game {
 // circular trigger area on its entity) is switched on only during a pulse, so every fish inside when the
 // pulse starts is struck once, and so is every fish that comes in while it lasts. Child 0 draws
 // the pulse. While any tower pulses the electric noise plays.
-class TeslaTower final : public Behaviour, public TeslaTowerKind {
+class TeslaTower final : public Behaviour, public TowerKind {
   TW_BEHAVIOUR(TeslaTower)
 
  public:
   static constexpr int UpgradedDamage = 2;
   static constexpr const char* EnemyTag = "Enemy";
-  static constexpr const char* UpgradedParameter = "Upgraded";
-  static constexpr const char* TouchIconName = "TouchIcon";
+  static constexpr const char* UpgradedParameter = UpgradedLook;
+  static constexpr const char* TouchIconName = TouchIcon;
   static constexpr const char* StrikeLine = "Does damage";
 
   static void Describe(TypeBuilder<TeslaTower>& type);
 
+  TowerTypes Kind() const override { return TowerTypes::TeslaTower; }
   // Strikes deal 2; the look and touch icon change. The rest and pulse keep their lengths.
   void UpgradeTower() override;
 

@@ -9,7 +9,9 @@
 #include "engine/core/time.h"
 #include "engine/physics/trigger_area.h"
 #include "game/enemies/enemy.h"
+#include "game/shared/found_once.h"
 #include "game/towers/projectile.h"
+#include "game/towers/strike.h"
 #include "game/towers/touch_icon.h"
 
 namespace tw::game {
@@ -20,12 +22,6 @@ float Normalised(float degrees) {
   float d = std::fmod(degrees, 360.0f);
   if (d < 0) d += 360;
   return d;
-}
-
-// A live fish that a tower can track, or null.
-Enemy* EnemyIn(const EntityHandle& handle) {
-  Entity* entity = handle.Get();
-  return entity ? entity->GetBehaviour<Enemy>() : nullptr;
 }
 }  // namespace
 
@@ -75,8 +71,7 @@ void Tower::UpgradeTower() {
   Entity& entity = *GetEntity();
   if (CircleTrigger* range = entity.GetBehaviour<CircleTrigger>()) range->SetRadius(UpgradedRange);
   if (SpriteRenderer* renderer = rangeRenderer.Get()) renderer->SetSprite(bigRange.Get());
-  if (!_mySR) _mySR = entity.GetBehaviour<SpriteRenderer>();
-  if (SpriteRenderer* renderer = _mySR.Get()) renderer->SetSprite(upgradeSprite.Get());
+  if (SpriteRenderer* renderer = FoundOnEntity(*this, _mySR)) renderer->SetSprite(upgradeSprite.Get());
   ShowTouchIcon(entity, TouchIconName, touchUpgradeIcon);
 }
 
@@ -149,7 +144,7 @@ void Tower::OnTriggerEntered(const TriggerContact& contact) {
 
   const int count = static_cast<int>(enemies.size());
   if (target < 0 || target >= count) return;
-  if (Enemy* current = EnemyIn(enemies[target])) enemySide[target] = current->GetTargetIndex();
+  if (Enemy* current = FishOf(enemies[target])) enemySide[target] = current->GetTargetIndex();
   // Purging cannot remove the newcomer, which is alive, so it is still the last entry.
   const int entering = count - 1;
   if (enemySide[entering] > enemySide[target]) target = entering;

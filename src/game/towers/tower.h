@@ -9,6 +9,8 @@
 #include "engine/core/vec.h"
 #include "engine/render/sprite.h"
 #include "engine/render/sprite_renderer.h"
+#include "game/towers/touch_icon.h"
+#include "game/towers/tower_kind.h"
 
 namespace tw::game {
 
@@ -16,21 +18,22 @@ namespace tw::game {
 // the one furthest along its route, turns its cannon (child 0) toward it and launches a harpoon
 // at where it stands every `shootingSpeed` seconds of game time. Child 1 is the range display;
 // a child named "TouchIcon" carries the sprite the upgrade swaps.
-class Tower final : public Behaviour {
+class Tower final : public Behaviour, public TowerKind {
   TW_BEHAVIOUR(Tower)
 
  public:
   static constexpr float UpgradedRange = 3.5f;  // range radius after the upgrade, world units
   static constexpr float TurnRate = 4;          // fraction of the turn made per second
   static constexpr const char* EnemyTag = "Enemy";
-  static constexpr const char* TouchIconName = "TouchIcon";
+  static constexpr const char* TouchIconName = TouchIcon;
 
   static void Describe(TypeBuilder<Tower>& type);
 
+  TowerTypes Kind() const override { return TowerTypes::HarpoonTower; }
   // Shows or hides the range display (child 1): the sell-and-upgrade menu's doing.
-  void ShowRange(bool doShow);
+  void ShowRange(bool doShow) override;
   // Range 3.5, the bigger range picture, the upgraded tower and touch icon. Once per tower.
-  void UpgradeTower();
+  void UpgradeTower() override;
 
   // The position of the current target in Enemies(); -1 for none.
   int Target() const { return target; }

@@ -18,7 +18,6 @@
 #include "game/towers/laser_piece.h"
 #include "game/towers/paired_tower.h"
 #include "game/towers/tesla_tower.h"
-#include "game/grid/grid.h"
 #include <cmath>
 #include "game/towers/projectile.h"
 #include "game/towers/tower.h"
@@ -125,22 +124,6 @@ void LintTeslaTower(const LintContext& lint, const TeslaTower& tower) {
   RequireAnimatorBools(lint, tower, {TeslaTower::UpgradedParameter});
 }
 
-// A laser pair fires along the row or the column of its two tiles.
-void LintLaserPartners(const LintContext& lint, const Grid& tile) {
-  const Vec3 at = tile.GetEntity()->WorldPosition();
-  for (const EntityHandle& handle : tile.PairedGrids()) {
-    const Entity* partner = handle.Get();
-    if (!partner) continue;
-    const Vec3 other = partner->WorldPosition();
-    const bool column = std::fabs(other.x - at.x) < PairedTower::SameColumn;
-    const bool row = std::fabs(other.y - at.y) < PairedTower::SameColumn;
-    if (!column && !row) {
-      lint.Error(tile, "_pairedGrid",
-                 "partner '" + lint.PathOf(*partner) + "' lies in neither the row nor the column of this tile: a laser pair fires straight along one of them");
-    }
-  }
-}
-
 void LintTower(const LintContext& lint, const Tower& tower) {
   const Entity& entity = *tower.GetEntity();
   if (!entity.GetBehaviour<CircleTrigger>()) {
@@ -189,9 +172,6 @@ void LintTowers(const Template& prototype, bool isScene, DataErrors& errors) {
     for (const PairedTower* tower : entity.GetBehaviours<PairedTower>()) LintPairedTower(lint, *tower);
     for (const LaserPiece* piece : entity.GetBehaviours<LaserPiece>()) LintLaserPiece(lint, *piece);
     for (const TeslaTower* tower : entity.GetBehaviours<TeslaTower>()) LintTeslaTower(lint, *tower);
-    if (lint.IsScene()) {
-      for (const Grid* tile : entity.GetBehaviours<Grid>()) LintLaserPartners(lint, *tile);
-    }
   });
 }
 

@@ -17,6 +17,7 @@
 #include "engine/render/screen.h"
 #include "engine/render/sprite.h"
 #include "engine/render/sprite_placement.h"
+#include "engine/render/text_fit.h"
 #include "engine/ui/font.h"
 
 namespace tw {
@@ -27,12 +28,6 @@ namespace {
 constexpr std::size_t PageBytesPerFrame = 2u << 20;
 
 Uint8 Channel(float value) { return static_cast<Uint8>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255)); }
-
-// The 16:9 part of the picture the world and the interface are drawn in; the rest is bars.
-SDL_Rect ViewRect(const DrawList& frame) {
-  const PixelRect view = ViewPixels(frame);
-  return {view.x, view.y, view.width, view.height};
-}
 
 void SetDrawColor(SDL_Renderer* renderer, Color color) {
   SDL_SetRenderDrawColor(renderer, Channel(color.r), Channel(color.g), Channel(color.b), Channel(color.a));
@@ -148,16 +143,13 @@ std::size_t SdlRenderDevice::TextureBytes() const {
 
 void SdlRenderDevice::Draw(const DrawList& frame) {
   _batch->ResetCounts();
-  SDL_RenderSetClipRect(_renderer, nullptr);
-  SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
-  SDL_RenderClear(_renderer);
-  const SDL_Rect view = ViewRect(frame);
+  // The whole picture is the view: a screen of any shape shows more of the world, never bars.
   // Opaque whatever the data says, so the picture (and a screenshot of it) never shows through.
+  SDL_RenderSetClipRect(_renderer, nullptr);
   Color clear = frame.clearColor;
   clear.a = 1;
   SetDrawColor(_renderer, clear);
-  SDL_RenderFillRect(_renderer, &view);
-  SDL_RenderSetClipRect(_renderer, &view);
+  SDL_RenderClear(_renderer);
   for (const DrawItem& item : frame.Items()) {
     switch (item.kind) {
       case DrawItem::Kind::WorldSprite: DrawWorldSprite(item, frame); break;
@@ -167,7 +159,6 @@ void SdlRenderDevice::Draw(const DrawList& frame) {
     if (!_batching) _batch->Flush();
   }
   _batch->Flush();
-  SDL_RenderSetClipRect(_renderer, nullptr);
   _cost.drawCalls = _batch->DrawCalls();
   _cost.textureSwitches = _batch->TextureSwitches();
 }
@@ -233,13 +224,25 @@ GlyphAtlas* SdlRenderDevice::Glyphs(const DrawItem& item, int pixels) {
 
 void SdlRenderDevice::DrawText(const DrawItem& item) {
   if (!item.font || item.text.empty() || item.color.a <= 0) return;
-  const int pixels = std::max(1, static_cast<int>(std::lround(item.fontPixels)));
-  GlyphAtlas* atlas = Glyphs(item, pixels);
-  if (!atlas) return;
-  atlas->lastFrame = _frameNumber;
-  std::string error;
-  const GlyphAtlas::Line& line = atlas->Layout(item.text, error);
-  if (!error.empty()) Log::Error("font '" + item.font->id + "': cannot draw all of the text '" + item.text + "': " + error);
+  const int asked = std::max(1, static_cast<int>(std::lround(item.fontPixels)));
+  int pixels = asked;
+  GlyphAtlas* atlas = nullptr;
+  const GlyphAtlas::Line* laidOut = nullptr;
+  // Smaller until the line fits its rectangle: text never spills out of its frame.
+  for (int tries = 0; tries < 8; ++tries) {
+    atlas = Glyphs(item, pixels);
+    if (!atlas) return;
+    atlas->lastFrame = _frameNumber;
+    std::string error;
+    laidOut = &atlas->Layout(item.text, error);
+    if (!error.empty()) {
+      Log::Error("font '" + item.font->id + "': cannot draw all of the text '" + item.text + "': " + error);
+    }
+    const int next = FittedFontPixels(asked, pixels, laidOut->width, item.rect.width);
+    if (next == pixels) break;
+    pixels = next;
+  }
+  const GlyphAtlas::Line& line = *laidOut;
   if (line.glyphs.empty()) return;
 
   // Placed as the whole line's picture was: aligned in the rect, centred up and down.

@@ -3,7 +3,7 @@
 #include <span>
 #include <string_view>
 
-#include "game/grid/tower_types.h"
+#include "game/towers/tower_types.h"
 
 namespace tw::game {
 
@@ -16,6 +16,7 @@ struct TowerPrice {
   int buildSlot;     // the kind's entry in the build menu's picture arrays
   int sellSlot;      // the kind's entry in the sell menu's picture arrays; laser and tesla share one
   std::string_view displayName;
+  std::string_view behaviour;  // the behaviour type whose towers are of this kind, as the lint names it
 };
 
 // The one table of the four tower kinds, read by everything that builds, sells, upgrades or

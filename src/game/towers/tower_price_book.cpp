@@ -1,4 +1,4 @@
-#include "game/grid/tower_price_book.h"
+#include "game/towers/tower_price_book.h"
 
 #include <algorithm>
 #include <array>
@@ -8,10 +8,10 @@ namespace tw::game {
 
 namespace {
 constexpr std::array<TowerPrice, 4> Prices = {{
-    {TowerTypes::HarpoonTower, 60, 60, 30, 0, 0, "Harpoon tower"},
-    {TowerTypes::HatchTower, 80, 80, 40, 1, 1, "Hatch tower"},
-    {TowerTypes::LaserTower, 120, 120, 60, 2, 2, "Laser pair"},
-    {TowerTypes::TeslaTower, 120, 120, 60, 3, 2, "Tesla tower"},
+    {TowerTypes::HarpoonTower, 60, 60, 30, 0, 0, "Harpoon tower", "Tower"},
+    {TowerTypes::HatchTower, 80, 80, 40, 1, 1, "Hatch tower", "HatchTower"},
+    {TowerTypes::LaserTower, 120, 120, 60, 2, 2, "Laser pair", "PairedTower"},
+    {TowerTypes::TeslaTower, 120, 120, 60, 3, 2, "Tesla tower", "TeslaTower"},
 }};
 }  // namespace
 

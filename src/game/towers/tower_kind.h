@@ -1,0 +1,34 @@
+#pragma once
+
+#include "engine/core/entity_handle.h"
+#include "game/towers/tower_price_book.h"
+#include "game/towers/tower_types.h"
+
+namespace tw::game {
+
+// What the tile and its two menus ask of a tower, whatever its kind. Every tower behaviour derives
+// from it as well as from Behaviour, so the grid finds it on a tower entity with
+// GetBehaviour<TowerKind>() and needs none of the towers' own headers. A new kind implements it,
+// takes its row in the price book (tower_price_book.cpp) and registers its type.
+class TowerKind {
+ public:
+  virtual ~TowerKind() = default;
+  // What the tile reports; the menus find the kind's prices and pictures by it.
+  virtual TowerTypes Kind() const = 0;
+  // Its row of the price book: what it costs, pays back and is called, and its menus' slots.
+  const TowerPrice& Price() const { return TowerPriceBook::Of(Kind()); }
+  // Once per tower; the sell-and-upgrade menu charges the kind's upgrade price.
+  virtual void UpgradeTower() = 0;
+  // The range display while the sell-and-upgrade menu is open; a kind without one has none to show.
+  virtual void ShowRange(bool /*doShow*/) {}
+  // The tile tells the tower on which of its sides a road runs as it takes it.
+  virtual void SetRoadBools(bool /*nR*/, bool /*eR*/, bool /*sR*/, bool /*wR*/) {}
+  // A pair is complete: the other tower, the other tower's tile entity, and whether this one
+  // goes first. Only a kind built in pairs is ever told.
+  virtual void WhenBuilt(bool /*startsFiring*/, EntityHandle /*pairTower*/, EntityHandle /*pairGrid*/) {}
+  // The tile entity of the other tower that is sold and upgraded with this one; none for a tower
+  // that stands alone, or for the lone first tower of an aborted pair.
+  virtual EntityHandle PairedTile() const { return {}; }
+};
+
+}  // namespace tw::game
