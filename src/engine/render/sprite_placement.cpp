@@ -63,16 +63,4 @@ Vec2 PlaceTextLine(const DrawItem& item, int lineWidth, int lineHeight) {
   return {std::round(x), std::round(y)};
 }
 
-PixelRect ViewPixels(const DrawList& frame) {
-  const Vec2 topLeft = Camera::WorldToScreen(
-      {frame.viewCentre.x - frame.viewHalfHeight * Camera::Aspect, frame.viewCentre.y + frame.viewHalfHeight},
-      frame.viewCentre, frame.viewHalfHeight);
-  const Vec2 bottomRight = Camera::WorldToScreen(
-      {frame.viewCentre.x + frame.viewHalfHeight * Camera::Aspect, frame.viewCentre.y - frame.viewHalfHeight},
-      frame.viewCentre, frame.viewHalfHeight);
-  const int left = static_cast<int>(std::lround(topLeft.x));
-  const int top = static_cast<int>(std::lround(topLeft.y));
-  return {left, top, static_cast<int>(std::lround(bottomRight.x)) - left, static_cast<int>(std::lround(bottomRight.y)) - top};
-}
-
 }  // namespace tw

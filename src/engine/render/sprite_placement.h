@@ -29,10 +29,4 @@ std::optional<SpritePlacement> PlaceWorldSprite(const DrawItem& item, const Draw
 // between them comes out blurred).
 Vec2 PlaceTextLine(const DrawItem& item, int lineWidth, int lineHeight);
 
-// The part of the picture the camera's view fills, in whole pixels; the rest is bars.
-struct PixelRect {
-  int x = 0, y = 0, width = 0, height = 0;
-};
-PixelRect ViewPixels(const DrawList& frame);
-
 }  // namespace tw

@@ -13,6 +13,7 @@
 #include "engine/platform/web/web_sheet_textures.h"
 #include "engine/render/sprite.h"
 #include "engine/render/sprite_placement.h"
+#include "engine/render/text_fit.h"
 #include "engine/ui/font.h"
 
 namespace tw {
@@ -218,13 +219,9 @@ void WebRenderDevice::Draw(const DrawList& frame) {
   glUniform2f(_screenSizeUniform, static_cast<float>(_width), static_cast<float>(_height));
   glBindVertexArray(_vertexArray);
   glActiveTexture(GL_TEXTURE0);
-  glDisable(GL_SCISSOR_TEST);
-  glClearColor(0, 0, 0, 1);
-  glClear(GL_COLOR_BUFFER_BIT);
-  const PixelRect view = ViewPixels(frame);
-  glEnable(GL_SCISSOR_TEST);
-  glScissor(view.x, _height - (view.y + view.height), std::max(0, view.width), std::max(0, view.height));
+  // The whole picture is the view: a screen of any shape shows more of the world, never bars.
   // Opaque whatever the data says, so the picture never shows through.
+  glDisable(GL_SCISSOR_TEST);
   glClearColor(frame.clearColor.r, frame.clearColor.g, frame.clearColor.b, 1);
   glClear(GL_COLOR_BUFFER_BIT);
   for (const DrawItem& item : frame.Items()) {
@@ -357,13 +354,25 @@ unsigned WebRenderDevice::AtlasTextureFor(AtlasTexture& entry) {
 
 void WebRenderDevice::DrawText(const DrawItem& item) {
   if (!item.font || item.text.empty() || item.color.a <= 0) return;
-  const int pixels = std::max(1, static_cast<int>(std::lround(item.fontPixels)));
-  AtlasTexture* entry = Glyphs(item, pixels);
-  if (!entry->atlas) return;
-  entry->atlas->lastFrame = _frameNumber;
-  std::string error;
-  const WebGlyphAtlas::Line& line = entry->atlas->Layout(item.text, error);
-  if (!error.empty()) Log::Error("font '" + item.font->id + "': cannot draw all of the text '" + item.text + "': " + error);
+  const int asked = std::max(1, static_cast<int>(std::lround(item.fontPixels)));
+  int pixels = asked;
+  AtlasTexture* entry = nullptr;
+  const WebGlyphAtlas::Line* laidOut = nullptr;
+  // Smaller until the line fits its rectangle, as in the window: text never spills out of its frame.
+  for (int tries = 0; tries < 8; ++tries) {
+    entry = Glyphs(item, pixels);
+    if (!entry->atlas) return;
+    entry->atlas->lastFrame = _frameNumber;
+    std::string error;
+    laidOut = &entry->atlas->Layout(item.text, error);
+    if (!error.empty()) {
+      Log::Error("font '" + item.font->id + "': cannot draw all of the text '" + item.text + "': " + error);
+    }
+    const int next = FittedFontPixels(asked, pixels, laidOut->width, item.rect.width);
+    if (next == pixels) break;
+    pixels = next;
+  }
+  const WebGlyphAtlas::Line& line = *laidOut;
   if (line.glyphs.empty()) return;
   const unsigned texture = AtlasTextureFor(*entry);
   const Vec2 origin = PlaceTextLine(item, line.width, line.height);
