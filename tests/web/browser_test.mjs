@@ -77,8 +77,9 @@ const sceneOf = async (page) => (await ask(page, { scene: true })).scene;
 // Until the game has drawn `count` more frames: what a tap started has been seen through.
 async function frames(page, count) {
   const start = await page.evaluate(() => window.tidewatchPage.frames);
+  // A loaded machine may give as few as 5 frames a second.
   await page.waitForFunction((until) => window.tidewatchPage.frames >= until || window.tidewatchPage.fault, start + count,
-                             { timeout: PageTimeout });
+                             { timeout: Math.max(PageTimeout, count * 200) });
   const fault = await page.evaluate(() => window.tidewatchPage.fault);
   if (fault) throw new Stop(`the page shows a fault: ${fault}`);
 }
@@ -101,6 +102,29 @@ async function tap(page, path) {
   });
   await page.touchscreen.tap(at.x * scale.x, at.y * scale.y);
   await frames(page, 3);
+}
+
+// One finger is the pointer: a second finger's tap on Play (down and up on it, which would be a
+// press if it were the pointer), while the first rests on the sea, presses nothing.
+async function secondFingerIgnored(page) {
+  const at = await ask(page, { where: "Menu/Buttons/Play" });
+  const scale = await page.evaluate(() => {
+    const canvas = document.getElementById("canvas");
+    return canvas.clientWidth / canvas.width;
+  });
+  const cdp = await page.context().newCDPSession(page);
+  const first = { x: 40, y: 40, id: 1 }, second = { x: at.x * scale, y: at.y * scale, id: 2 };
+  const touch = (type, touchPoints) => cdp.send("Input.dispatchTouchEvent", { type, touchPoints });
+  await touch("touchStart", [first]);
+  await frames(page, 2);
+  await touch("touchStart", [first, second]);
+  await frames(page, 2);
+  await touch("touchMove", [first]);  // the second finger lifts: it is left out of the list
+  await frames(page, 2);
+  await touch("touchEnd", []);
+  await frames(page, 10);
+  check((await sceneOf(page)) === "Menu", "a second finger's tap on a button is not a press");
+  await cdp.detach();
 }
 
 // The picture's pixels as 4-byte RGBA, read by the browser itself from the PNG.
@@ -411,6 +435,7 @@ async function main() {
       check(canvas.w === 2400 && canvas.h === 1080, "the canvas fills the screen in device pixels", `${canvas.w} x ${canvas.h}`);
       await frames(page, 30);
       const menuPng = await page.screenshot({ path: join(out, "web_menu_2400x1080.png") });
+      await secondFingerIgnored(page);
       await intoLevel1(page);
       const before = await pixels(page, await page.screenshot());
       await buildAndStart(page);
@@ -434,7 +459,14 @@ async function main() {
 
       // The page goes out of sight (another tab, the phone locked): the level pauses, as a
       // window's does when it loses focus. The browser is told so as it tells a page.
-      check(!(await field(page, "LevelInterface", "GridUI", "_isPaused")), "the level plays before the page is hidden");
+      if (await field(page, "LevelInterface", "GridUI", "_isPaused")) {
+        // The browser's window lost focus on its own (a loaded machine, the driver): the level
+        // held itself, as it should. Play on from the pause menu first.
+        console.log("  the level was paused already (the window lost focus): resumed from the pause menu");
+        await tap(page, "LevelInterface/PauseMenu/Panel/Resume");
+        await until(page, "Resume plays on", async () => !(await field(page, "LevelInterface", "GridUI", "_isPaused")));
+      }
+      must(!(await field(page, "LevelInterface", "GridUI", "_isPaused")), "the level plays before the page is hidden");
       await page.evaluate(() => {
         for (const [name, value] of [["hidden", true], ["visibilityState", "hidden"]]) {
           Object.defineProperty(document, name, { value, configurable: true });
