@@ -1,71 +1,88 @@
 #!/bin/sh
-# Pictures of the game as a player meets it, at a 16:9 screen and a 20:9 phone, taken headless:
-# the front end, a level in play with its build menu, the pause menu's encyclopedia and the end
-# panel. Written to build/screenshots/WxH/; look at them before calling a visible change done.
+# Every screen of the game as a player meets it, at a 16:9 screen, a 20:9 phone and a 4:3 tablet,
+# taken headless: the main menu, options and credits, each page of the encyclopedia and its
+# story, the level select with and without its story, each level at its start, in play and with
+# its build menu open, and both end panels. Written to build/screenshots/WxH/ (SIZES="WxH ..."
+# picks others); look at them before calling a visible change done.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 game="$root/build/tidewatch"
-out="$root/build/screenshots"
+out="${OUT:-$root/build/screenshots}"
 sizes=${SIZES:-"1280x720 2400x1080 1024x768"}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-cat > "$work/front.txt" <<'SCRIPT'
-wait 1.2
-screenshot menu.png
-click Menu/Buttons/Options
-ticks 1
-wait 0.5
-screenshot options.png
-click Options/Panel/CreditsButton
-wait 0.5
-screenshot credits.png
-click Options/Credits/Panel/Close
-wait 0.3
-click Options/Back
-ticks 1
-wait 0.3
-click Menu/Buttons/Encyclopedia
-wait 0.3
-screenshot encyclopedia.png
-click Menu/Wiki/Panel/Close
-click Menu/Buttons/Play
-ticks 1
-wait 0.2
-screenshot level_select_story.png
-click LevelSelect/Story/Continue
-wait 0.2
-screenshot level_select.png
-quit
-SCRIPT
+{
+  echo "wait 1.2"
+  echo "screenshot menu.png"
+  echo "click Menu/Buttons/Options"
+  echo "ticks 1"
+  echo "wait 0.5"
+  echo "screenshot options.png"
+  echo "click Options/Panel/CreditsButton"
+  echo "wait 0.5"
+  echo "screenshot credits.png"
+  echo "click Options/Credits/Panel/Close"
+  echo "wait 0.3"
+  echo "click Options/Back"
+  echo "ticks 1"
+  echo "wait 0.3"
+  echo "click Menu/Buttons/Encyclopedia"
+  for tab in 0 1 2 3 4 5 6 7 8; do
+    echo "click Menu/Wiki/Panel/Tabs/Tab$tab"
+    echo "wait 0.3"
+    echo "screenshot encyclopedia_$tab.png"
+  done
+  echo "click Menu/Wiki/Panel/Close"
+  echo "click Menu/Buttons/Play"
+  echo "ticks 1"
+  echo "wait 0.2"
+  echo "screenshot level_select_story.png"
+  echo "click LevelSelect/Story/Continue"
+  echo "wait 0.2"
+  echo "screenshot level_select.png"
+  echo "quit"
+} > "$work/front.txt"
 
-cat > "$work/level1.txt" <<'SCRIPT'
-ticks 2
-screenshot level1_transition.png
-click LevelInterface/Transition/TapCatcher
-wait 0.5
-screenshot level1_start.png
-tap -2 1
-ticks 2
-wait 0.3
-screenshot level1_build_menu.png
-click LevelInterface/BuildMenu/HarpoonButton
-ticks 2
-tap -4 0
-ticks 2
-click LevelInterface/BuildMenu/HarpoonButton
-ticks 2
-wait 12
-screenshot level1_play.png
-click LevelInterface/PauseButton
-wait 0.3
-click LevelInterface/PauseMenu/Panel/Encyclopedia
-wait 0.3
-screenshot level1_encyclopedia.png
-quit
-SCRIPT
+# A level: behind its curtain, at its start, with the build menu open on TILE, then in play with
+# harpoon towers on TOWERS (a list of "x y"), the waves started by the play button when START is
+# "play" (else by the money running low), then the pause menu's encyclopedia.
+level_script() {
+  tile=$1 start=$2
+  shift 2
+  echo "ticks 2"
+  echo "screenshot start_curtain.png"
+  echo "click LevelInterface/Transition/TapCatcher"
+  echo "wait 0.5"
+  echo "screenshot start.png"
+  echo "tap $tile"
+  echo "ticks 2"
+  echo "wait 0.3"
+  echo "screenshot build_menu.png"
+  echo "click LevelInterface/BuildMenu/HarpoonButton"
+  echo "ticks 2"
+  for at in "$@"; do
+    echo "tap $at"
+    echo "ticks 2"
+    echo "click LevelInterface/BuildMenu/HarpoonButton"
+    echo "ticks 2"
+  done
+  [ "$start" != play ] || echo "click LevelInterface/PauseButton"
+  echo "wait 12"
+  echo "screenshot play.png"
+  echo "click LevelInterface/PauseButton"
+  echo "wait 0.3"
+  echo "click LevelInterface/PauseMenu/Panel/Encyclopedia"
+  echo "wait 0.3"
+  echo "screenshot pause_encyclopedia.png"
+  echo "quit"
+}
+level_script "-2 1" auto "-4 0" > "$work/Level1.txt"
+level_script "-4 1" play "-6 1" > "$work/Level2.txt"
+level_script "-7 3" play "-8 1" > "$work/Endless.txt"
 
-cat > "$work/level1_end.txt" <<'SCRIPT'
+# Level 1 passed by three harpoon towers, and lost with none.
+cat > "$work/passed.txt" <<'SCRIPT'
 ticks 2
 click LevelInterface/Transition/TapCatcher
 wait 0.2
@@ -81,19 +98,42 @@ tap -4 1
 ticks 2
 click LevelInterface/BuildMenu/HarpoonButton
 wait 90
-screenshot level1_end.png
+screenshot passed.png
+quit
+SCRIPT
+cat > "$work/lost.txt" <<'SCRIPT'
+ticks 2
+click LevelInterface/Transition/TapCatcher
+wait 0.2
+click LevelInterface/PauseButton
+wait 90
+screenshot lost.png
 quit
 SCRIPT
 
-for size in $sizes; do
-  mkdir -p "$out/$size"
-  for script in front level1 level1_end; do
-    scene=""
-    [ "$script" = front ] || scene="--scene Level1"
-    settings="$work/settings-$size-$script.json"
-    (cd "$out/$size" && "$game" --headless --dt 0.02 --size "$size" $scene --settings "$settings" \
-       --script "$work/$script.txt" > "$work/$script-$size.log" 2>&1) ||
-      { echo "screenshots: $script at $size failed:" >&2; cat "$work/$script-$size.log" >&2; exit 1; }
+run() {  # SIZE SCENE SCRIPT PREFIX
+  size=$1 scene=$2 script=$3 prefix=$4
+  dir="$out/$size"
+  shot="$work/shots-$size-$prefix"
+  mkdir -p "$dir" "$shot"
+  scene_arg=""
+  [ -z "$scene" ] || scene_arg="--scene $scene"
+  # Each run on fresh settings, so the story and the first level open as for a new player.
+  (cd "$shot" && "$game" --headless --dt 0.02 --size "$size" $scene_arg --settings "$work/settings-$size-$prefix.json" \
+     --script "$work/$script" > "$work/$prefix-$size.log" 2>&1) ||
+    { echo "screenshots: $script at $size failed:" >&2; cat "$work/$prefix-$size.log" >&2; exit 1; }
+  for file in "$shot"/*.png; do
+    name=$(basename "$file")
+    [ -z "$prefix" ] && cp "$file" "$dir/$name" || cp "$file" "$dir/${prefix}_$name"
   done
+}
+
+for size in $sizes; do
+  run "$size" "" front.txt ""
+  for level in Level1 Level2 Endless; do
+    run "$size" "$level" "$level.txt" "$(echo "$level" | tr 'A-Z' 'a-z')"
+  done
+  run "$size" Level1 passed.txt level1
+  run "$size" Level1 lost.txt level1
 done
 echo "screenshots: written to $out"

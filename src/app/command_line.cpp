@@ -15,10 +15,19 @@ using Mode = CommandLine::Mode;
 enum ModeBits : unsigned { InWindow = 1u << 0, InHeadless = 1u << 1, InLint = 1u << 2 };
 constexpr unsigned InAnyMode = InWindow | InHeadless | InLint;
 
+struct Option;
+
 struct ParseState {
   CommandLine line;
   bool headless = false;
   std::optional<Mode> helpOrVersion;  // the first of --help / --version given
+  bool lint = false;
+  std::vector<const Option*> given;
+  std::string error;  // the first problem; parsing goes on, as a --help further on still wins
+
+  void Fail(std::string message) {
+    if (error.empty()) error = std::move(message);
+  }
 };
 
 // Stores values already known to be non-empty; false when they are not what the option expects.
@@ -217,94 +226,116 @@ std::string WrongModeError(const Option& option, Mode mode) {
   return name + " cannot be used in a " + (mode == Mode::Window ? "window" : "headless") + " run";
 }
 
-}  // namespace
+struct OptionValues {
+  std::optional<std::string_view> value;
+  std::optional<std::string_view> second;  // of an option that takes two
+};
 
-CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
-  ParseState state;
-  std::string error;
-  const auto fail = [&error](std::string message) {
-    if (error.empty()) error = std::move(message);
-  };
+bool TakesTwo(const Option& option) { return option.valueName.find(' ') != std::string_view::npos; }
 
-  bool lint = false;
-  std::vector<const Option*> given;
-  // Keep going after an error: a --help further on still wins.
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string_view arg = args[i];
-    if (!arg.starts_with("-") || arg == "-") {
-      if (i == 0 && arg == LintCommand) {
-        lint = true;
-      } else {
-        fail("unexpected argument " + Quoted(arg) +
-             "; expected an option starting with -- or, first of all, the command lint");
-      }
-      continue;
-    }
-
-    const std::size_t equals = arg.find('=');
-    const std::string_view name = arg.substr(0, equals);
-    const Option* option = FindOption(name);
-    if (option == nullptr) {
-      fail("unknown option " + Quoted(name) + "; see --help for the options");
-      continue;
-    }
-
-    // A following "--..." is the next option, not this one's value; "-" is a value.
-    const auto nextIsValue = [&] { return i + 1 < args.size() && !std::string_view(args[i + 1]).starts_with("--"); };
-    std::optional<std::string_view> value;
-    if (equals != std::string_view::npos) {
-      value = arg.substr(equals + 1);
-    } else if (!option->valueName.empty() && nextIsValue()) {
-      value = args[++i];
-    }
-    std::optional<std::string_view> second;
-    const bool takesTwo = option->valueName.find(' ') != std::string_view::npos;
-    if (takesTwo && value && nextIsValue()) second = args[++i];
-
-    const std::string optionName(option->name);
-    const std::string expects = optionName + " expects " +
-                                (takesTwo ? std::string(option->valueName) + ", " : std::string()) +
-                                std::string(option->expects);
-    if (option->valueName.empty()) {
-      if (value) {
-        fail(optionName + " takes no value, got " + Quoted(*value));
-        continue;
-      }
-    } else if (!value || (takesTwo && !second)) {
-      fail(expects + " after it");
-      continue;
-    } else if (value->empty() || (second && second->empty())) {
-      fail(expects + ", got an empty value");
-      continue;
-    }
-
-    if (!option->repeatable && std::find(given.begin(), given.end(), option) != given.end()) {
-      fail(optionName + " is given twice; give it once");
-      continue;
-    }
-    given.push_back(option);
-    if (!option->apply(state, value.value_or(std::string_view()), second.value_or(std::string_view()))) {
-      fail(expects + ", got " + Quoted(*value) + (second ? " " + Quoted(*second) : std::string()));
-    }
+// The option's values: after its '=', or the arguments that follow it (`i` moves past them).
+OptionValues TakeValues(const Option& option, const std::vector<std::string>& args, std::size_t& i) {
+  const std::string_view arg = args[i];
+  const std::size_t equals = arg.find('=');
+  // A following "--..." is the next option, not this one's value; "-" is a value.
+  const auto nextIsValue = [&] { return i + 1 < args.size() && !std::string_view(args[i + 1]).starts_with("--"); };
+  OptionValues values;
+  if (equals != std::string_view::npos) {
+    values.value = arg.substr(equals + 1);
+  } else if (!option.valueName.empty() && nextIsValue()) {
+    values.value = args[++i];
   }
+  if (TakesTwo(option) && values.value && nextIsValue()) values.second = args[++i];
+  return values;
+}
 
+// "--dt expects ...", the start of every message about an option's values.
+std::string ExpectsText(const Option& option) {
+  return std::string(option.name) + " expects " +
+         (TakesTwo(option) ? std::string(option.valueName) + ", " : std::string()) + std::string(option.expects);
+}
+
+// What is wrong with the number or the emptiness of the values; empty when nothing is.
+std::string ValuesProblem(const Option& option, const OptionValues& values) {
+  if (option.valueName.empty()) {
+    return values.value ? std::string(option.name) + " takes no value, got " + Quoted(*values.value) : std::string();
+  }
+  if (!values.value || (TakesTwo(option) && !values.second)) return ExpectsText(option) + " after it";
+  if (values.value->empty() || (values.second && values.second->empty())) {
+    return ExpectsText(option) + ", got an empty value";
+  }
+  return {};
+}
+
+// A word that is not an option: the command lint, first of all, or a mistake.
+void ReadWord(ParseState& state, std::string_view arg, std::size_t i) {
+  if (i == 0 && arg == LintCommand) {
+    state.lint = true;
+  } else {
+    state.Fail("unexpected argument " + Quoted(arg) +
+               "; expected an option starting with -- or, first of all, the command lint");
+  }
+}
+
+// The option at args[i] and its values (`i` moves past them), applied to the state.
+void ReadOption(ParseState& state, const std::vector<std::string>& args, std::size_t& i) {
+  const std::string_view arg = args[i];
+  const std::string_view name = arg.substr(0, arg.find('='));
+  const Option* option = FindOption(name);
+  if (option == nullptr) {
+    state.Fail("unknown option " + Quoted(name) + "; see --help for the options");
+    return;
+  }
+  const OptionValues values = TakeValues(*option, args, i);
+  if (std::string problem = ValuesProblem(*option, values); !problem.empty()) {
+    state.Fail(std::move(problem));
+    return;
+  }
+  if (!option->repeatable && std::find(state.given.begin(), state.given.end(), option) != state.given.end()) {
+    state.Fail(std::string(option->name) + " is given twice; give it once");
+    return;
+  }
+  state.given.push_back(option);
+  if (!option->apply(state, values.value.value_or(std::string_view()), values.second.value_or(std::string_view()))) {
+    state.Fail(ExpectsText(*option) + ", got " + Quoted(*values.value) +
+               (values.second ? " " + Quoted(*values.second) : std::string()));
+  }
+}
+
+// Once every argument is read: --help or --version, else the mode, every option checked against it.
+CommandLineResult Finish(ParseState& state) {
   CommandLineResult result;
   if (state.helpOrVersion) {
     result.options.emplace().mode = *state.helpOrVersion;
     return result;
   }
-
-  const Mode mode = lint ? Mode::Lint : state.headless ? Mode::Headless : Mode::Window;
-  for (const Option* option : given) {
-    if ((option->modes & BitOf(mode)) == 0) fail(WrongModeError(*option, mode));
+  const Mode mode = state.lint ? Mode::Lint : state.headless ? Mode::Headless : Mode::Window;
+  for (const Option* option : state.given) {
+    if ((option->modes & BitOf(mode)) == 0) state.Fail(WrongModeError(*option, mode));
   }
-  if (!error.empty()) {
-    result.error = std::move(error);
+  if (!state.error.empty()) {
+    result.error = std::move(state.error);
     return result;
   }
   state.line.mode = mode;
   result.options = std::move(state.line);
   return result;
+}
+
+}  // namespace
+
+CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
+  ParseState state;
+  // Keep going after an error: a --help further on still wins.
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
+    if (!arg.starts_with("-") || arg == "-") {
+      ReadWord(state, arg, i);
+    } else {
+      ReadOption(state, args, i);
+    }
+  }
+  return Finish(state);
 }
 
 std::string UsageText() {

@@ -84,6 +84,106 @@ std::unique_ptr<SdlPageDecoder> DecodeFirstScenePages(const CommandLine& options
   return std::make_unique<SdlPageDecoder>(std::move(files));
 }
 
+// What every frame of a window run does around its tick: the events and the window's size
+// before it; the screenshot asked for, the frame's statistics and the pacing after it.
+class WindowFrames {
+ public:
+  WindowFrames(const CommandLine& options, SdlWindow& window)
+      : _options(options), _window(window), _start(Clock::now()), _frameStart(_start),
+        _screenshotDue(options.screenshotAfter.has_value()), _presentedSoFar(window.Renderer().FramesPresented()) {
+    if (!options.frameStatsFile.empty()) _stats.emplace(window.Renderer());
+  }
+
+  void Before() {
+    _frameStart = Clock::now();
+    if (_stats) _stats->BeginFrame();
+    _window.PollEvents();
+    Screen::SetSize(_window.DrawableWidth(), _window.DrawableHeight());
+  }
+
+  void After() {
+    if (_screenshotDue && std::chrono::duration<double>(Clock::now() - _start).count() >= *_options.screenshotAfter) {
+      _screenshotDue = false;
+      const std::string problem = _window.Renderer().SavePng(_options.screenshotFile);
+      if (problem.empty()) {
+        Log::Info("screenshot written to " + _options.screenshotFile);
+      } else {
+        Log::Error("--screenshot-after: " + problem);
+        _screenshotFailed = true;  // told at the end: the player may still want to play
+      }
+    }
+    if (_stats) _stats->EndFrame();
+    // An idle frame was not presented, so nothing waited for the display: pace the loop here, as
+    // without vsync or while minimised.
+    const bool presented = _window.Renderer().FramesPresented() != _presentedSoFar;
+    _presentedSoFar = _window.Renderer().FramesPresented();
+    if (!presented || !_window.Renderer().VsyncPaced() || _window.Hidden()) {
+      std::this_thread::sleep_until(_frameStart + UnpacedFrame);
+    }
+  }
+
+  bool ScreenshotFailed() const { return _screenshotFailed; }
+
+  // --frame-stats: the file written, or what went wrong; nothing without the option.
+  std::string WriteStats() const { return _stats ? _stats->Write(_options.frameStatsFile) : std::string(); }
+
+ private:
+  const CommandLine& _options;
+  SdlWindow& _window;
+  std::optional<FrameStats> _stats;
+  const Clock::time_point _start;
+  Clock::time_point _frameStart;
+  bool _screenshotDue;
+  bool _screenshotFailed = false;
+  std::uint64_t _presentedSoFar;
+};
+
+// The game played with the mouse, touch and keys, ticked with the real time that passed and
+// heard through the speakers. The exit code: 1 when the first scene or a screenshot failed.
+int PlayInWindow(const CommandLine& options, SceneSource& data, SdlWindow& window, WindowFrames& frames,
+                 TraceWriter* trace) {
+  int exitCode = 0;
+  RunTrace runTrace(trace);
+  Speakers speakers(runTrace);
+  std::uint64_t ticks = 0;
+  bool started = false;
+  {
+    Scene scene;
+    Application::Attach(&scene, &data);
+    // Drawn every tick even if nothing in the scene asks for the renderer.
+    scene.System<RenderSystem>();
+    scene.SetInputPhase([&window] { Input::BeginTick(window.Input()); });
+
+    const std::string first = FirstSceneName(options);
+    if (first.empty()) {
+      Log::Error("no scene to start: give --scene NAME or list scenes in build.json");
+      exitCode = 1;
+    } else if (!Application::LoadScene(first)) {
+      exitCode = 1;
+    }
+
+    Clock::time_point last = Clock::now();
+    started = exitCode == 0;
+    while (started && !Application::QuitRequested() && (!options.frames || ticks < *options.frames)) {
+      frames.Before();
+      if (Application::QuitRequested()) break;
+      const Clock::time_point now = Clock::now();
+      scene.Tick(std::chrono::duration<double>(now - last).count());
+      last = now;
+      Audio::Update(Time::UnscaledDelta());
+      ++ticks;
+      frames.After();
+    }
+    scene.SetInputPhase(nullptr);
+    Application::Attach(nullptr, nullptr);
+  }  // the scene goes while the speakers can still stop its sounds
+  if (frames.ScreenshotFailed()) exitCode = 1;
+  // Last, after the scene's own goodbyes (its sounds stopping), as in a headless trace.
+  runTrace.Write("end", nlohmann::ordered_json{{"reason", started ? "quit" : "failed"}, {"ticks", ticks},
+                                               {"failures", Application::LoadFailures()}, {"exitCode", exitCode}});
+  return exitCode;
+}
+
 }  // namespace
 
 int RunWindow(const CommandLine& options, SceneSource& data, TraceWriter* trace,
@@ -99,94 +199,22 @@ int RunWindow(const CommandLine& options, SceneSource& data, TraceWriter* trace,
   window->Renderer().DecodeAhead(std::move(firstPages));
   Screen::SetSize(window->DrawableWidth(), window->DrawableHeight());
   RenderSystem::SetDevice(&window->Renderer());
-  std::optional<FrameStats> stats;
-  if (!options.frameStatsFile.empty()) stats.emplace(window->Renderer());
+  WindowFrames frames(options, *window);
 
   int exitCode = 0;
-  const Clock::time_point start = Clock::now();
-  Clock::time_point frameStart = start;
-  bool screenshotDue = options.screenshotAfter.has_value();
-  const auto beforeFrame = [&] {
-    frameStart = Clock::now();
-    if (stats) stats->BeginFrame();
-    window->PollEvents();
-    Screen::SetSize(window->DrawableWidth(), window->DrawableHeight());
-  };
-  const std::uint64_t presentedBefore = window->Renderer().FramesPresented();
-  std::uint64_t presentedSoFar = presentedBefore;
-  const auto afterFrame = [&] {
-    if (screenshotDue && std::chrono::duration<double>(Clock::now() - start).count() >= *options.screenshotAfter) {
-      screenshotDue = false;
-      const std::string problem = window->Renderer().SavePng(options.screenshotFile);
-      if (problem.empty()) {
-        Log::Info("screenshot written to " + options.screenshotFile);
-      } else {
-        Log::Error("--screenshot-after: " + problem);
-        exitCode = 1;  // at the end: the player may still want to play
-      }
-    }
-    if (stats) stats->EndFrame();
-    // An idle frame was not presented, so nothing waited for the display: pace the loop here, as
-    // without vsync or while minimised.
-    const bool presented = window->Renderer().FramesPresented() != presentedSoFar;
-    presentedSoFar = window->Renderer().FramesPresented();
-    if (!presented || !window->Renderer().VsyncPaced() || window->Hidden()) {
-      std::this_thread::sleep_until(frameStart + UnpacedFrame);
-    }
-  };
-
   if (script) {
     // The script's input and its fixed --dt a tick, as headless, with every tick a frame drawn in
     // the window; the sound is recorded, not played, and the runner writes the trace.
-    script->beforeTick = beforeFrame;
-    script->afterTick = afterFrame;
+    script->beforeTick = [&frames] { frames.Before(); };
+    script->afterTick = [&frames] { frames.After(); };
     script->maxTicks = options.frames;
     exitCode = RunScript(options, data, trace, std::move(*script));
   } else {
-    RunTrace runTrace(trace);
-    Speakers speakers(runTrace);
-    std::uint64_t ticks = 0;
-    bool started = false;
-    {
-      Scene scene;
-      Application::Attach(&scene, &data);
-      // Drawn every tick even if nothing in the scene asks for the renderer.
-      scene.System<RenderSystem>();
-      scene.SetInputPhase([&window] { Input::BeginTick(window->Input()); });
-
-      const std::string first = FirstSceneName(options);
-      if (first.empty()) {
-        Log::Error("no scene to start: give --scene NAME or list scenes in build.json");
-        exitCode = 1;
-      } else if (!Application::LoadScene(first)) {
-        exitCode = 1;
-      }
-
-      Clock::time_point last = Clock::now();
-      started = exitCode == 0;
-      while (started && !Application::QuitRequested() && (!options.frames || ticks < *options.frames)) {
-        beforeFrame();
-        if (Application::QuitRequested()) break;
-        const Clock::time_point now = Clock::now();
-        scene.Tick(std::chrono::duration<double>(now - last).count());
-        last = now;
-        Audio::Update(Time::UnscaledDelta());
-        ++ticks;
-        afterFrame();
-      }
-      scene.SetInputPhase(nullptr);
-      Application::Attach(nullptr, nullptr);
-    }  // the scene goes while the speakers can still stop its sounds
-    // Last, after the scene's own goodbyes (its sounds stopping), as in a headless trace.
-    runTrace.Write("end", nlohmann::ordered_json{{"reason", started ? "quit" : "failed"}, {"ticks", ticks},
-                                                 {"failures", Application::LoadFailures()}, {"exitCode", exitCode}});
+    exitCode = PlayInWindow(options, data, *window, frames, trace);
   }
-  if (stats) {
-    const std::string problem = stats->Write(options.frameStatsFile);
-    if (!problem.empty()) {
-      std::fprintf(stderr, "tidewatch: --frame-stats: %s\n", problem.c_str());
-      if (exitCode == 0) exitCode = 1;
-    }
+  if (const std::string problem = frames.WriteStats(); !problem.empty()) {
+    std::fprintf(stderr, "tidewatch: --frame-stats: %s\n", problem.c_str());
+    if (exitCode == 0) exitCode = 1;
   }
   RenderSystem::SetDevice(nullptr);
   if (trace) trace->Flush();

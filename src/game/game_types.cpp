@@ -59,7 +59,7 @@ void RegisterGameTypes() {
   TypeRegistry::Add<Base>();
   LintRules::Add(LintLevelControllers);
   LintRules::Add(LintSafeArea);
-  LintRules::Add(LintResourceBarsAndBases);
+  LintRules::Add(LintBases);
 
   // Tiles and construction.
   TypeRegistry::Add<Grid>();

@@ -201,8 +201,9 @@ TEST_F(FrontendMenusLintTest, EachGapIsNamedByEntityBehaviourAndField) {
       {"a hidden slot is not counted", with(all, R"({"name": "Slot2", )", R"({"name": "Slot2", "active": false, )"), {}},
       {"an unset lock picture and reversed bounds",
        with(with(all, R"("_lockedButtonImage": "front/pause2", )", ""), R"("_minX": 0, "_maxX": -300)", R"("_minX": -300, "_maxX": 0)"),
-       {{"Strip", "LevelSelectScreen", "_lockedButtonImage", "expected the frame of a locked level's button"},
-        {"Strip", "LevelSelectScreen", "_minX", "expected _minX >= _maxX"}}},
+       // The lint rules' findings come before the ones of the rules declared beside the fields.
+       {{"Strip", "LevelSelectScreen", "_minX", "expected _minX >= _maxX"},
+        {"Strip", "LevelSelectScreen", "_lockedButtonImage", "expected the frame of a locked level's button"}}},
       {"an encyclopedia short of a picture", with(all, R"(["front/pause0", "front/pause1"])", R"(["front/pause0"])"),
        {{"Wiki", "WikiTabsController", "_deselectedImage", "expected an entry for each of the 2 tabs"}}},
       {"an encyclopedia without tabs",

@@ -279,6 +279,35 @@ TEST_F(SdlRenderDeviceTest, TextIsAlignedInItsRectAndCentredVertically) {
   EXPECT_NEAR((widths[1].left + widths[1].right) / 2.0, 600, 4) << "not centred";
 }
 
+TEST_F(SdlRenderDeviceTest, AnInterfacePictureTurnedAQuarterStandsOnItsSideInItsRect) {
+  // The bar's red half on its left, green on its right; its rect is what the turned picture covers.
+  Open(1280, 720);
+  struct Case {
+    float degrees;
+    ScreenRect rect;
+    SDL_Point red, green;
+  };
+  const Case cases[] = {
+      {0, {400, 200, 200, 100}, {450, 250}, {550, 250}},
+      {90, {400, 200, 100, 200}, {450, 250}, {450, 350}},   // clockwise: red on top
+      {270, {400, 200, 100, 200}, {450, 350}, {450, 250}},  // anticlockwise: red below
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.degrees);
+    DrawItem item;
+    item.kind = DrawItem::Kind::ScreenSprite;
+    item.sprite = &_sprite;
+    item.rect = c.rect;
+    item.rotationDegrees = c.degrees;
+    DrawList frame;
+    frame.Add(item);
+    Draw(frame);
+    EXPECT_TRUE(Near(Pixel(c.red.x, c.red.y), Red)) << Pixel(c.red.x, c.red.y);
+    EXPECT_TRUE(Near(Pixel(c.green.x, c.green.y), Green)) << Pixel(c.green.x, c.green.y);
+    EXPECT_TRUE(Near(Pixel(static_cast<int>(c.rect.x + c.rect.width) + 10, 250), Blue)) << "drawn beyond its rect";
+  }
+}
+
 TEST_F(SdlRenderDeviceTest, ALineWiderThanItsRectIsDrawnSmallerInsideIt) {
   // An endless counter and a fortune of money, each far wider at its size than its frame.
   Open(1280, 720);

@@ -11,7 +11,7 @@ namespace tw {
 void AudioSource::Describe(TypeBuilder<AudioSource>& type) {
   type.Field("_clip", &AudioSource::_clip);
   type.Field("_loop", &AudioSource::_loop);
-  type.Field("_volume", &AudioSource::_volume);
+  type.Field("_volume", &AudioSource::_volume, Within{0, 1, "a volume"});
   type.Field("_playOnEnable", &AudioSource::_playOnEnable);
   type.Operation("Play", &AudioSource::Play);
   type.Operation("Stop", &AudioSource::Stop);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <map>
 
 #include "engine/audio/audio.h"
@@ -152,156 +153,200 @@ std::string HeadlessRunner::HiddenBecause(const Entity& target, const std::strin
   return message;
 }
 
-bool HeadlessRunner::Execute(const ScriptCommand& command) {
+// One row a script command: adding one is a row here and the function it names.
+HeadlessRunner::CommandFunction HeadlessRunner::CommandFor(ScriptCommand::Kind kind) {
   using Kind = ScriptCommand::Kind;
-  switch (command.kind) {
-    case Kind::Wait: {
-      // Whole ticks of --dt; a wait shorter than one tick still runs one.
-      const double ticks = command.seconds / _options.dt;
-      RunTicks(command.seconds <= 0 ? 0 : std::max(1, static_cast<int>(std::ceil(ticks - 1e-9))));
-      return true;
+  struct Row {
+    Kind kind;
+    CommandFunction run;
+  };
+  static constexpr Row Commands[] = {
+      {Kind::Wait, &HeadlessRunner::WaitCommand},
+      {Kind::Ticks, &HeadlessRunner::TicksCommand},
+      {Kind::Tap, &HeadlessRunner::TapCommand},
+      {Kind::TapScreen, &HeadlessRunner::TapCommand},
+      {Kind::Down, &HeadlessRunner::PointerCommand},
+      {Kind::Move, &HeadlessRunner::PointerCommand},
+      {Kind::Up, &HeadlessRunner::UpCommand},
+      {Kind::Click, &HeadlessRunner::ClickCommand},
+      {Kind::Key, &HeadlessRunner::KeyCommand},
+      {Kind::Dump, &HeadlessRunner::DumpCommand},
+      {Kind::ExpectLog, &HeadlessRunner::ExpectLogCommand},
+      {Kind::ExpectField, &HeadlessRunner::ExpectFieldCommand},
+      {Kind::ExpectScene, &HeadlessRunner::ExpectSceneCommand},
+      {Kind::ExpectTimeScale, &HeadlessRunner::ExpectTimeScaleCommand},
+      {Kind::ExpectAudio, &HeadlessRunner::ExpectClipCommand},
+      {Kind::ExpectPlaying, &HeadlessRunner::ExpectClipCommand},
+      {Kind::ExpectSilent, &HeadlessRunner::ExpectClipCommand},
+      {Kind::ExpectSetting, &HeadlessRunner::ExpectSettingCommand},
+      {Kind::ExpectCount, &HeadlessRunner::ExpectCountCommand},
+      {Kind::Screenshot, &HeadlessRunner::ScreenshotCommand},
+      {Kind::Quit, &HeadlessRunner::QuitCommand},
+  };
+  // Rows in the order of the kinds, every kind once: a kind added without its row fails to compile.
+  static_assert(std::size(Commands) == static_cast<std::size_t>(Kind::Quit) + 1);
+  static_assert([] {
+    for (std::size_t i = 0; i < std::size(Commands); ++i) {
+      if (Commands[i].kind != static_cast<Kind>(i)) return false;
     }
-    case Kind::Ticks: RunTicks(command.count); return true;
-    case Kind::Tap:
-    case Kind::TapScreen:
-      _frame.pointerScreen = command.kind == Kind::Tap ? ToScreen(command.point) : command.point;
-      _frame.pointerHeld = true;
-      RunTicks(1);
-      _frame.pointerHeld = false;
-      RunTicks(1);
-      return true;
-    case Kind::Down:
-    case Kind::Move:
-      _frame.pointerScreen = ToScreen(command.point);
-      _frame.pointerHeld = command.kind == Kind::Down ? true : _frame.pointerHeld;
-      RunTicks(1);
-      return true;
-    case Kind::Up: _frame.pointerHeld = false; RunTicks(1); return true;
-    case Kind::Click: {
-      Entity* target = _scene.Find(command.path);
-      if (!target) {
-        Fail(command, "command-failed", "click: no entity '" + command.path + "'");
-        return true;
-      }
-      if (!target->ActiveInHierarchy()) {
-        Fail(command, "command-failed", "click: " + HiddenBecause(*target, command.path));
-        return true;
-      }
-      std::optional<Vec2> centre = UISystem::ClickPoint(*target);
-      if (!centre) {
-        Fail(command, "command-failed", "click: '" + command.path + "' is not a user-interface element");
-        return true;
-      }
-      // A finger at the centre would press whatever is drawn on top there, so the click would too.
-      if (const Entity* cover = _scene.System<UISystem>().CoveringEntity(*target, *centre)) {
-        Fail(command, "command-failed", "click: '" + command.path + "' is covered by '" + cover->Path() + "'");
-        return true;
-      }
-      _frame.pointerScreen = *centre;
-      _frame.pointerHeld = true;
-      RunTicks(1);
-      _frame.pointerHeld = false;
-      RunTicks(1);
-      return true;
-    }
-    case Kind::Key:
-      _frame.keysHeld.insert(command.name);
-      RunTicks(std::max(1, command.count));
-      _frame.keysHeld.erase(command.name);
-      return true;
-    case Kind::Dump: {
-      const Entity* only = nullptr;
-      if (!command.path.empty()) {
-        only = _scene.Find(command.path);
-        if (!only) {
-          Fail(command, "command-failed", "dump: no entity '" + command.path + "'");
-          return true;
-        }
-      }
-      Trace("dump", DumpScene(_scene, only));
-      return true;
-    }
-    case Kind::ExpectLog: {
-      if (_runTrace->LogContained(command.name)) return true;
-      Fail(command, "expect-failed", "expected a log line containing '" + command.name + "'");
-      return true;
-    }
-    case Kind::ExpectField: {
-      Entity* entity = _scene.Find(command.path);
-      if (!entity) {
-        Fail(command, "expect-failed", "no entity '" + command.path + "'");
-        return true;
-      }
-      std::string error;
-      const OrderedJson actual = DumpField(*entity, command.behaviour, command.field, error);
-      if (!error.empty()) {
-        Fail(command, "expect-failed", error);
-      } else if (!SameValue(actual, OrderedJson(command.value))) {
-        Fail(command, "expect-failed",
-             command.path + " " + command.behaviour + "." + command.field + " is " + actual.dump() + ", expected " +
-                 OrderedJson(command.value).dump(),
-             OrderedJson{{"expected", OrderedJson(command.value)}, {"actual", actual}});
-      }
-      return true;
-    }
-    case Kind::ExpectAudio:
-    case Kind::ExpectPlaying:
-    case Kind::ExpectSilent: {
-      // Started at all, or sounding now (a start with no stop yet).
-      const bool started = _audio->HasStarted(command.name);
-      const bool playing = _audio->IsSounding(command.name);
-      if (command.kind == Kind::ExpectAudio && !started) {
-        Fail(command, "expect-failed", "expected the clip '" + command.name + "' to have started");
-      } else if (command.kind == Kind::ExpectPlaying && !playing) {
-        Fail(command, "expect-failed", "expected the clip '" + command.name + "' to be playing");
-      } else if (command.kind == Kind::ExpectSilent && playing) {
-        Fail(command, "expect-failed", "expected the clip '" + command.name + "' to be silent");
-      }
-      return true;
-    }
-    case Kind::ExpectSetting: {
-      const bool stored = SettingsStore::HasKey(command.name);
-      const OrderedJson actual = stored ? OrderedJson(SettingsStore::GetInt(command.name, 0)) : OrderedJson();
-      if (actual != OrderedJson(command.value)) {
-        const auto describe = [](const OrderedJson& value) { return value.is_null() ? std::string("unset") : value.dump(); };
-        Fail(command, "expect-failed",
-             "the setting '" + command.name + "' is " + describe(actual) + ", expected " +
-                 describe(OrderedJson(command.value)),
-             OrderedJson{{"expected", OrderedJson(command.value)}, {"actual", actual}});
-      }
-      return true;
-    }
-    case Kind::ExpectCount: {
-      const std::size_t count = _scene.FindAll(command.path).size();
-      if (count != static_cast<std::size_t>(command.count)) {
-        Fail(command, "expect-failed",
-             "there are " + std::to_string(count) + " live entities '" + command.path + "', expected " +
-                 std::to_string(command.count),
-             OrderedJson{{"expected", command.count}, {"actual", count}});
-      }
-      return true;
-    }
-    case Kind::ExpectScene:
-      if (Application::ActiveSceneName() != command.name) {
-        Fail(command, "expect-failed",
-             "the active scene is '" + Application::ActiveSceneName() + "', expected '" + command.name + "'");
-      }
-      return true;
-    case Kind::ExpectTimeScale:
-      if (!SameValue(OrderedJson(Time::Scale()), OrderedJson(command.value))) {
-        Fail(command, "expect-failed",
-             "the time scale is " + RoundFloats(OrderedJson(Time::Scale())).dump() + ", expected " + OrderedJson(command.value).dump());
-      }
-      return true;
-    case Kind::Screenshot: {
-      const std::string error = Screenshot(command.path);
-      if (!error.empty()) Fail(command, "command-failed", "screenshot: " + error);
-      return true;
-    }
-    case Kind::Quit: _stopped = true; return true;
-  }
-  return true;
+    return true;
+  }());
+  return Commands[static_cast<std::size_t>(kind)].run;
 }
+
+void HeadlessRunner::Execute(const ScriptCommand& command) { (this->*CommandFor(command.kind))(command); }
+
+void HeadlessRunner::WaitCommand(const ScriptCommand& command) {
+  // Whole ticks of --dt; a wait shorter than one tick still runs one.
+  const double ticks = command.seconds / _options.dt;
+  RunTicks(command.seconds <= 0 ? 0 : std::max(1, static_cast<int>(std::ceil(ticks - 1e-9))));
+}
+
+void HeadlessRunner::TicksCommand(const ScriptCommand& command) { RunTicks(command.count); }
+
+void HeadlessRunner::TapCommand(const ScriptCommand& command) {
+  _frame.pointerScreen = command.kind == ScriptCommand::Kind::Tap ? ToScreen(command.point) : command.point;
+  _frame.pointerHeld = true;
+  RunTicks(1);
+  _frame.pointerHeld = false;
+  RunTicks(1);
+}
+
+void HeadlessRunner::PointerCommand(const ScriptCommand& command) {
+  _frame.pointerScreen = ToScreen(command.point);
+  _frame.pointerHeld = command.kind == ScriptCommand::Kind::Down ? true : _frame.pointerHeld;
+  RunTicks(1);
+}
+
+void HeadlessRunner::UpCommand(const ScriptCommand&) {
+  _frame.pointerHeld = false;
+  RunTicks(1);
+}
+
+void HeadlessRunner::ClickCommand(const ScriptCommand& command) {
+  Entity* target = _scene.Find(command.path);
+  if (!target) {
+    Fail(command, "command-failed", "click: no entity '" + command.path + "'");
+    return;
+  }
+  if (!target->ActiveInHierarchy()) {
+    Fail(command, "command-failed", "click: " + HiddenBecause(*target, command.path));
+    return;
+  }
+  std::optional<Vec2> centre = UISystem::ClickPoint(*target);
+  if (!centre) {
+    Fail(command, "command-failed", "click: '" + command.path + "' is not a user-interface element");
+    return;
+  }
+  // A finger at the centre would press whatever is drawn on top there, so the click would too.
+  if (const Entity* cover = _scene.System<UISystem>().CoveringEntity(*target, *centre)) {
+    Fail(command, "command-failed", "click: '" + command.path + "' is covered by '" + cover->Path() + "'");
+    return;
+  }
+  _frame.pointerScreen = *centre;
+  _frame.pointerHeld = true;
+  RunTicks(1);
+  _frame.pointerHeld = false;
+  RunTicks(1);
+}
+
+void HeadlessRunner::KeyCommand(const ScriptCommand& command) {
+  _frame.keysHeld.insert(command.name);
+  RunTicks(std::max(1, command.count));
+  _frame.keysHeld.erase(command.name);
+}
+
+void HeadlessRunner::DumpCommand(const ScriptCommand& command) {
+  const Entity* only = nullptr;
+  if (!command.path.empty()) {
+    only = _scene.Find(command.path);
+    if (!only) {
+      Fail(command, "command-failed", "dump: no entity '" + command.path + "'");
+      return;
+    }
+  }
+  Trace("dump", DumpScene(_scene, only));
+}
+
+void HeadlessRunner::ExpectLogCommand(const ScriptCommand& command) {
+  if (_runTrace->LogContained(command.name)) return;
+  Fail(command, "expect-failed", "expected a log line containing '" + command.name + "'");
+}
+
+void HeadlessRunner::ExpectFieldCommand(const ScriptCommand& command) {
+  Entity* entity = _scene.Find(command.path);
+  if (!entity) {
+    Fail(command, "expect-failed", "no entity '" + command.path + "'");
+    return;
+  }
+  std::string error;
+  const OrderedJson actual = DumpField(*entity, command.behaviour, command.field, error);
+  if (!error.empty()) {
+    Fail(command, "expect-failed", error);
+  } else if (!SameValue(actual, OrderedJson(command.value))) {
+    Fail(command, "expect-failed",
+         command.path + " " + command.behaviour + "." + command.field + " is " + actual.dump() + ", expected " +
+             OrderedJson(command.value).dump(),
+         OrderedJson{{"expected", OrderedJson(command.value)}, {"actual", actual}});
+  }
+}
+
+void HeadlessRunner::ExpectClipCommand(const ScriptCommand& command) {
+  using Kind = ScriptCommand::Kind;
+  // Started at all, or sounding now (a start with no stop yet).
+  const bool started = _audio->HasStarted(command.name);
+  const bool playing = _audio->IsSounding(command.name);
+  if (command.kind == Kind::ExpectAudio && !started) {
+    Fail(command, "expect-failed", "expected the clip '" + command.name + "' to have started");
+  } else if (command.kind == Kind::ExpectPlaying && !playing) {
+    Fail(command, "expect-failed", "expected the clip '" + command.name + "' to be playing");
+  } else if (command.kind == Kind::ExpectSilent && playing) {
+    Fail(command, "expect-failed", "expected the clip '" + command.name + "' to be silent");
+  }
+}
+
+void HeadlessRunner::ExpectSettingCommand(const ScriptCommand& command) {
+  const bool stored = SettingsStore::HasKey(command.name);
+  const OrderedJson actual = stored ? OrderedJson(SettingsStore::GetInt(command.name, 0)) : OrderedJson();
+  if (actual != OrderedJson(command.value)) {
+    const auto describe = [](const OrderedJson& value) { return value.is_null() ? std::string("unset") : value.dump(); };
+    Fail(command, "expect-failed",
+         "the setting '" + command.name + "' is " + describe(actual) + ", expected " +
+             describe(OrderedJson(command.value)),
+         OrderedJson{{"expected", OrderedJson(command.value)}, {"actual", actual}});
+  }
+}
+
+void HeadlessRunner::ExpectCountCommand(const ScriptCommand& command) {
+  const std::size_t count = _scene.FindAll(command.path).size();
+  if (count != static_cast<std::size_t>(command.count)) {
+    Fail(command, "expect-failed",
+         "there are " + std::to_string(count) + " live entities '" + command.path + "', expected " +
+             std::to_string(command.count),
+         OrderedJson{{"expected", command.count}, {"actual", count}});
+  }
+}
+
+void HeadlessRunner::ExpectSceneCommand(const ScriptCommand& command) {
+  if (Application::ActiveSceneName() != command.name) {
+    Fail(command, "expect-failed",
+         "the active scene is '" + Application::ActiveSceneName() + "', expected '" + command.name + "'");
+  }
+}
+
+void HeadlessRunner::ExpectTimeScaleCommand(const ScriptCommand& command) {
+  if (!SameValue(OrderedJson(Time::Scale()), OrderedJson(command.value))) {
+    Fail(command, "expect-failed",
+         "the time scale is " + RoundFloats(OrderedJson(Time::Scale())).dump() + ", expected " + OrderedJson(command.value).dump());
+  }
+}
+
+void HeadlessRunner::ScreenshotCommand(const ScriptCommand& command) {
+  const std::string error = Screenshot(command.path);
+  if (!error.empty()) Fail(command, "command-failed", "screenshot: " + error);
+}
+
+void HeadlessRunner::QuitCommand(const ScriptCommand&) { _stopped = true; }
 
 int HeadlessRunner::Run() {
   std::string reason = "quit";

@@ -57,7 +57,27 @@ class HeadlessRunner {
   static void Reset();
 
  private:
-  bool Execute(const ScriptCommand& command);  // false when the command needs ticks to run
+  // Each script command is one function, found by its kind in CommandFor's table.
+  using CommandFunction = void (HeadlessRunner::*)(const ScriptCommand&);
+  static CommandFunction CommandFor(ScriptCommand::Kind kind);
+  void Execute(const ScriptCommand& command);
+  void WaitCommand(const ScriptCommand& command);
+  void TicksCommand(const ScriptCommand& command);
+  void TapCommand(const ScriptCommand& command);      // tap and tap-screen
+  void PointerCommand(const ScriptCommand& command);  // down and move
+  void UpCommand(const ScriptCommand& command);
+  void ClickCommand(const ScriptCommand& command);
+  void KeyCommand(const ScriptCommand& command);
+  void DumpCommand(const ScriptCommand& command);
+  void ExpectLogCommand(const ScriptCommand& command);
+  void ExpectFieldCommand(const ScriptCommand& command);
+  void ExpectClipCommand(const ScriptCommand& command);  // expect audio, playing and silent
+  void ExpectSettingCommand(const ScriptCommand& command);
+  void ExpectCountCommand(const ScriptCommand& command);
+  void ExpectSceneCommand(const ScriptCommand& command);
+  void ExpectTimeScaleCommand(const ScriptCommand& command);
+  void ScreenshotCommand(const ScriptCommand& command);
+  void QuitCommand(const ScriptCommand& command);
   void RunTicks(int count);
   std::string HiddenBecause(const Entity& target, const std::string& path) const;
   void Fail(const ScriptCommand& command, std::string_view kind, const std::string& message,

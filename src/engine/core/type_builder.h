@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "engine/core/field_codec.h"
+#include "engine/core/field_rule.h"
 #include "engine/core/type_info.h"
 
 namespace tw {
@@ -12,6 +13,7 @@ namespace tw {
 // Handed to a behaviour's static Describe():
 //   static void Describe(TypeBuilder<Mover>& type) {
 //     type.Field("_speed", &Mover::_speed);             // level data sets it
+//     type.Field("_lap", &Mover::_lap, AtLeast{0, "seconds a lap"});  // with rules (field_rule.h)
 //     type.StateField("_arrived", &Mover::_arrived);    // the game sets it as it runs
 //     type.Operation("Stop", &Mover::Stop);
 //   }
@@ -19,8 +21,10 @@ template <class T> class TypeBuilder {
  public:
   explicit TypeBuilder(TypeInfo& info) : _info(info) {}
 
-  // The member may belong to a base class of T (fields shared by a family of behaviours).
-  template <class V, class Owner> TypeBuilder& Field(std::string name, V Owner::*member) {
+  // The member may belong to a base class of T (fields shared by a family of behaviours). Each
+  // rule checks the value as the dump shows it, or the member itself (Carrying: a TemplateRef).
+  template <class V, class Owner, class... Rules>
+  TypeBuilder& Field(std::string name, V Owner::*member, const Rules&... rules) {
     static_assert(std::is_base_of_v<Owner, T>, "the field must be a member of the behaviour or of a base class");
     using Codec = FieldCodec<V>;
     FieldInfo field;
@@ -36,6 +40,7 @@ template <class T> class TypeBuilder {
       Codec::Remap(target, remap);
     };
     field.uses = [member](const Behaviour& b, const FieldUses& uses) { ReportUses(static_cast<const T&>(b).*member, uses); };
+    (field.rules.push_back(RuleFor(member, rules)), ...);
     _info._fields.push_back(std::move(field));
     return *this;
   }
@@ -85,6 +90,16 @@ template <class T> class TypeBuilder {
   }
 
  private:
+  template <class V, class Owner, class Rule>
+  static std::function<std::string(const Behaviour&)> RuleFor(V Owner::*member, const Rule& rule) {
+    static_assert(Rule::template Fits<V>, "the rule does not fit the field's type (field_rule.h says which fit)");
+    if constexpr (requires(const nlohmann::json& value) { rule.Check(value); }) {
+      return [member, rule](const Behaviour& b) { return rule.Check(FieldCodec<V>::Dump(static_cast<const T&>(b).*member)); };
+    } else {
+      return [member, rule](const Behaviour& b) { return rule.Check(static_cast<const T&>(b).*member); };
+    }
+  }
+
   TypeBuilder& Add(std::string name, ArgumentKind kind, std::function<void(Behaviour&, const OperationArgument&)> call) {
     _info._operations.push_back(OperationInfo{std::move(name), kind, std::move(call)});
     return *this;

@@ -1,6 +1,6 @@
 #pragma once
 
-// One description per behaviour type: its level-data fields (name, type, default) and the
+// One description per behaviour type: its level-data fields (name, type, default, rules) and the
 // operations that buttons, animation events and messages may call by name. The loader, the
 // template copier, the lint and the scene dump all read this; nothing is written per type by hand.
 
@@ -21,6 +21,7 @@ namespace tw {
 class Behaviour;
 class EntityRemap;
 class FieldResolver;
+template <class T> class TypeBuilder;
 
 struct FieldInfo {
   std::string name;
@@ -36,6 +37,10 @@ struct FieldInfo {
   std::function<void(const Behaviour& from, Behaviour& to, const EntityRemap&)> copy;
   // Reports the templates and assets the field names (what a scene must have ready to show it).
   std::function<void(const Behaviour&, const FieldUses&)> uses;
+  // What level data must hold beyond the type (a range, a reference that must be set, a template
+  // carrying a behaviour; engine/core/field_rule.h), each checked by the lint on every loaded tree:
+  // what was expected and what was there, or empty when the value is fine.
+  std::vector<std::function<std::string(const Behaviour&)>> rules;
 };
 
 enum class ArgumentKind { None, Int, Float, Bool, String };

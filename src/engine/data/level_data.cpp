@@ -136,6 +136,17 @@ class DataFileLoader final : public FieldResolver {
     return found;
   }
 
+  // Where each field the file sets is written; one set twice (overrides of "Type" and "Type#1")
+  // keeps the later place, as it keeps the later value.
+  Template::FieldPlaces WhereWritten() const {
+    Template::FieldPlaces written;
+    for (const PendingField& pending : _pending) {
+      const JsonPlace place = _json.PlaceOf(*pending.value);
+      written[{pending.behaviour, pending.field}] = {place.line, place.column};
+    }
+    return written;
+  }
+
  private:
   // Why a named template gave nothing: no such file, errors reported by this very read, or a read
   // that failed earlier (its errors are listed where it was first read).
@@ -576,6 +587,7 @@ const Template* LevelData::Load(std::map<std::string, Entry, std::less<>>& cache
     return nullptr;
   }
   done.made->_root = root;
+  if (_keepWhereWritten) done.made->_written = loader.WhereWritten();
   return done.made.get();
 }
 
@@ -599,6 +611,7 @@ const Template* LevelData::SceneTemplate(std::string_view name, std::vector<std:
 
 DataErrors LevelData::LintAll() {
   DataErrors errors;
+  _keepWhereWritten = true;
   const std::vector<std::string> order = BuildOrder(errors);
   LintRules::SetBuildOrder(order);
   for (const std::string& file : _catalog.List("templates", ".json")) {

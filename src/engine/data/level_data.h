@@ -72,6 +72,9 @@ class LevelData final : public SceneSource {
   std::map<std::string, Entry, std::less<>> _templates;
   std::optional<std::vector<std::string>> _buildOrder;
   DataErrors _buildOrderErrors;
+  // Set by the lint: each file read keeps where it writes its fields, for the messages of the
+  // rules that types declare beside their fields.
+  bool _keepWhereWritten = false;
 };
 
 }  // namespace tw

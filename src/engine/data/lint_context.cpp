@@ -2,6 +2,7 @@
 
 #include "engine/core/behaviour.h"
 #include "engine/core/entity.h"
+#include "engine/core/field_rule.h"
 #include "engine/core/type_info.h"
 
 namespace tw {
@@ -48,6 +49,12 @@ void LintContext::Error(const Behaviour& behaviour, std::string field, std::stri
                               std::move(field), std::move(message)});
 }
 
+void LintContext::ErrorAt(const Behaviour& behaviour, const FieldInfo& field, std::string message) const {
+  const auto [line, column] = _prototype.WhereWritten(behaviour, field);
+  _errors.push_back(DataError{_prototype.File(), PathOf(*behaviour.GetEntity()), behaviour.Label(), field.name,
+                              std::move(message), line, column});
+}
+
 bool LintContext::RequireSet(const Behaviour& behaviour, std::string_view field) const {
   if (!FieldValue(behaviour, field).is_null()) return true;
   Error(behaviour, std::string(field), "must be set");
@@ -57,15 +64,9 @@ bool LintContext::RequireSet(const Behaviour& behaviour, std::string_view field)
 bool LintContext::RequireTemplateCarrying(const Behaviour& user, std::string_view field, const TemplateRef& source,
                                           std::string_view needed, std::string_view why, bool mayBeUnset,
                                           const std::function<bool(const Entity& root)>& carries) const {
-  const Template* named = source.Get();
-  if (!named) return mayBeUnset || RequireSet(user, field);
-  if (!named->Root()) {
-    Error(user, std::string(field), "template '" + named->Name() + "' did not load");
-    return false;
-  }
-  if (carries(*named->Root())) return true;
-  Error(user, std::string(field),
-        "template '" + named->Name() + "' has no " + std::string(needed) + " on its root: " + std::string(why));
+  std::string problem = CheckTemplateCarries(source, needed, why, mayBeUnset, carries);
+  if (problem.empty()) return true;
+  Error(user, std::string(field), std::move(problem));
   return false;
 }
 

@@ -13,6 +13,7 @@ namespace tw {
 
 class Behaviour;
 class Entity;
+struct FieldInfo;
 
 // What a lint rule needs to walk one scene or template and report what it finds there, with the
 // entity paths written as the level data writes them.
@@ -36,20 +37,18 @@ class LintContext {
   Entity* Referenced(const Behaviour& behaviour, std::string_view field) const;
 
   void Error(const Behaviour& behaviour, std::string field, std::string message) const;
+  // An error on a field, placed where the file writes its value (the loader's own errors are
+  // placed so); nowhere for a field the file leaves unwritten.
+  void ErrorAt(const Behaviour& behaviour, const FieldInfo& field, std::string message) const;
   // True when the field is set; otherwise one "must be set" error.
   bool RequireSet(const Behaviour& behaviour, std::string_view field) const;
 
-  // A template field whose user copies the template and relies on behaviour T on the copy's root:
-  // true when it names a loaded template that carries one; otherwise one error that names the
-  // template and says what goes wrong without it (`why`). Unset, it is a "must be set" error,
-  // unless the user does without (`mayBeUnset`). `needed` names T where it is not a behaviour
-  // type of its own (a kind the grid asks towers for).
-  template <class T>
-  bool RequireTemplateWith(const Behaviour& user, std::string_view field, const TemplateRef& source,
-                           std::string_view why, bool mayBeUnset = false, std::string_view needed = T::TypeName) const {
-    return RequireTemplateCarrying(user, field, source, needed, why, mayBeUnset,
-                                   [](const Entity& root) { return root.GetBehaviour<T>() != nullptr; });
-  }
+  // A template field whose user copies the template and relies on what `carries` finds on the
+  // copy's root, decided as the rule runs (where the behaviour is known when the field is
+  // described, Carrying<T> on the field says so instead): true when it names a loaded template
+  // whose root passes; otherwise one error that names the template, what it lacks (`needed`) and
+  // what goes wrong without it (`why`). Unset, it is a "must be set" error, unless the user does
+  // without (`mayBeUnset`).
   bool RequireTemplateCarrying(const Behaviour& user, std::string_view field, const TemplateRef& source,
                                std::string_view needed, std::string_view why, bool mayBeUnset,
                                const std::function<bool(const Entity& root)>& carries) const;

@@ -12,7 +12,9 @@ class Template;
 
 // Checks that go beyond the shape of the data: what a game's behaviours assume of the scenes and
 // templates that carry them (an array with an entry for every level, a reference that must be set).
-// The game registers them at start; the lint runs them on every scene and template that loaded.
+// The game registers them at start; the lint runs them on every scene and template that loaded,
+// then the rules each type declares beside its fields (engine/core/field_rule.h), which need no
+// registering.
 class LintRules {
  public:
   // `file` is the data file as found; `prototype` is the scene's or template's prototype (for a

@@ -108,20 +108,32 @@ void BroadPhase::FindPairs(const std::vector<PreparedShape>& shapes,
 
 void BroadPhase::BuildLevels(const std::vector<PreparedShape>& shapes,
                              const std::vector<std::uint32_t>& active) {
-  _levels.clear();
-  _levelOf.resize(shapes.size());
-  _marks.resize((shapes.size() + 63) / 64);
-  _radii.resize(active.size());
-  _homeCell.resize(active.size());
-  _entryX.resize(active.size() + kLanes);
-  _entryY.resize(active.size() + kLanes);
-  _entryRadius.resize(active.size() + kLanes);
-  _entrySlot.resize(active.size() + kLanes);
-  _gathered.resize(active.size() + kLanes);
-  _partners.resize(active.size() + kRankedLimit);
-  _cellStart.assign(1, 0);
+  SizeBuffers(shapes.size(), active.size());
   if (active.empty()) return;
+  const Bounds world = GatherRadii(shapes, active);
+  float limits[kMaxLevels];
+  SizeClassLimits(limits);
+  SortIntoLevels(shapes, active, limits);
+  const std::size_t cells = LayOutCells(world, limits);
+  FileEntries(shapes, active, cells);
+}
 
+void BroadPhase::SizeBuffers(std::size_t slots, std::size_t activeCount) {
+  _levels.clear();
+  _levelOf.resize(slots);
+  _marks.resize((slots + 63) / 64);
+  _radii.resize(activeCount);
+  _homeCell.resize(activeCount);
+  _entryX.resize(activeCount + kLanes);
+  _entryY.resize(activeCount + kLanes);
+  _entryRadius.resize(activeCount + kLanes);
+  _entrySlot.resize(activeCount + kLanes);
+  _gathered.resize(activeCount + kLanes);
+  _partners.resize(activeCount + kRankedLimit);
+  _cellStart.assign(1, 0);
+}
+
+Bounds BroadPhase::GatherRadii(const std::vector<PreparedShape>& shapes, const std::vector<std::uint32_t>& active) {
   Bounds world{{std::numeric_limits<float>::max(), std::numeric_limits<float>::max()},
                {std::numeric_limits<float>::lowest(), std::numeric_limits<float>::lowest()}};
   for (std::size_t i = 0; i < active.size(); ++i) {
@@ -130,14 +142,20 @@ void BroadPhase::BuildLevels(const std::vector<PreparedShape>& shapes,
     world.min = {std::min(world.min.x, shape.center.x), std::min(world.min.y, shape.center.y)};
     world.max = {std::max(world.max.x, shape.center.x), std::max(world.max.y, shape.center.y)};
   }
+  return world;
+}
 
+void BroadPhase::SizeClassLimits(float* limits) {
   _sortedRadii.assign(_radii.begin(), _radii.end());
   auto middle = _sortedRadii.begin() + static_cast<std::ptrdiff_t>(_sortedRadii.size() / 2);
   std::nth_element(_sortedRadii.begin(), middle, _sortedRadii.end());
-  float limits[kMaxLevels];
   limits[0] = *middle * 1.5f;
   if (!(limits[0] > 0) || !std::isfinite(limits[0])) limits[0] = 1;
   for (std::size_t i = 1; i < kMaxLevels; ++i) limits[i] = limits[i - 1] * 2;
+}
+
+void BroadPhase::SortIntoLevels(const std::vector<PreparedShape>& shapes, const std::vector<std::uint32_t>& active,
+                                const float* limits) {
   _groups.clear();
   for (std::size_t i = 0; i < active.size(); ++i) {
     std::size_t level = 0;
@@ -158,7 +176,9 @@ void BroadPhase::BuildLevels(const std::vector<PreparedShape>& shapes,
     l.reach = std::max(l.reach, _radii[i]);
     _levelOf[active[i]] = static_cast<std::uint8_t>(level);
   }
+}
 
+std::size_t BroadPhase::LayOutCells(const Bounds& world, const float* limits) {
   _origin = world.min;
   const double width = static_cast<double>(world.max.x) - world.min.x;
   const double height = static_cast<double>(world.max.y) - world.min.y;
@@ -188,7 +208,11 @@ void BroadPhase::BuildLevels(const std::vector<PreparedShape>& shapes,
     }
     cells += static_cast<std::size_t>(l.columns) * static_cast<std::size_t>(l.rows);
   }
+  return cells;
+}
 
+void BroadPhase::FileEntries(const std::vector<PreparedShape>& shapes, const std::vector<std::uint32_t>& active,
+                             std::size_t cells) {
   _cellStart.assign(cells + 1, 0);
   for (std::size_t i = 0; i < active.size(); ++i) {
     const Level& l = _levels[_levelOf[active[i]]];

@@ -36,7 +36,7 @@ void TriggerArea::OnEnable() {
 void TriggerArea::OnDisable() { GetScene()->System<TriggerSystem>().Unregister(*this); }
 
 void CircleTrigger::Describe(TypeBuilder<CircleTrigger>& type) {
-  type.Field("_radius", &CircleTrigger::_radius);
+  type.Field("_radius", &CircleTrigger::_radius, AtLeast{0, "a radius"});
   type.Field("_offset", &CircleTrigger::_offset);
   type.Field("_group", &CircleTrigger::_group);
 }
@@ -53,7 +53,7 @@ AreaShape CircleTrigger::WorldShape() const {
 }
 
 void BoxTrigger::Describe(TypeBuilder<BoxTrigger>& type) {
-  type.Field("_size", &BoxTrigger::_size);
+  type.Field("_size", &BoxTrigger::_size, AtLeast{0, "a width and a height"});
   type.Field("_offset", &BoxTrigger::_offset);
   type.Field("_group", &BoxTrigger::_group);
 }

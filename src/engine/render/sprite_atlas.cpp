@@ -121,6 +121,96 @@ void ReadSprite(AtlasReader& reader, const std::string& atlasId, const std::stri
   sprites.push_back(std::move(sprite));
 }
 
+// The sheet's document, or nothing with the reason added to `errors`: a file that cannot be read
+// or is not an object, a name with a '.', or a sheet of that name loaded already.
+std::optional<JsonFile> OpenAtlas(const std::filesystem::path& atlasFile, const std::string& id, DataErrors& errors) {
+  DataError error;
+  std::optional<JsonFile> document = JsonFile::Read(atlasFile, error);
+  if (!document) {
+    if (error.line == 0) error.message = "cannot read the sprite sheet's file";
+    errors.push_back(std::move(error));
+    return std::nullopt;
+  }
+  const nlohmann::json& root = document->Root();
+  if (!root.is_object()) {
+    errors.push_back(document->ErrorAt(root, "expected an object {\"image\", \"width\", \"height\", \"sprites\"}, got " + detail::Shown(root)));
+    return std::nullopt;
+  }
+  if (id.find('.') != std::string::npos) {  // "<sheet>.<n>" names the pages of a sheet
+    errors.push_back(DataError{atlasFile.string(), "", "", "", "a sprite sheet's name has no '.'"});
+    return std::nullopt;
+  }
+  if (AssetLibrary<SpriteSheet>::Find(id)) {
+    errors.push_back(DataError{atlasFile.string(), "", "", "", "a sprite sheet named '" + id + "' is loaded already"});
+    return std::nullopt;
+  }
+  return document;
+}
+
+// One page, {"image", "width", "height"}, at `where` ("" for the top, "pages[1]"); false when its
+// size is not known.
+bool ReadPage(AtlasReader& reader, const json& object, const std::string& where, const std::string& id,
+              const std::filesystem::path& atlasFile, std::vector<std::unique_ptr<SpriteSheet>>& pages) {
+  auto sheet = std::make_unique<SpriteSheet>();
+  sheet->id = pages.empty() ? id : id + "." + std::to_string(pages.size());
+  bool sized = reader.ReadInt(object, "width", where, 1, sheet->width);
+  sized = reader.ReadInt(object, "height", where, 1, sheet->height) && sized;
+  const std::string at = where.empty() ? "image" : where + ".image";
+  auto image = object.find("image");
+  if (image == object.end() || !image->is_string() || image->get<std::string>().empty()) {
+    reader.Fail(image == object.end() ? object : *image, at, "expected the file name of the sheet's PNG, got " +
+                        (image == object.end() ? std::string("nothing") : detail::Shown(*image)));
+  } else {
+    sheet->image = atlasFile.parent_path() / image->get<std::string>();
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(sheet->image, ec)) {
+      reader.Fail(*image, at, "the sheet's PNG '" + sheet->image.string() + "' does not exist");
+    }
+  }
+  pages.push_back(std::move(sheet));
+  return sized;
+}
+
+// One page as {"image", "width", "height"} at the top, or several as "pages": [{...}, ...]. False
+// when a page's size is not known, so its sprites cannot be checked against it.
+bool ReadPages(AtlasReader& reader, const json& root, const std::string& id, const std::filesystem::path& atlasFile,
+               std::vector<std::unique_ptr<SpriteSheet>>& pages) {
+  if (!root.contains("pages")) {
+    reader.RejectUnknownKeys(root, "", {"image", "width", "height", "sprites"});
+    return ReadPage(reader, root, "", id, atlasFile, pages);
+  }
+  reader.RejectUnknownKeys(root, "", {"pages", "sprites"});
+  const json& list = root["pages"];
+  if (!list.is_array() || list.empty()) {
+    reader.Fail(list, "pages", "expected a list of one or more {\"image\", \"width\", \"height\"}, got " + detail::Shown(list));
+    return false;
+  }
+  bool sized = true;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const std::string where = "pages[" + std::to_string(i) + "]";
+    if (!list[i].is_object()) {
+      reader.Fail(list[i], where, "expected {\"image\", \"width\", \"height\"}, got " + detail::Shown(list[i]));
+      sized = false;
+      continue;
+    }
+    reader.RejectUnknownKeys(list[i], where, {"image", "width", "height"});
+    sized = ReadPage(reader, list[i], where, id, atlasFile, pages) && sized;
+  }
+  return sized;
+}
+
+// "sprites": {name: {...}, ...}, read only onto pages of known sizes.
+void ReadSprites(AtlasReader& reader, const json& root, const std::string& id, bool sized,
+                 const std::vector<std::unique_ptr<SpriteSheet>>& pages, std::vector<std::unique_ptr<Sprite>>& sprites) {
+  auto list = root.find("sprites");
+  if (list == root.end() || !list->is_object()) {
+    reader.Fail(list == root.end() ? root : *list, "sprites", "expected an object of sprite name -> {x, y, w, h, pivot, pixelsPerUnit}, got " +
+                               (list == root.end() ? std::string("nothing") : detail::Shown(*list)));
+  } else if (sized) {
+    for (const auto& [name, value] : list->items()) ReadSprite(reader, id, name, value, pages, sprites);
+  }
+}
+
 void ClearSpriteLibraries() {
   // Sprites point at their sheets: they go first.
   AssetLibrary<Sprite>::Clear();
@@ -133,82 +223,13 @@ TW_STATIC_RESET(ClearSpriteLibraries)
 
 bool LoadSpriteAtlas(const std::filesystem::path& atlasFile, DataErrors& errors) {
   const std::string id = atlasFile.stem().string();
-  DataError error;
-  const std::optional<JsonFile> document = JsonFile::Read(atlasFile, error);
-  if (!document) {
-    if (error.line == 0) error.message = "cannot read the sprite sheet's file";
-    errors.push_back(std::move(error));
-    return false;
-  }
-  const nlohmann::json& root = document->Root();
-  if (!root.is_object()) {
-    errors.push_back(document->ErrorAt(root, "expected an object {\"image\", \"width\", \"height\", \"sprites\"}, got " + detail::Shown(root)));
-    return false;
-  }
-  if (id.find('.') != std::string::npos) {  // "<sheet>.<n>" names the pages of a sheet
-    errors.push_back(DataError{atlasFile.string(), "", "", "", "a sprite sheet's name has no '.'"});
-    return false;
-  }
-  if (AssetLibrary<SpriteSheet>::Find(id)) {
-    errors.push_back(DataError{atlasFile.string(), "", "", "", "a sprite sheet named '" + id + "' is loaded already"});
-    return false;
-  }
+  const std::optional<JsonFile> document = OpenAtlas(atlasFile, id, errors);
+  if (!document) return false;
   AtlasReader reader(*document);
-
-  // One page as {"image", "width", "height"} at the top, or several as "pages": [{...}, ...].
   std::vector<std::unique_ptr<SpriteSheet>> pages;
-  const bool paged = root.contains("pages");
-  if (paged) {
-    reader.RejectUnknownKeys(root, "", {"pages", "sprites"});
-  } else {
-    reader.RejectUnknownKeys(root, "", {"image", "width", "height", "sprites"});
-  }
-  bool sized = true;
-  const auto readPage = [&](const json& object, const std::string& where) {
-    auto sheet = std::make_unique<SpriteSheet>();
-    sheet->id = pages.empty() ? id : id + "." + std::to_string(pages.size());
-    sized = reader.ReadInt(object, "width", where, 1, sheet->width) && sized;
-    sized = reader.ReadInt(object, "height", where, 1, sheet->height) && sized;
-    const std::string at = where.empty() ? "image" : where + ".image";
-    auto image = object.find("image");
-    if (image == object.end() || !image->is_string() || image->get<std::string>().empty()) {
-      reader.Fail(image == object.end() ? object : *image, at, "expected the file name of the sheet's PNG, got " +
-                          (image == object.end() ? std::string("nothing") : detail::Shown(*image)));
-    } else {
-      sheet->image = atlasFile.parent_path() / image->get<std::string>();
-      std::error_code ec;
-      if (!std::filesystem::is_regular_file(sheet->image, ec)) {
-        reader.Fail(*image, at, "the sheet's PNG '" + sheet->image.string() + "' does not exist");
-      }
-    }
-    pages.push_back(std::move(sheet));
-  };
-  if (!paged) {
-    readPage(root, "");
-  } else if (const json& list = root["pages"]; !list.is_array() || list.empty()) {
-    reader.Fail(list, "pages", "expected a list of one or more {\"image\", \"width\", \"height\"}, got " + detail::Shown(list));
-    sized = false;
-  } else {
-    for (std::size_t i = 0; i < list.size(); ++i) {
-      const std::string where = "pages[" + std::to_string(i) + "]";
-      if (!list[i].is_object()) {
-        reader.Fail(list[i], where, "expected {\"image\", \"width\", \"height\"}, got " + detail::Shown(list[i]));
-        sized = false;
-        continue;
-      }
-      reader.RejectUnknownKeys(list[i], where, {"image", "width", "height"});
-      readPage(list[i], where);
-    }
-  }
-
+  const bool sized = ReadPages(reader, document->Root(), id, atlasFile, pages);
   std::vector<std::unique_ptr<Sprite>> sprites;
-  auto list = root.find("sprites");
-  if (list == root.end() || !list->is_object()) {
-    reader.Fail(list == root.end() ? root : *list, "sprites", "expected an object of sprite name -> {x, y, w, h, pivot, pixelsPerUnit}, got " +
-                               (list == root.end() ? std::string("nothing") : detail::Shown(*list)));
-  } else if (sized) {
-    for (const auto& [name, value] : list->items()) ReadSprite(reader, id, name, value, pages, sprites);
-  }
+  ReadSprites(reader, document->Root(), id, sized, pages, sprites);
 
   if (reader.Failed()) {
     errors.insert(errors.end(), reader.Errors().begin(), reader.Errors().end());

@@ -25,6 +25,9 @@ class UIImage final : public Behaviour {
   bool PreserveAspect() const { return _preserveAspect; }
   void SetPreserveAspect(bool preserve) { _preserveAspect = preserve; }
   bool BlocksPresses() const { return _blocksPresses; }
+  // Quarter turns clockwise the picture is drawn at, 0 to 3 (art drawn facing down, shown on its side).
+  int QuarterTurns() const;
+  void SetQuarterTurns(int turns) { _quarterTurns = turns; }
   void SetBlocksPresses(bool blocks) { _blocksPresses = blocks; }
 
   // Where `sprite` is drawn inside `rect` (window pixels): all of it, or fitted when the aspect is kept.
@@ -38,6 +41,7 @@ class UIImage final : public Behaviour {
   Color _color;
   bool _preserveAspect = false;
   bool _blocksPresses = true;
+  int _quarterTurns = 0;
 };
 
 }  // namespace tw

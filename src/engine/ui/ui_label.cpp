@@ -10,7 +10,9 @@ namespace tw {
 void UILabel::Describe(TypeBuilder<UILabel>& type) {
   type.Field("_text", &UILabel::_text);
   type.Field("_font", &UILabel::_font);
-  type.Field("_fontSize", &UILabel::_fontSize);
+  // A glyph atlas is made for each size: beyond the canvas's height no text fits, and the atlas
+  // of such a size would be huge.
+  type.Field("_fontSize", &UILabel::_fontSize, Within{1, 1080, "a size in reference pixels"});
   type.Field("_color", &UILabel::_color);
   type.Field("_align", &UILabel::_align);
 }

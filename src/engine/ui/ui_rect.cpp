@@ -21,7 +21,7 @@ void UIRect::Describe(TypeBuilder<UIRect>& type) {
   type.Field("_anchor", &UIRect::_anchor);
   type.Field("_verticalAnchor", &UIRect::_verticalAnchor);
   type.Field("_inset", &UIRect::_inset);
-  type.Field("_size", &UIRect::_size);
+  type.Field("_size", &UIRect::_size, AtLeast{0, "a width and a height"});
   type.Field("_windowRect", &UIRect::_windowRect);
 }
 

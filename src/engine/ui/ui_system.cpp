@@ -189,6 +189,7 @@ void UISystem::Contribute(DrawList& frame) {
         item.color = item.color * button->PressedColor();
       }
       item.rect = image->DrawnRect(element.window, item.sprite);
+      item.rotationDegrees = 90.0f * static_cast<float>(image->QuarterTurns());
       frame.Add(std::move(item));
     }
     if (const UILabel* label = element.label; label && label->Enabled() && label->GetFont() && !label->GetText().empty()) {

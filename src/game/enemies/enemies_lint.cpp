@@ -10,11 +10,9 @@
 #include "engine/core/entity.h"
 #include "engine/core/template.h"
 #include "engine/data/lint_context.h"
-#include "engine/data/range_lint.h"
 #include "engine/physics/area_shape.h"
 #include "engine/physics/trigger_area.h"
 #include "game/enemies/enemy.h"
-#include "game/enemies/explosion_destroy.h"
 #include "game/enemies/fish_goal.h"
 #include "game/enemies/route.h"
 #include "game/enemies/wave.h"
@@ -30,12 +28,6 @@ constexpr float BeforeTheEnd = 1 - 1e-6f;  // along the last leg: reached strict
 std::string Shown(Vec3 p) {
   std::ostringstream text;
   text << "(" << p.x << ", " << p.y << ")";
-  return text.str();
-}
-
-std::string Shown(float value) {
-  std::ostringstream text;
-  text << value;
   return text.str();
 }
 
@@ -142,13 +134,6 @@ void LintWave(Linter& lint, const Wave& wave) {
   if (enemies.empty()) {
     lint.Error(wave, "_enemies", "expected at least one enemy: a wave ends only when its enemies have");
   }
-  // A negative pause would send the whole wave in one tick; a negative reward would take money.
-  if (!(wave.SpawnInterval() >= 0)) {
-    lint.Error(wave, "_spawnInterval", "expected the seconds between two enemies, 0 or more, got " + Shown(wave.SpawnInterval()));
-  }
-  if (wave.MoneyReward() < 0) {
-    lint.Error(wave, "_moneyReward", "expected the money the wave pays as it begins, 0 or more, got " + std::to_string(wave.MoneyReward()));
-  }
   for (std::size_t i = 0; i < enemies.size(); ++i) {
     std::string problem;
     if (!EnemyOf(enemies[i], problem)) lint.Error(wave, "_enemies", "element " + std::to_string(i) + ": " + problem);
@@ -157,17 +142,6 @@ void LintWave(Linter& lint, const Wave& wave) {
 
 void LintEnemy(Linter& lint, const Enemy& enemy) {
   const Entity& entity = *enemy.GetEntity();
-  RequireHitPoints(lint, enemy, "_hitPoints");
-  // Negative, each would work backwards: a fish that swims away, heals the base or takes money.
-  RequireAtLeast(lint, enemy, "_maxSpeed", 0, "world units a second");
-  RequireAtLeast(lint, enemy, "_armor", 0, "the strongest hit that does nothing");
-  RequireAtLeast(lint, enemy, "_damage", 0, "the health the base loses");
-  RequireAtLeast(lint, enemy, "_reward", 0, "the money paid on the kill");
-  // Both effects are made and left to go by themselves; a fish may do without either.
-  lint.RequireTemplateWith<ExplosionDestroy>(enemy, "explosionPrefab", enemy.ExplosionPrefab(),
-                                             "the effect would stay where the fish reached the base", true);
-  lint.RequireTemplateWith<ExplosionDestroy>(enemy, "damagePrefab", enemy.DamagePrefab(),
-                                             "every hit would leave its splash behind for good", true);
   if (!entity.CompareTag("Enemy")) {
     lint.Error(enemy, "", "the enemy's entity must be tagged \"Enemy\" (it is \"" + entity.Tag() + "\"), or no tower or hatch sees it");
   }

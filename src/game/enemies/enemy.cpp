@@ -10,6 +10,7 @@
 #include "engine/core/time.h"
 #include "game/audio/music_controller.h"
 #include "game/enemies/enemy_holder.h"
+#include "game/enemies/explosion_destroy.h"
 #include "game/enemies/fish_goal.h"
 #include "game/enemies/route.h"
 #include "game/enemies/wave_counter.h"
@@ -42,17 +43,21 @@ void MakeAt(Scene& scene, const TemplateRef& effect, Vec3 position) {
 }  // namespace
 
 void Enemy::Describe(TypeBuilder<Enemy>& type) {
-  type.Field("_maxSpeed", &Enemy::_maxSpeed);
+  // Negative, each would work backwards: a fish that swims away, heals the base or takes money.
+  type.Field("_maxSpeed", &Enemy::_maxSpeed, AtLeast{0, "world units a second"});
   type.StateField("_speed", &Enemy::_speed);
-  type.Field("_hitPoints", &Enemy::_hitPoints);
-  type.Field("_armor", &Enemy::_armor);
+  type.Field("_hitPoints", &Enemy::_hitPoints, Within{1, MostHitPoints, "a whole number"});
+  type.Field("_armor", &Enemy::_armor, AtLeast{0, "the strongest hit that does nothing"});
   type.Field("_usesRoute", &Enemy::_usesRoute);
-  type.Field("_damage", &Enemy::_damage);
-  type.Field("_reward", &Enemy::_reward);
+  type.Field("_damage", &Enemy::_damage, AtLeast{0, "the health the base loses"});
+  type.Field("_reward", &Enemy::_reward, AtLeast{0, "the money paid on the kill"});
   type.StateField("_route", &Enemy::_route);
   type.StateField("currentHatch", &Enemy::currentHatch);
-  type.Field("explosionPrefab", &Enemy::explosionPrefab);
-  type.Field("damagePrefab", &Enemy::damagePrefab);
+  // Both effects are made and left to go by themselves; a fish may do without either.
+  type.Field("explosionPrefab", &Enemy::explosionPrefab,
+             Carrying<ExplosionDestroy>{"the effect would stay where the fish reached the base", true});
+  type.Field("damagePrefab", &Enemy::damagePrefab,
+             Carrying<ExplosionDestroy>{"every hit would leave its splash behind for good", true});
   type.StateField("_targetIndex", &Enemy::_targetIndex);
   type.StateField("_target", &Enemy::_target);
   type.StateField("_direction", &Enemy::_direction);

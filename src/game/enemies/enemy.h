@@ -16,6 +16,10 @@ namespace tw::game {
 class Route;
 class WaveCounter;
 
+// The most hit points a fish, or health a base, may have: far beyond any level's, and far enough
+// below the int limit that damage and rewards counted against them can never overflow.
+inline constexpr int MostHitPoints = 1'000'000'000;
+
 // A fish that swims one route toward the base, turning to face its way. Half transparent and out
 // of reach of the towers until it passes its route's start marker (tag "Start"); a hit counts
 // only when stronger than its armour. Killed, it pays its reward and goes 0.625 s later; on
@@ -42,8 +46,6 @@ class Enemy final : public Behaviour {
   // The waypoint the enemy heads for; only grows, so towers take it as how far the fish has come.
   int GetTargetIndex() const { return _targetIndex; }
   int UsesRoute() const { return _usesRoute; }
-  const TemplateRef& ExplosionPrefab() const { return explosionPrefab; }
-  const TemplateRef& DamagePrefab() const { return damagePrefab; }
 
  protected:
   void OnStart() override;

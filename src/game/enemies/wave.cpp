@@ -12,8 +12,9 @@
 namespace tw::game {
 
 void Wave::Describe(TypeBuilder<Wave>& type) {
-  type.Field("_spawnInterval", &Wave::_spawnInterval);
-  type.Field("_moneyReward", &Wave::_moneyReward);
+  // A negative pause would send the whole wave in one tick; a negative reward would take money.
+  type.Field("_spawnInterval", &Wave::_spawnInterval, AtLeast{0, "the seconds between two enemies"});
+  type.Field("_moneyReward", &Wave::_moneyReward, AtLeast{0, "the money the wave pays as it begins"});
   type.Field("_enemies", &Wave::_enemies);
 }
 

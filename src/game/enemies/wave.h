@@ -22,8 +22,6 @@ class Wave final : public Behaviour {
   void Trigger(std::vector<EntityHandle> routes);
 
   const std::vector<TemplateRef>& Enemies() const { return _enemies; }
-  float SpawnInterval() const { return _spawnInterval; }
-  int MoneyReward() const { return _moneyReward; }
 
  private:
   Routine Spawner(std::vector<EntityHandle> routes);

@@ -26,7 +26,7 @@ namespace tw::game {
 
 namespace {
 
-// The shared walk and reporting, with the two checks the front end's pictures and panels need.
+// The shared walk and reporting, with the check the front end's pictures need.
 struct Linter : LintContext {
   using LintContext::LintContext;
 
@@ -41,10 +41,6 @@ struct Linter : LintContext {
     for (std::size_t i = 0; i < levels && i < pictures.size(); ++i) {
       if (pictures[i].is_null()) Error(behaviour, field, "entry " + std::to_string(i) + ": expected a sprite for that level, got null");
     }
-  }
-
-  void RequireSet(const Behaviour& behaviour, const char* field, const char* what) const {
-    if (LintContext::FieldValue(behaviour, field).is_null()) Error(behaviour, field, std::string("expected ") + what + ", got null");
   }
 };
 
@@ -61,9 +57,6 @@ void LintLevelPictures(const Template& prototype, bool isScene, DataErrors& erro
       const std::size_t levels = LintContext::FieldValue(*found, "_sceneNames").size();
       lint.RequirePictures(*found, "_images", levels, "_sceneNames");
       lint.RequirePictures(*found, "_imagesForPause", levels, "_sceneNames");
-      lint.RequireSet(*found, "_failLevelImage", "the UIImage of the game-over panel");
-      lint.RequireSet(*found, "_passLevelImage", "the UIImage of the level-passed panel");
-      lint.RequireSet(*found, "_pauseLevelImage", "the UIImage of the pause menu");
     }
     for (const LevelBanner* found : entity.GetBehaviours<LevelBanner>()) banners.push_back(found);
   });
@@ -93,11 +86,7 @@ void LintTransitions(const Template& prototype, bool isScene, DataErrors& errors
         if (parts[i].is_null()) lint.Error(*found, "_partsOfTransition", "entry " + std::to_string(i) + ": expected an entity, got null");
       }
     }
-    for (const HelpBanners* found : entity.GetBehaviours<HelpBanners>()) {
-      hasBanners = true;
-      lint.RequireSet(*found, "_buildBanner", "the banner about building towers");
-      lint.RequireSet(*found, "_wavesBanner", "the banner about waves");
-    }
+    if (entity.GetBehaviour<HelpBanners>()) hasBanners = true;
   });
   if (!isScene || hasBanners) return;
   for (const Transition* transition : transitions) {
@@ -186,9 +175,6 @@ void LintLevelSelect(const Template& prototype, bool isScene, DataErrors& errors
                          "', is the third of level button " + std::to_string(i / 3 + 1) + " and should carry its UIButton");
         }
       }
-      lint.RequireSet(*screen, "_lockedLevelImage", "the picture of a locked level");
-      lint.RequireSet(*screen, "_lockedButtonImage", "the frame of a locked level's button");
-      lint.RequireSet(*screen, "_storyImage", "the story picture");
       if (LintContext::FieldValue(*screen, "_levels").empty()) lint.Error(*screen, "_levels", "expected the scene of each level button, got none");
       const float right = LintContext::FieldValue(*screen, "_minX").get<float>();
       const float left = LintContext::FieldValue(*screen, "_maxX").get<float>();
@@ -206,8 +192,6 @@ void LintMenus(const Template& prototype, bool isScene, DataErrors& errors) {
   const Linter lint(prototype, isScene, errors);
   lint.ForEachEntity([&](Entity& entity) {
     for (const MainMenuButtons* menu : entity.GetBehaviours<MainMenuButtons>()) {
-      lint.RequireSet(*menu, "_buttons", "the group of main-menu buttons");
-      lint.RequireSet(*menu, "_wiki", "the encyclopedia");
       // Hiding the group would stop the routine that shows it again.
       const Entity* group = lint.Referenced(*menu, "_buttons");
       for (const Entity* up = &entity; group && up; up = up->Parent()) {
@@ -217,12 +201,10 @@ void LintMenus(const Template& prototype, bool isScene, DataErrors& errors) {
         }
       }
     }
-    for (const OptionsScreen* options : entity.GetBehaviours<OptionsScreen>()) lint.RequireSet(*options, "_credits", "the credits panel");
     for (const TowerFacts* facts : entity.GetBehaviours<TowerFacts>()) {
       if (!TowerPriceBook::Find(static_cast<TowerTypes>(facts->TowerType()))) {
         lint.Error(*facts, "_towerType", "expected a tower kind, 1 harpoon, 2 hatch, 3 laser pair or 4 tesla, got " + std::to_string(facts->TowerType()));
       }
-      lint.RequireSet(*facts, "_name", "the label of the tower's name");
     }
     for (const WikiTabsController* wiki : entity.GetBehaviours<WikiTabsController>()) {
       const std::size_t tabs = LintContext::FieldValue(*wiki, "_tab").size();
@@ -240,7 +222,6 @@ void LintMenus(const Template& prototype, bool isScene, DataErrors& errors) {
         const Entity* icon = handle.Get();
         if (icon && !icon->GetBehaviour<UIImage>()) lint.Error(*wiki, "_icon", "'" + lint.PathOf(*icon) + "' has no UIImage to show its tab's picture");
       }
-      lint.RequireSet(*wiki, "_story", "the story page");
     }
   });
 }

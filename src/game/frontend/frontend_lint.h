@@ -14,12 +14,11 @@ namespace tw::game {
 
 // What the front end's behaviours assume of the level data, as rules for LintRules.
 
-// A LevelManager has a picture of each kind for every level it lists and its three panel images
-// set; a LevelBanner in a scene has a picture for every level of the scene's LevelManager.
+// A LevelManager has a picture of each kind for every level it lists; a LevelBanner in a scene has a picture for every level of the scene's LevelManager.
 void LintLevelPictures(const Template& prototype, bool isScene, DataErrors& errors);
 
 // A Transition's parts are set; a scene with a Transition, which can be dismissed, also has a
-// HelpBanners to raise the build banner, and a HelpBanners has both banners set.
+// HelpBanners to raise the build banner.
 void LintTransitions(const Template& prototype, bool isScene, DataErrors& errors);
 
 // Every scene the front end loads by name is in the build order: "LevelSelect" and "Options" (the
@@ -32,14 +31,13 @@ void LintSceneNames(const Template& prototype, bool isScene, DataErrors& errors)
 void RequireScene(const LintContext& lint, const Behaviour& behaviour, const char* field, const std::string& scene,
                   const std::string& how);
 
-// The level select's strip has three images for each level button, the third on the button; its
-// lock pictures and story picture are set and its bounds are the right way round.
+// The level select's strip has three images for each level button, the third on the button, and
+// its bounds are the right way round.
 void LintLevelSelect(const Template& prototype, bool isScene, DataErrors& errors);
 
-// The main menu's button group and encyclopedia are set and the group does not hold the menu
-// itself; the options screen's credits are set; the encyclopedia has at least one tab and its four
-// arrays have an entry for every tab, each set, each icon with a UIImage, and its story page set;
-// a TowerFacts names a tower kind and its name label.
+// The main menu's button group does not hold the menu itself; the encyclopedia has at least one
+// tab and its four arrays have an entry for every tab, each set, each icon with a UIImage; a
+// TowerFacts names a tower kind.
 void LintMenus(const Template& prototype, bool isScene, DataErrors& errors);
 
 }  // namespace tw::game

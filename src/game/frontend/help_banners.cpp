@@ -17,8 +17,8 @@ constexpr double HintSeconds = 3;     // long enough to read two short lines
 Ref<HelpBanners> HelpBanners::_instance;
 
 void HelpBanners::Describe(TypeBuilder<HelpBanners>& type) {
-  type.Field("_buildBanner", &HelpBanners::_buildBanner);
-  type.Field("_wavesBanner", &HelpBanners::_wavesBanner);
+  type.Field("_buildBanner", &HelpBanners::_buildBanner, Required{"the banner about building towers"});
+  type.Field("_wavesBanner", &HelpBanners::_wavesBanner, Required{"the banner about waves"});
   type.Field("_pairHint", &HelpBanners::_pairHint);
 }
 

@@ -43,9 +43,9 @@ int LevelManager::_currentLevel = -1;
 
 void LevelManager::Describe(TypeBuilder<LevelManager>& type) {
   type.Field("_sceneNames", &LevelManager::_sceneNames);
-  type.Field("_failLevelImage", &LevelManager::_failLevelImage);
-  type.Field("_passLevelImage", &LevelManager::_passLevelImage);
-  type.Field("_pauseLevelImage", &LevelManager::_pauseLevelImage);
+  type.Field("_failLevelImage", &LevelManager::_failLevelImage, Required{"the UIImage of the game-over panel"});
+  type.Field("_passLevelImage", &LevelManager::_passLevelImage, Required{"the UIImage of the level-passed panel"});
+  type.Field("_pauseLevelImage", &LevelManager::_pauseLevelImage, Required{"the UIImage of the pause menu"});
   type.Field("_images", &LevelManager::_images);
   type.Field("_imagesForPause", &LevelManager::_imagesForPause);
   type.Operation("OpenNextLevel", &LevelManager::OpenNextLevel);

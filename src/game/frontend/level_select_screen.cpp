@@ -32,10 +32,10 @@ void LevelSelectScreen::Describe(TypeBuilder<LevelSelectScreen>& type) {
   type.Field("_minX", &LevelSelectScreen::_minX);
   type.Field("_maxX", &LevelSelectScreen::_maxX);
   type.Field("_levelLock", &LevelSelectScreen::_levelLock);
-  type.Field("_lockedLevelImage", &LevelSelectScreen::_lockedLevelImage);
-  type.Field("_lockedButtonImage", &LevelSelectScreen::_lockedButtonImage);
+  type.Field("_lockedLevelImage", &LevelSelectScreen::_lockedLevelImage, Required{"the picture of a locked level"});
+  type.Field("_lockedButtonImage", &LevelSelectScreen::_lockedButtonImage, Required{"the frame of a locked level's button"});
   type.Field("_forceStory", &LevelSelectScreen::_forceStory);
-  type.Field("_storyImage", &LevelSelectScreen::_storyImage);
+  type.Field("_storyImage", &LevelSelectScreen::_storyImage, Required{"the story picture"});
   type.StateField("_showStory", &LevelSelectScreen::_showStory);
   type.Operation("ReturnToMenu", &LevelSelectScreen::ReturnToMenu);
   type.Operation("OpenLevel", &LevelSelectScreen::OpenLevel);

@@ -22,8 +22,8 @@ void LoadInBackground(const char* scene) {
 bool MainMenuButtons::_once = false;
 
 void MainMenuButtons::Describe(TypeBuilder<MainMenuButtons>& type) {
-  type.Field("_buttons", &MainMenuButtons::_buttons);
-  type.Field("_wiki", &MainMenuButtons::_wiki);
+  type.Field("_buttons", &MainMenuButtons::_buttons, Required{"the group of main-menu buttons"});
+  type.Field("_wiki", &MainMenuButtons::_wiki, Required{"the encyclopedia"});
   type.Operation("StartGame", &MainMenuButtons::StartGame);
   type.Operation("OpenWiki", &MainMenuButtons::OpenWiki);
   type.Operation("CloseWiki", &MainMenuButtons::CloseWiki);

@@ -7,7 +7,7 @@
 namespace tw::game {
 
 void OptionsScreen::Describe(TypeBuilder<OptionsScreen>& type) {
-  type.Field("_credits", &OptionsScreen::_credits);
+  type.Field("_credits", &OptionsScreen::_credits, Required{"the credits panel"});
   type.Operation("ReturnToMenu", &OptionsScreen::ReturnToMenu);
   type.Operation("OpenCredits", &OptionsScreen::OpenCredits);
   type.Operation("CloseCredits", &OptionsScreen::CloseCredits);

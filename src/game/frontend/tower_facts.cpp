@@ -10,7 +10,7 @@ namespace tw::game {
 
 void TowerFacts::Describe(TypeBuilder<TowerFacts>& type) {
   type.Field("_towerType", &TowerFacts::_towerType);
-  type.Field("_name", &TowerFacts::_name);
+  type.Field("_name", &TowerFacts::_name, Required{"the label of the tower's name"});
   type.Field("_prices", &TowerFacts::_prices);
 }
 

@@ -22,7 +22,7 @@ void WikiTabsController::Describe(TypeBuilder<WikiTabsController>& type) {
   type.Field("_icon", &WikiTabsController::_icon);
   type.Field("_selectedImage", &WikiTabsController::_selectedImage);
   type.Field("_deselectedImage", &WikiTabsController::_deselectedImage);
-  type.Field("_story", &WikiTabsController::_story);
+  type.Field("_story", &WikiTabsController::_story, Required{"the story page"});
   type.Operation("ChangeCurrentTab", &WikiTabsController::ChangeCurrentTab);
   type.Operation("ShowStory", &WikiTabsController::ShowStory);
   type.Operation("HideStory", &WikiTabsController::HideStory);

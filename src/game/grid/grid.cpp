@@ -31,7 +31,7 @@ void Grid::Describe(TypeBuilder<Grid>& type) {
   type.StateField("currentTower", &Grid::currentTower);
   type.StateField("_isUpgraded", &Grid::_isUpgraded);
   type.StateField("_myAnim", &Grid::_myAnim);
-  type.Field("_mySprite", &Grid::_mySprite);
+  type.Field("_mySprite", &Grid::_mySprite, Required{});
   type.StateField("_myRend", &Grid::_myRend);
   type.StateField("_gridUI", &Grid::_gridUI);
   type.StateField("_startAnimationTime", &Grid::_startAnimationTime);

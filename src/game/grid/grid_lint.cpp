@@ -148,7 +148,6 @@ void LintTiles(const Template& prototype, bool isScene, DataErrors& errors) {
   const std::vector<Leg> legs = isScene ? RouteLegs(lint) : std::vector<Leg>{};
   lint.ForEachEntity([&](Entity& entity) {
     for (const Grid* tile : entity.GetBehaviours<Grid>()) {
-      lint.RequireSet(*tile, "_mySprite");
       if (isScene) LintLaserPartners(lint, *tile);
       if (!legs.empty()) LintTileAgainstRoutes(lint, *tile, legs);
       const auto& partners = tile->PairedGrids();

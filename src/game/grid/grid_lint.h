@@ -10,8 +10,7 @@ namespace tw::game {
 
 // What the tiles and the two tile menus assume of the level data, as rules for LintRules.
 
-// Every partner entity in a Grid's _pairedGrid is set and carries a Grid, and every tile has its
-// resting picture (StopAnim puts it back). In a scene, no tile stands on a route, and each side a
+// Every partner entity in a Grid's _pairedGrid is set and carries a Grid. In a scene, no tile stands on a route, and each side a
 // tile flags as a road has a route crossing the square beside it.
 void LintTiles(const Template& prototype, bool isScene, DataErrors& errors);
 

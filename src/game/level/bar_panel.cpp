@@ -18,10 +18,10 @@ namespace {
 }  // namespace
 
 void BarPanel::Describe(TypeBuilder<BarPanel>& type) {
-  type.Field("_moneyDisplay", &BarPanel::_moneyDisplay);
-  type.Field("_moneyText", &BarPanel::_moneyText);
-  type.Field("_healthDisplay", &BarPanel::_healthDisplay);
-  type.Field("_healthText", &BarPanel::_healthText);
+  type.Field("_moneyDisplay", &BarPanel::_moneyDisplay, Required{});
+  type.Field("_moneyText", &BarPanel::_moneyText, Required{});
+  type.Field("_healthDisplay", &BarPanel::_healthDisplay, Required{});
+  type.Field("_healthText", &BarPanel::_healthText, Required{});
   type.StateField("_money", &BarPanel::_money);
   type.StateField("_health", &BarPanel::_health);
   type.Field("_animationTime", &BarPanel::_animationTime);

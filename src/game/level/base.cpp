@@ -4,13 +4,14 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "game/audio/music_controller.h"
+#include "game/enemies/enemy.h"
 #include "game/level/bar_panel.h"
 #include "game/level/grid_ui.h"
 
 namespace tw::game {
 
 void Base::Describe(TypeBuilder<Base>& type) {
-  type.Field("_health", &Base::_health);
+  type.Field("_health", &Base::_health, Within{1, MostHitPoints, "a whole number"});
   type.StateField("_animator", &Base::_animator);
   type.Operation("takeDamage", &Base::takeDamage);
 }

@@ -14,6 +14,7 @@
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_system.h"
 #include "game/audio/music_controller.h"
+#include "game/enemies/smoke.h"
 #include "game/enemies/wave_counter.h"
 #include "game/frontend/help_banners.h"
 #include "game/frontend/level_manager.h"
@@ -44,7 +45,8 @@ void ShowSprite(EntityHandle button, const SpriteRef& sprite) {
 
 void GridUI::Describe(TypeBuilder<GridUI>& type) {
   type.Field("_popCap", &GridUI::_popCap);
-  type.Field("_smokeEffectPrefab", &GridUI::_smokeEffectPrefab);
+  type.Field("_smokeEffectPrefab", &GridUI::_smokeEffectPrefab,
+             Carrying<Smoke>{"the puff left where a tower goes would never drift off or go, and would pile up over the next tower"});
   type.StateField("_waveCounter", &GridUI::_waveCounter);
   type.StateField("_aMenuIsOpen", &GridUI::_aMenuIsOpen);
   type.StateField("_menuOnRight", &GridUI::_menuOnRight);
@@ -56,20 +58,22 @@ void GridUI::Describe(TypeBuilder<GridUI>& type) {
   type.StateField("_gameOver", &GridUI::_gameOver);
   type.StateField("_pauseMenuOpen", &GridUI::_pauseMenuOpen);
   type.StateField("_hasStarted", &GridUI::_hasStarted);
-  type.Field("_pauseMenu", &GridUI::_pauseMenu);
-  type.Field("_gameOverDisplay", &GridUI::_gameOverDisplay);
-  type.Field("_levelPassDisplay", &GridUI::_levelPassDisplay);
-  type.Field("_buildMenuObject", &GridUI::_buildMenuObject);
-  type.Field("_sellMenuObject", &GridUI::_sellMenuObject);
-  type.Field("_wikiScreen", &GridUI::_wikiScreen);
-  type.Field("_transition", &GridUI::_transition);
+  // Entities the controller shows, hides or paints: without one, a button or a panel of the level
+  // would silently do nothing.
+  type.Field("_pauseMenu", &GridUI::_pauseMenu, Required{});
+  type.Field("_gameOverDisplay", &GridUI::_gameOverDisplay, Required{});
+  type.Field("_levelPassDisplay", &GridUI::_levelPassDisplay, Required{});
+  type.Field("_buildMenuObject", &GridUI::_buildMenuObject, Required{});
+  type.Field("_sellMenuObject", &GridUI::_sellMenuObject, Required{});
+  type.Field("_wikiScreen", &GridUI::_wikiScreen, Required{});
+  type.Field("_transition", &GridUI::_transition, Required{});
   type.Field("_pauseSprite", &GridUI::_pauseSprite);
   type.Field("_playSprite", &GridUI::_playSprite);
-  type.Field("_pausePlayGO", &GridUI::_pausePlayGO);
-  type.Field("_pausePlayGlowGO", &GridUI::_pausePlayGlowGO);
+  type.Field("_pausePlayGO", &GridUI::_pausePlayGO, Required{});
+  type.Field("_pausePlayGlowGO", &GridUI::_pausePlayGlowGO, Required{});
   type.Field("_speed1Sprite", &GridUI::_speed1Sprite);
   type.Field("_speed2Sprite", &GridUI::_speed2Sprite);
-  type.Field("_speedyGO", &GridUI::_speedyGO);
+  type.Field("_speedyGO", &GridUI::_speedyGO, Required{});
 
   type.Operation("PauseButton", &GridUI::PauseButton);
   type.Operation("SpeedButton", &GridUI::SpeedButton);

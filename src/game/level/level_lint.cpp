@@ -7,29 +7,15 @@
 #include "engine/core/entity.h"
 #include "engine/core/template.h"
 #include "engine/data/lint_context.h"
-#include "engine/data/range_lint.h"
 #include "engine/physics/trigger_area.h"
-#include "game/enemies/smoke.h"
 #include "game/frontend/frontend_lint.h"
 #include "game/frontend/level_manager.h"
 #include "game/grid/build_menu.h"
 #include "game/grid/delete_menu.h"
-#include "game/level/bar_panel.h"
 #include "game/level/base.h"
 #include "game/level/grid_ui.h"
 
 namespace tw::game {
-
-namespace {
-
-// Entities the level controller shows, hides or paints; without any of them a button or a panel
-// of the level silently does nothing.
-constexpr const char* ControllerEntities[] = {
-    "_pauseMenu",  "_gameOverDisplay", "_levelPassDisplay", "_buildMenuObject", "_sellMenuObject",
-    "_wikiScreen", "_transition",      "_pausePlayGO",      "_pausePlayGlowGO", "_speedyGO",
-};
-
-}  // namespace
 
 void LintLevelControllers(const Template& prototype, bool isScene, DataErrors& errors) {
   if (!prototype.Root()) return;
@@ -50,13 +36,10 @@ void LintLevelControllers(const Template& prototype, bool isScene, DataErrors& e
       lint.Error(*controller, "_popCap",
                  "expected starting money for " + whose + ", got " + std::to_string(entries) + " entries");
     }
-    for (const char* field : ControllerEntities) lint.RequireSet(*controller, field);
     if (isScene) {
       RequireScene(lint, *controller, "", "Menu", "the level's menu buttons load");
       RequireScene(lint, *controller, "", "LevelSelect", "the level's level-select buttons load");
     }
-    lint.RequireTemplateWith<Smoke>(*controller, "_smokeEffectPrefab", controller->SmokeEffectPrefab(),
-                                    "the puff left where a tower goes would never drift off or go, and would pile up over the next tower");
 
     const Entity* build = lint.Referenced(*controller, "_buildMenuObject");
     if (build && !build->GetBehaviour<BuildMenu>()) {
@@ -69,15 +52,11 @@ void LintLevelControllers(const Template& prototype, bool isScene, DataErrors& e
   }
 }
 
-void LintResourceBarsAndBases(const Template& prototype, bool isScene, DataErrors& errors) {
+void LintBases(const Template& prototype, bool isScene, DataErrors& errors) {
   if (!prototype.Root()) return;
   const LintContext lint(prototype, isScene, errors);
   lint.ForEachEntity([&](Entity& entity) {
-    for (const BarPanel* bar : entity.GetBehaviours<BarPanel>()) {
-      for (const char* field : {"_moneyDisplay", "_moneyText", "_healthDisplay", "_healthText"}) lint.RequireSet(*bar, field);
-    }
     for (const Base* base : entity.GetBehaviours<Base>()) {
-      RequireHitPoints(lint, *base, "_health");
       if (!entity.GetBehaviour<TriggerArea>()) {
         lint.Error(*base, "", "the base's entity must carry a trigger area (CircleTrigger or BoxTrigger) for the fish to reach it");
       }

@@ -18,8 +18,8 @@ constexpr float ShortestDistance = 0.00001f;
 
 void Hatch::Describe(TypeBuilder<Hatch>& type) {
   type.Field("health", &Hatch::health);
-  type.Field("catchChance", &Hatch::catchChance);
-  type.Field("stopTime", &Hatch::stopTime);
+  type.Field("catchChance", &Hatch::catchChance, Within{0, 1, "the chance of one attempt"});
+  type.Field("stopTime", &Hatch::stopTime, AtLeast{0, "the seconds a caught fish is held"});
   type.StateField("caughtFishes", &Hatch::caughtFishes);
   type.StateField("tower", &Hatch::tower);
   type.StateField("direction", &Hatch::direction);

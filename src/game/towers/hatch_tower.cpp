@@ -26,8 +26,8 @@ void HatchTower::Describe(TypeBuilder<HatchTower>& type) {
   type.StateField("buildSouth", &HatchTower::buildSouth);
   type.StateField("buildWest", &HatchTower::buildWest);
   type.StateField("building", &HatchTower::building);
-  type.Field("hatch", &HatchTower::hatch);
-  type.Field("uHatch", &HatchTower::uHatch);
+  type.Field("hatch", &HatchTower::hatch, Carrying<Hatch>{"the tower could not send it"});
+  type.Field("uHatch", &HatchTower::uHatch, Carrying<Hatch>{"the upgraded tower could not send it"});
   type.Field("startTimer", &HatchTower::startTimer);
   type.StateField("timer", &HatchTower::timer);
   type.StateField("northTimer", &HatchTower::northTimer);

@@ -35,9 +35,6 @@ class HatchTower final : public Behaviour, public TowerKind {
   // Later hatches come from the upgraded template; the tower's look and touch icon change.
   void UpgradeTower() override;
 
-  const TemplateRef& HatchTemplate() const { return hatch; }
-  const TemplateRef& UpgradedHatchTemplate() const { return uHatch; }
-
  protected:
   void OnStart() override;
   void OnTick() override;

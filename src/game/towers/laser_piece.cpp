@@ -8,8 +8,8 @@
 namespace tw::game {
 
 void LaserPiece::Describe(TypeBuilder<LaserPiece>& type) {
-  type.Field("_damage", &LaserPiece::_damage);
-  type.Field("_lifetime", &LaserPiece::_lifetime);
+  type.Field("_damage", &LaserPiece::_damage, AtLeast{0, "the damage of one hit"});
+  type.Field("_lifetime", &LaserPiece::_lifetime, AtLeast{0, "the seconds the piece lasts"});
   type.Field("_animLaserEnd", &LaserPiece::_animLaserEnd);
   type.Field("_animLaserMid", &LaserPiece::_animLaserMid);
   type.StateField("lifeCounter", &LaserPiece::lifeCounter);

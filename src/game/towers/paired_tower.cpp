@@ -12,14 +12,14 @@ namespace tw::game {
 void PairedTower::Describe(TypeBuilder<PairedTower>& type) {
   type.StateField("_towerPair", &PairedTower::_towerPair);
   type.StateField("_gridPair", &PairedTower::_gridPair);
-  type.Field("shootingSpeed", &PairedTower::shootingSpeed);
+  type.Field("shootingSpeed", &PairedTower::shootingSpeed, AtLeast{0, "the seconds counted before a shot"});
   type.StateField("shootCounter", &PairedTower::shootCounter);
-  type.Field("projectile", &PairedTower::projectile);
-  type.Field("uProjectile", &PairedTower::uProjectile);
+  type.Field("projectile", &PairedTower::projectile, Carrying<LaserPiece>{"the tower could not lay its beam"});
+  type.Field("uProjectile", &PairedTower::uProjectile, Carrying<LaserPiece>{"the upgraded tower could not lay its beam"});
   type.StateField("preparingToShoot", &PairedTower::preparingToShoot);
   type.StateField("pairDirection", &PairedTower::pairDirection);
   type.StateField("pairDistance", &PairedTower::pairDistance);
-  type.Field("shootingTime", &PairedTower::shootingTime);
+  type.Field("shootingTime", &PairedTower::shootingTime, AtLeast{0, "the seconds the partner waits to answer"});
   type.StateField("_animator", &PairedTower::_animator);
   type.Field("touchUpgradeIcon", &PairedTower::touchUpgradeIcon);
   type.Operation("ExpectLaser", &PairedTower::ExpectLaser);

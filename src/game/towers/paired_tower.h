@@ -46,8 +46,6 @@ class PairedTower final : public Behaviour, public TowerKind {
 
   const std::string& PairDirection() const { return pairDirection; }
   float PairDistance() const { return pairDistance; }
-  const TemplateRef& ProjectileTemplate() const { return projectile; }
-  const TemplateRef& UpgradedProjectileTemplate() const { return uProjectile; }
 
  protected:
   void OnStart() override;

@@ -33,8 +33,9 @@ class StraightShot : public Behaviour {
   template <class Shot> static void DescribeFlight(TypeBuilder<Shot>& type) {
     type.StateField("target", &StraightShot::target);
     type.StateField("_direction", &StraightShot::_direction);
-    type.Field("_speed", &StraightShot::_speed);
-    type.Field("_damage", &StraightShot::_damage);
+    // A shot of no speed never arrives; one that flies backwards never either.
+    type.Field("_speed", &StraightShot::_speed, Above{0, "world units a second"});
+    type.Field("_damage", &StraightShot::_damage, AtLeast{0, "the damage of one hit"});
   }
   void OnTick() override;
   int Damage() const { return _damage; }

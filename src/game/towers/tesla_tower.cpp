@@ -10,11 +10,11 @@
 namespace tw::game {
 
 void TeslaTower::Describe(TypeBuilder<TeslaTower>& type) {
-  type.Field("shootingSpeed", &TeslaTower::shootingSpeed);
-  type.Field("shootingTime", &TeslaTower::shootingTime);
+  type.Field("shootingSpeed", &TeslaTower::shootingSpeed, AtLeast{0, "the seconds of rest between pulses"});
+  type.Field("shootingTime", &TeslaTower::shootingTime, AtLeast{0, "the seconds a pulse lasts"});
   type.StateField("shootCounter", &TeslaTower::shootCounter);
   type.StateField("_shooting", &TeslaTower::_shooting);
-  type.Field("_damage", &TeslaTower::_damage);
+  type.Field("_damage", &TeslaTower::_damage, AtLeast{0, "the damage of one pulse"});
   type.StateField("_myColl", &TeslaTower::_myColl);
   type.StateField("_childSprite", &TeslaTower::_childSprite);
   type.StateField("_animator", &TeslaTower::_animator);

@@ -28,13 +28,13 @@ float Normalised(float degrees) {
 void Tower::Describe(TypeBuilder<Tower>& type) {
   type.Field("shootingSpeed", &Tower::shootingSpeed);
   type.StateField("shootCounter", &Tower::shootCounter);
-  type.Field("projectile", &Tower::projectile);
+  type.Field("projectile", &Tower::projectile, Carrying<Projectile>{"the tower could not aim it"});
   type.StateField("cannon", &Tower::cannon);
   type.StateField("enemies", &Tower::enemies);
   type.StateField("enemySide", &Tower::enemySide);
   type.StateField("target", &Tower::target);
   type.Field("bigRange", &Tower::bigRange);
-  type.Field("rangeRenderer", &Tower::rangeRenderer);
+  type.Field("rangeRenderer", &Tower::rangeRenderer, Required{});
   type.StateField("_mySR", &Tower::_mySR);
   type.Field("upgradeSprite", &Tower::upgradeSprite);
   type.Field("touchUpgradeIcon", &Tower::touchUpgradeIcon);

@@ -39,7 +39,6 @@ class Tower final : public Behaviour, public TowerKind {
   int Target() const { return target; }
   const std::vector<EntityHandle>& Enemies() const { return enemies; }
   const std::vector<int>& EnemySide() const { return enemySide; }
-  const TemplateRef& ProjectileTemplate() const { return projectile; }
 
  protected:
   void OnCreate() override;

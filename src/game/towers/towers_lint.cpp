@@ -2,13 +2,11 @@
 
 #include <algorithm>
 #include <initializer_list>
-#include <limits>
 #include <string>
 
 #include "engine/core/entity.h"
 #include "engine/core/template.h"
 #include "engine/data/lint_context.h"
-#include "engine/data/range_lint.h"
 #include "engine/physics/trigger_area.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/anim/animator.h"
@@ -61,13 +59,9 @@ void RequireAnimatorBools(const LintContext& lint, const Behaviour& tower, std::
 void LintHatchTower(const LintContext& lint, const HatchTower& tower) {
   RequireTouchIcon(lint, tower, HatchTower::TouchIconName);
   RequireAnimatorBools(lint, tower, {HatchTower::UpgradedParameter});
-  lint.RequireTemplateWith<Hatch>(tower, "hatch", tower.HatchTemplate(), "the tower could not send it");
-  lint.RequireTemplateWith<Hatch>(tower, "uHatch", tower.UpgradedHatchTemplate(), "the upgraded tower could not send it");
 }
 
 void LintHatch(const LintContext& lint, const Hatch& hatch) {
-  RequireWithin(lint, hatch, "catchChance", 0, 1, "the chance of one attempt");
-  RequireAtLeast(lint, hatch, "stopTime", 0, "the seconds a caught fish is held");
   const Entity& entity = *hatch.GetEntity();
   if (!entity.CompareTag(Hatch::HatchTag)) {
     lint.Error(hatch, "",
@@ -80,12 +74,8 @@ void LintHatch(const LintContext& lint, const Hatch& hatch) {
 }
 
 void LintPairedTower(const LintContext& lint, const PairedTower& tower) {
-  RequireAtLeast(lint, tower, "shootingSpeed", 0, "the seconds counted before a shot");
-  RequireAtLeast(lint, tower, "shootingTime", 0, "the seconds the partner waits to answer");
   RequireTouchIcon(lint, tower, PairedTower::TouchIconName);
   RequireAnimatorBools(lint, tower, {PairedTower::ShootingParameter, PairedTower::UpgradedParameter});
-  lint.RequireTemplateWith<LaserPiece>(tower, "projectile", tower.ProjectileTemplate(), "the tower could not lay its beam");
-  lint.RequireTemplateWith<LaserPiece>(tower, "uProjectile", tower.UpgradedProjectileTemplate(), "the upgraded tower could not lay its beam");
 }
 
 // An animation set field that is set and has the state a piece plays.
@@ -96,8 +86,6 @@ void RequireSetWithState(const LintContext& lint, const LaserPiece& piece, const
 }
 
 void LintLaserPiece(const LintContext& lint, const LaserPiece& piece) {
-  RequireAtLeast(lint, piece, "_damage", 0, "the damage of one hit");
-  RequireAtLeast(lint, piece, "_lifetime", 0, "the seconds the piece lasts");
   const Entity& entity = *piece.GetEntity();
   if (!entity.GetBehaviour<TriggerArea>()) {
     lint.Error(piece, "", "the laser piece's entity must carry a trigger area (CircleTrigger or BoxTrigger) to hurt a fish");
@@ -109,9 +97,6 @@ void LintLaserPiece(const LintContext& lint, const LaserPiece& piece) {
 }
 
 void LintTeslaTower(const LintContext& lint, const TeslaTower& tower) {
-  RequireAtLeast(lint, tower, "_damage", 0, "the damage of one pulse");
-  RequireAtLeast(lint, tower, "shootingSpeed", 0, "the seconds of rest between pulses");
-  RequireAtLeast(lint, tower, "shootingTime", 0, "the seconds a pulse lasts");
   const Entity& entity = *tower.GetEntity();
   if (!entity.GetBehaviour<CircleTrigger>()) {
     lint.Error(tower, "", "the tower's entity must carry a CircleTrigger, its range, which each pulse switches on");
@@ -139,15 +124,9 @@ void LintTower(const LintContext& lint, const Tower& tower) {
                    (children == 1 ? " child" : " children"));
   }
   RequireTouchIcon(lint, tower, Tower::TouchIconName);
-  lint.RequireSet(tower, "rangeRenderer");
-
-  lint.RequireTemplateWith<Projectile>(tower, "projectile", tower.ProjectileTemplate(), "the tower could not aim it");
 }
 
 void LintProjectile(const LintContext& lint, const Projectile& projectile) {
-  // A harpoon of no speed never arrives; one that flies backwards never either.
-  RequireAtLeast(lint, projectile, "_speed", std::numeric_limits<float>::min(), "world units a second");
-  RequireAtLeast(lint, projectile, "_damage", 0, "the damage of one hit");
   const Entity& entity = *projectile.GetEntity();
   if (!entity.CompareTag(ProjectileTag)) {
     lint.Error(projectile, "",
