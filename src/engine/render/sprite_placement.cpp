@@ -54,6 +54,26 @@ std::optional<SpritePlacement> PlaceWorldSprite(const DrawItem& item, const Draw
   return placement;
 }
 
+SpritePlacement PlaceScreenSprite(const DrawItem& item) {
+  SpritePlacement place;
+  place.x = item.rect.x;
+  place.y = item.rect.y;
+  place.width = item.rect.width;
+  place.height = item.rect.height;
+  if (item.rotationDegrees != 0) {
+    // The rect is what the turned picture covers: the picture itself stands on its side when the
+    // turn is a quarter, and turns about the rect's centre.
+    const bool onItsSide = std::fmod(std::fabs(item.rotationDegrees), 180.0f) == 90.0f;
+    const float width = onItsSide ? item.rect.height : item.rect.width;
+    const float height = onItsSide ? item.rect.width : item.rect.height;
+    const Vec2 centre = item.rect.Centre();
+    place = {centre.x - width / 2, centre.y - height / 2, width, height};
+    place.degrees = item.rotationDegrees;
+    place.pivot = {width / 2, height / 2};
+  }
+  return place;
+}
+
 Vec2 PlaceTextLine(const DrawItem& item, int lineWidth, int lineHeight) {
   const ScreenRect& rect = item.rect;
   float x = rect.x + (rect.width - static_cast<float>(lineWidth)) / 2;

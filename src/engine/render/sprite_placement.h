@@ -24,6 +24,10 @@ struct SpritePlacement {
 std::optional<SpritePlacement> PlaceWorldSprite(const DrawItem& item, const DrawList& frame, int screenWidth,
                                                 int screenHeight);
 
+// An interface picture's place: its rectangle, or when it is turned, the picture turned about the
+// rectangle's centre so that it covers the rectangle (standing on its side at a quarter turn).
+SpritePlacement PlaceScreenSprite(const DrawItem& item);
+
 // The top-left corner of a line of text `lineWidth` x `lineHeight` pixels in the item's
 // rectangle: aligned across as the item says, centred up and down, on whole pixels (text drawn
 // between them comes out blurred).

@@ -191,19 +191,11 @@ void SdlRenderDevice::DrawWorldSprite(const DrawItem& item, const DrawList& fram
 
 void SdlRenderDevice::DrawScreenSprite(const DrawItem& item) {
   if (item.color.a <= 0 || item.rect.width <= 0 || item.rect.height <= 0) return;
+  const SpritePlacement place = PlaceScreenSprite(item);
   QuadPlacement placement;
-  placement.target = {item.rect.x, item.rect.y, item.rect.width, item.rect.height};
-  if (item.rotationDegrees != 0) {
-    // The rect is what the turned picture covers: the picture itself stands on its side when the
-    // turn is a quarter, and turns about the rect's centre.
-    const bool onItsSide = std::fmod(std::fabs(item.rotationDegrees), 180.0f) == 90.0f;
-    const float width = onItsSide ? item.rect.height : item.rect.width;
-    const float height = onItsSide ? item.rect.width : item.rect.height;
-    const Vec2 centre = item.rect.Centre();
-    placement.target = {centre.x - width / 2, centre.y - height / 2, width, height};
-    placement.degrees = item.rotationDegrees;
-    placement.pivot = {width / 2, height / 2};
-  }
+  placement.target = {place.x, place.y, place.width, place.height};
+  placement.pivot = {place.pivot.x, place.pivot.y};
+  placement.degrees = place.degrees;
   if (!item.sprite) {
     // An image without a sprite is a plain rectangle of its colour.
     DrawQuad(nullptr, placement, {0, 0, 0, 0}, item.color);

@@ -238,11 +238,7 @@ void WebRenderDevice::Draw(const DrawList& frame) {
       }
       case DrawItem::Kind::ScreenSprite: {
         if (item.color.a <= 0 || item.rect.width <= 0 || item.rect.height <= 0) break;
-        SpritePlacement place;
-        place.x = item.rect.x;
-        place.y = item.rect.y;
-        place.width = item.rect.width;
-        place.height = item.rect.height;
+        const SpritePlacement place = PlaceScreenSprite(item);
         if (!item.sprite) {
           // An image without a sprite is a plain rectangle of its colour.
           AddQuad(_white, 1, 1, place, 0, 0, 1, 1, item.color);
@@ -260,7 +256,6 @@ void WebRenderDevice::Draw(const DrawList& frame) {
     }
   }
   Flush();
-  glDisable(GL_SCISSOR_TEST);
 }
 
 void WebRenderDevice::AddQuad(unsigned texture, int textureWidth, int textureHeight, const SpritePlacement& placement,
