@@ -439,12 +439,10 @@ async function main() {
       await intoLevel1(page);
       const before = await pixels(page, await page.screenshot());
       await buildAndStart(page);
-      // The waves' first frames: per-frame game time while the fish come in.
-      await forgetFrames(page);
-      await frames(page, 240);
+      // Soon after the start, while one tower still holds the first fish (a slow machine's long
+      // frames are long game steps: a level left to itself is lost sooner there).
+      await frames(page, 60);
       const levelPng = await page.screenshot({ path: join(out, "web_level1_2400x1080.png") });
-      figures.level1FrameMs = await frameFigures(page);
-
       const level = await pixels(page, levelPng);
       const menu = await pixels(page, menuPng);
       check(drawnShare(level) > 0.7, "the level's screenshot is drawn across the screen", `${(drawnShare(level) * 100).toFixed(0)} %`);
@@ -455,26 +453,39 @@ async function main() {
             `mean difference there ${difference(level, before, around).toFixed(1)}`);
       check((await sceneOf(page)) === "Level1" && (await field(page, "LevelInterface", "GridUI", "_hasStarted")),
             "the screenshot is of Level 1 with its waves started");
-      figures.heapBytes = await page.evaluate(() => window.Module.HEAP8.buffer.byteLength);
 
       // The page goes out of sight (another tab, the phone locked): the level pauses, as a
       // window's does when it loses focus. The browser is told so as it tells a page.
+      const resume = async (why) => {
+        await tap(page, "LevelInterface/PauseMenu/Panel/Resume");
+        await until(page, `Resume plays on ${why}`, async () => !(await field(page, "LevelInterface", "GridUI", "_isPaused")));
+      };
       if (await field(page, "LevelInterface", "GridUI", "_isPaused")) {
         // The browser's window lost focus on its own (a loaded machine, the driver): the level
         // held itself, as it should. Play on from the pause menu first.
         console.log("  the level was paused already (the window lost focus): resumed from the pause menu");
-        await tap(page, "LevelInterface/PauseMenu/Panel/Resume");
-        await until(page, "Resume plays on", async () => !(await field(page, "LevelInterface", "GridUI", "_isPaused")));
+        await resume("after the window's focus loss");
       }
       must(!(await field(page, "LevelInterface", "GridUI", "_isPaused")), "the level plays before the page is hidden");
-      await page.evaluate(() => {
-        for (const [name, value] of [["hidden", true], ["visibilityState", "hidden"]]) {
+      const setHidden = (hidden) => page.evaluate((hidden) => {
+        for (const [name, value] of [["hidden", hidden], ["visibilityState", hidden ? "hidden" : "visible"]]) {
           Object.defineProperty(document, name, { value, configurable: true });
         }
         document.dispatchEvent(new Event("visibilitychange"));
-      });
+      }, hidden);
+      await setHidden(true);
       await frames(page, 5);
       check(await field(page, "LevelInterface", "GridUI", "_isPaused"), "a hidden page pauses the level");
+      await setHidden(false);
+      await frames(page, 5);
+      check(await field(page, "LevelInterface", "GridUI", "_isPaused"), "and it stays paused when the page is seen again");
+      await resume("when the player taps it");
+
+      // The waves' first frames: per-frame game time while the fish come in.
+      await forgetFrames(page);
+      await frames(page, 240);
+      figures.level1FrameMs = await frameFigures(page);
+      figures.heapBytes = await page.evaluate(() => window.Module.HEAP8.buffer.byteLength);
 
       // Reload: the story seen is kept by the browser, so the level select opens without it.
       await page.reload();
@@ -496,7 +507,7 @@ async function main() {
       await page.screenshot({ path: join(out, "web_menu_1280x720.png") });
       await intoLevel1(page);
       await buildAndStart(page);
-      await frames(page, 240);
+      await frames(page, 60);
       const level = await pixels(page, await page.screenshot({ path: join(out, "web_level1_1280x720.png") }));
       check(drawnShare(level) > 0.7, "at 1280 x 720 the level is drawn across the screen", `${(drawnShare(level) * 100).toFixed(0)} %`);
       await context.close();
