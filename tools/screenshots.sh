@@ -3,7 +3,9 @@
 # taken headless: the main menu, options and credits, each page of the encyclopedia and its
 # story, the level select with and without its story, each level at its start, in play and with
 # its build menu open, and both end panels. Written to build/screenshots/WxH/ (SIZES="WxH ..."
-# picks others); look at them before calling a visible change done.
+# picks others); besides, a harpoon tower's range on its tile while its button is held, and the
+# endless level in play with wounded fish and an armoured one shrugging off a hit. Look at them
+# before calling a visible change done.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 game="$root/build/tidewatch"
@@ -111,6 +113,42 @@ screenshot lost.png
 quit
 SCRIPT
 
+# Level 1's build menu with the harpoon button held: the tower's range on the tile. The button's
+# centre as a world point at WxH, and a point of the panel above it: the menu stands at the right
+# edge, the button's centre 405 reference pixels in from it and 147 above the middle, and a world
+# unit is 100 reference pixels about the centre.
+range_script() {
+  set -- $(echo "$1" | awk -Fx '{ s = $1 / 1920; if ($2 / 1080 < s) s = $2 / 1080;
+    printf "%.3f 1.47 2.97", ($1 / 2 - 405 * s) / (100 * s) }')
+  echo "ticks 2"
+  echo "click LevelInterface/Transition/TapCatcher"
+  echo "wait 0.5"
+  echo "tap -2 1"
+  echo "ticks 2"
+  echo "down $1 $2"
+  echo "ticks 2"
+  echo "screenshot build_range.png"
+  echo "move $1 $3"
+  echo "up"
+  echo "quit"
+}
+
+# The endless level with a tesla tower by the channel: wounded fish carry their bars, and at
+# 14.4 s the tesla's pulse glances off the pufferfish's armour and its shield flashes.
+cat > "$work/wounded.txt" <<'SCRIPT'
+ticks 2
+click LevelInterface/Transition/TapCatcher
+wait 0.5
+tap -6 -1
+ticks 2
+click LevelInterface/BuildMenu/TeslaButton
+ticks 2
+click LevelInterface/PauseButton
+wait 14.4
+screenshot wounded.png
+quit
+SCRIPT
+
 run() {  # SIZE SCENE SCRIPT PREFIX
   size=$1 scene=$2 script=$3 prefix=$4
   dir="$out/$size"
@@ -135,5 +173,8 @@ for size in $sizes; do
   done
   run "$size" Level1 passed.txt level1
   run "$size" Level1 lost.txt level1
+  range_script "$size" > "$work/range-$size.txt"
+  run "$size" Level1 "range-$size.txt" level1
+  run "$size" Endless wounded.txt endless
 done
 echo "screenshots: written to $out"

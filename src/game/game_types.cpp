@@ -7,24 +7,31 @@
 #include "game/audio/boss_music.h"
 #include "game/audio/music_controller.h"
 #include "game/frontend/enable_ceremony.h"
+#include "game/frontend/fish_facts.h"
 #include "game/frontend/frontend_lint.h"
 #include "game/frontend/help_banners.h"
 #include "game/frontend/level_banner.h"
 #include "game/frontend/level_manager.h"
+#include "game/frontend/level_record_card.h"
+#include "game/frontend/level_result.h"
 #include "game/frontend/level_select_screen.h"
 #include "game/frontend/main_menu_buttons.h"
 #include "game/frontend/main_menu_up.h"
 #include "game/frontend/options_screen.h"
 #include "game/frontend/scene_changer.h"
+#include "game/frontend/star_row.h"
 #include "game/frontend/temp_move_left.h"
 #include "game/frontend/tower_facts.h"
 #include "game/frontend/transition.h"
 #include "game/frontend/water_pattern.h"
 #include "game/frontend/wiki_tabs_controller.h"
+#include "game/enemies/armour_sign.h"
 #include "game/enemies/destroy_boundary.h"
 #include "game/enemies/enemies_lint.h"
 #include "game/enemies/enemy.h"
 #include "game/enemies/explosion_destroy.h"
+#include "game/enemies/health_bar.h"
+#include "game/enemies/reward_pop.h"
 #include "game/enemies/route.h"
 #include "game/enemies/smoke.h"
 #include "game/enemies/wave.h"
@@ -33,6 +40,7 @@
 #include "game/grid/delete_menu.h"
 #include "game/grid/grid.h"
 #include "game/grid/grid_lint.h"
+#include "game/grid/range_preview.h"
 #include "game/level/bar_panel.h"
 #include "game/level/base.h"
 #include "game/level/grid_ui.h"
@@ -65,6 +73,7 @@ void RegisterGameTypes() {
   TypeRegistry::Add<Grid>();
   TypeRegistry::Add<BuildMenu>();
   TypeRegistry::Add<DeleteMenu>();
+  TypeRegistry::Add<RangePreview>();
   LintRules::Add(LintTiles);
   LintRules::Add(LintTileMenus);
 
@@ -75,6 +84,9 @@ void RegisterGameTypes() {
   TypeRegistry::Add<WaveCounter>();
   TypeRegistry::Add<Smoke>();
   TypeRegistry::Add<ExplosionDestroy>();
+  TypeRegistry::Add<HealthBar>();
+  TypeRegistry::Add<ArmourSign>();
+  TypeRegistry::Add<RewardPop>();
   TypeRegistry::Add<DestroyBoundary>();
   LintRules::Add(LintRoutes);
   LintRules::Add(LintWaves);
@@ -111,6 +123,10 @@ void RegisterGameTypes() {
   TypeRegistry::Add<WikiTabsController>();
   TypeRegistry::Add<SceneChanger>();
   TypeRegistry::Add<TowerFacts>();
+  TypeRegistry::Add<FishFacts>();
+  TypeRegistry::Add<StarRow>();
+  TypeRegistry::Add<LevelRecordCard>();
+  TypeRegistry::Add<LevelResult>();
   LintRules::Add(LintLevelPictures);
   LintRules::Add(LintTransitions);
   LintRules::Add(LintSceneNames);

@@ -1,5 +1,6 @@
 // The game run twice on one settings file, as a player who comes back the next day: what the first
-// run stored (the level passed, the story seen, the music switched off) is what the second finds.
+// run stored (the level passed and its stars, the story seen, the music switched off) is what the
+// second finds.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -30,7 +31,9 @@ TEST_F(FullPath, TheSettingsOfOneRunAreWhatTheNextRunFinds) {
   ASSERT_EQ(run("full_path.txt"), 0);
   nlohmann::json stored;
   std::ifstream(settings) >> stored;
-  EXPECT_EQ(stored, (nlohmann::json{{"LevelLock", 2}, {"PlayMusic", 0}, {"PlaySFX", 1}, {"ShowStory", 0}}));
+  // The four keys of the progress and the sound, and the record of the pass: three stars, the
+  // base untouched.
+  EXPECT_EQ(stored, (nlohmann::json{{"LevelLock", 2}, {"PlayMusic", 0}, {"PlaySFX", 1}, {"ShowStory", 0}, {"Stars.Level1", 3}}));
   EXPECT_EQ(run("full_path_again.txt"), 0);
 }
 

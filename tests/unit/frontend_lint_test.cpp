@@ -163,7 +163,8 @@ class FrontendMenusLintTest : public FrontendSceneTest {
     Write("build.json", R"({"scenes": [)" + order + "]}");
     std::vector<Expected> found;
     for (const DataError& error : Data().LintAll()) {
-      static const std::set<std::string> ours{"MainMenuButtons", "WikiTabsController", "OptionsScreen", "LevelSelectScreen", "LevelManager", "TowerFacts"};
+      static const std::set<std::string> ours{"MainMenuButtons", "WikiTabsController", "OptionsScreen", "LevelSelectScreen", "LevelManager", "TowerFacts",
+                                                  "FishFacts", "LevelRecordCard"};
       // The level manager's pictures have their own rule, above.
       if (error.behaviour == "LevelManager" && error.field != "_sceneNames") continue;
       if (ours.contains(error.behaviour)) found.push_back({error.entityPath, error.behaviour, error.field, error.message});
@@ -218,6 +219,15 @@ TEST_F(FrontendMenusLintTest, EachGapIsNamedByEntityBehaviourAndField) {
       {"no credits", with(all, R"("_credits": "Credits")", R"("_credits": null)"), {{"Options", "OptionsScreen", "_credits", "the credits panel"}}},
       {"a tower page of no kind", all + R"(, {"name": "Facts", "behaviours": [{"type": "TowerFacts", "_towerType": 0}]})",
        {{"Facts", "TowerFacts", "_towerType", "expected a tower kind"}, {"Facts", "TowerFacts", "_name", "the label of the tower's name"}}},
+      {"a tower page with figures and no tower", all + R"(, {"name": "Facts", "behaviours": [{"type": "TowerFacts", "_towerType": 1, "_name": "Facts/Line", "_damage": "Facts/Line"}],
+          "children": [{"name": "Line", "behaviours": [{"type": "UIRect"}, {"type": "UILabel", "_font": null}]}]})",
+       {{"Facts", "TowerFacts", "_tower", "must be set"}}},
+      {"a fish page of no fish", all + R"(, {"name": "Fish", "behaviours": [{"type": "FishFacts"}]})", {{"Fish", "FishFacts", "_fish", "must be set"}}},
+      {"a card whose stars show before the strip has counted its images",
+       all + R"(, {"name": "Card", "behaviours": [{"type": "UIRect"}, {"type": "LevelRecordCard", "_scene": "Shallows", "_stars": "Card/Stars"}],
+          "children": [{"name": "Stars", "behaviours": [{"type": "UIRect"}, {"type": "StarRow", "_stars": ["Card/Stars/Star"]}],
+                        "children": [{"name": "Star", "behaviours": [{"type": "UIRect"}, {"type": "UIImage"}]}]}]})",
+       {{"Card", "LevelRecordCard", "_stars", "must start hidden"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);

@@ -26,6 +26,8 @@ class TestLaser : public Behaviour, public TowerKind {
   }
   EntityHandle PairedTile() const override { return _pairTile; }
   void UpgradeTower() override { ++upgrades; }
+  TowerStats Stats() const override { return {}; }
+  TowerStats StatsAfterUpgrade() const override { return {}; }
   bool firesFirst = false;
   int upgrades = 0;
 
@@ -39,6 +41,8 @@ class TestTesla : public Behaviour, public TowerKind {
   static void Describe(TypeBuilder<TestTesla>&) {}
   TowerTypes Kind() const override { return TowerTypes::TeslaTower; }
   void UpgradeTower() override { ++upgrades; }
+  TowerStats Stats() const override { return {}; }
+  TowerStats StatsAfterUpgrade() const override { return {}; }
   int upgrades = 0;
 };
 

@@ -322,7 +322,7 @@ INSTANTIATE_TEST_SUITE_P(Taps, GridUISideTest,
                                            SideCase{"TileLeft", {-2, 0}, 0, false}, SideCase{"TileRight", {3, 0}, 6, true},
                                            SideCase{"TileRight", {3, 0}, -6, false}, SideCase{"TileRight", {3, 0}, 0, false}));
 
-TEST_F(GridUITest, APendingPairIsCompletedOnALitTileAbortedOnAnotherAndKeptOnNoTileWithAHint) {
+TEST_F(GridUITest, APendingPairShowsItsHintAtOnceAndIsCompletedOnALitTileAbortedOnAnotherAndKeptOnNoTile) {
   Write("templates/Laser.json", R"({"name": "Laser"})");
   json entities = LevelEntities({300});
   for (json& entity : entities) {
@@ -343,7 +343,8 @@ TEST_F(GridUITest, APendingPairIsCompletedOnALitTileAbortedOnAnotherAndKeptOnNoT
   TapAt({-2, 0});
   menu->BuildLaserTower();
   EXPECT_EQ(Flag("_waitingForPair"), true);
-  TapAt({6, 3});  // no tile: still pending, and the hint says what to tap
+  EXPECT_TRUE(Shown("Banners/Pair")) << "the first tower stands: the hint says at once what to tap next";
+  TapAt({6, 3});  // no tile: still pending, and the hint stays
   EXPECT_EQ(Flag("_waitingForPair"), true);
   EXPECT_TRUE(Shown("Banners/Pair"));
   for (int i = 0; i < 50; ++i) Tick();
@@ -357,14 +358,13 @@ TEST_F(GridUITest, APendingPairIsCompletedOnALitTileAbortedOnAnotherAndKeptOnNoT
   TapAt({-2, 0});
   menu->BuildLaserTower();
   TapAt({6, 3});
-  // 2 s on, past the end of the first hint's 3 s: the second keeps its own, and then goes.
-  for (int i = 0; i < 100; ++i) Tick();
+  // Well past the 3 s a hint after a stray tap lasts: this one stays while the pair waits.
+  for (int i = 0; i < 250; ++i) Tick();
   EXPECT_TRUE(Shown("Banners/Pair"));
-  for (int i = 0; i < 50; ++i) Tick();
-  EXPECT_FALSE(Shown("Banners/Pair"));
   EXPECT_EQ(Flag("_waitingForPair"), true);
   TapAt({5, 0});
   EXPECT_EQ(Flag("_waitingForPair"), false);
+  EXPECT_FALSE(Shown("Banners/Pair"));
   EXPECT_TRUE(BehaviourOf<Grid>("TilePartner")->HasTower());
   EXPECT_EQ(BarPanel::Money(), 180);
 }

@@ -9,9 +9,12 @@
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "game/audio/music_controller.h"
+#include "game/enemies/armour_sign.h"
 #include "game/enemies/enemy_holder.h"
 #include "game/enemies/explosion_destroy.h"
 #include "game/enemies/fish_goal.h"
+#include "game/enemies/health_bar.h"
+#include "game/enemies/reward_pop.h"
 #include "game/enemies/route.h"
 #include "game/enemies/wave_counter.h"
 #include "game/shared/found_once.h"
@@ -37,8 +40,8 @@ float Normalised(float degrees) {
   return d;
 }
 
-void MakeAt(Scene& scene, const TemplateRef& effect, Vec3 position) {
-  if (effect && effect->Root()) scene.Instantiate(*effect.Get(), position, 0);
+Entity* MakeAt(Scene& scene, const TemplateRef& effect, Vec3 position) {
+  return effect && effect->Root() ? scene.Instantiate(*effect.Get(), position, 0) : nullptr;
 }
 }  // namespace
 
@@ -58,6 +61,12 @@ void Enemy::Describe(TypeBuilder<Enemy>& type) {
              Carrying<ExplosionDestroy>{"the effect would stay where the fish reached the base", true});
   type.Field("damagePrefab", &Enemy::damagePrefab,
              Carrying<ExplosionDestroy>{"every hit would leave its splash behind for good", true});
+  type.Field("_rewardPrefab", &Enemy::_rewardPrefab,
+             Carrying<RewardPop>{"the kill could not say what it paid, and the pop would stay for good", true});
+  type.Field("_healthBar", &Enemy::_healthBar);
+  type.Field("_armourSign", &Enemy::_armourSign);
+  type.Field("_icon", &Enemy::_icon);
+  type.StateField("_fullHitPoints", &Enemy::_fullHitPoints);
   type.StateField("_targetIndex", &Enemy::_targetIndex);
   type.StateField("_target", &Enemy::_target);
   type.StateField("_direction", &Enemy::_direction);
@@ -102,6 +111,9 @@ void Enemy::HeadFor(Vec3 target) {
   _target = target;
   _direction = UnitToward(GetEntity()->WorldPosition(), _target);
 }
+
+// A fish may be hit before its first tick (made in a tick whose contacts reach it).
+void Enemy::OnCreate() { _fullHitPoints = _hitPoints; }
 
 void Enemy::OnStart() {
   Entity& entity = *GetEntity();
@@ -156,9 +168,16 @@ void Enemy::Face(float delta) {
 }
 
 void Enemy::takeDamage(int damage) {
-  if (!isActive || _armor >= damage) return;
+  if (!isActive) return;
+  if (_armor >= damage) {
+    if (ArmourSign* sign = _armourSign.Get()) sign->Flash();
+    return;
+  }
+  // Hit points set after the fish came (a test, an event) still make a whole bar.
+  _fullHitPoints = std::max(_fullHitPoints, _hitPoints);
   _hitPoints -= damage;
   if (Animator* animator = _animator.Get()) animator->SetInteger("Health", _hitPoints);
+  if (HealthBar* bar = _healthBar.Get()) bar->Show(_hitPoints, _fullHitPoints);
   MakeAt(*GetScene(), damagePrefab, GetEntity()->WorldPosition());
   if (_hitPoints <= 0) Die();
 }
@@ -167,6 +186,9 @@ void Enemy::Die() {
   MusicController::PlayEffect(OneShotEffect::FishKilled);
   ReportEnded();
   Purse::Earn(_reward);
+  if (Entity* pop = _reward > 0 ? MakeAt(*GetScene(), _rewardPrefab, GetEntity()->WorldPosition()) : nullptr) {
+    if (RewardPop* shown = pop->GetBehaviour<RewardPop>()) shown->Show(_reward);
+  }
   _speed = 0;
   StartRoutine(BeDestroyed());
   isActive = false;

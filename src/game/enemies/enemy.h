@@ -9,10 +9,13 @@
 #include "engine/core/template.h"
 #include "engine/core/type_info.h"
 #include "engine/core/vec.h"
+#include "engine/render/sprite.h"
 #include "engine/render/sprite_renderer.h"
 
 namespace tw::game {
 
+class ArmourSign;
+class HealthBar;
 class Route;
 class WaveCounter;
 
@@ -25,6 +28,8 @@ inline constexpr int MostHitPoints = 1'000'000'000;
 // only when stronger than its armour. Killed, it pays its reward and goes 0.625 s later; on
 // reaching the base it tells the wave counter, damages the base and goes at once.
 // It turns so that its own -y axis points along its way: the fish's art must head down (-y).
+// What the player sees of it besides: a bar over it once wounded, a shield that flashes when a hit
+// does nothing because of its armour, and "+N" where it pays its reward.
 class Enemy final : public Behaviour {
   TW_BEHAVIOUR(Enemy)
 
@@ -46,8 +51,18 @@ class Enemy final : public Behaviour {
   // The waypoint the enemy heads for; only grows, so towers take it as how far the fish has come.
   int GetTargetIndex() const { return _targetIndex; }
   int UsesRoute() const { return _usesRoute; }
+  float MaxSpeed() const { return _maxSpeed; }
+  int HitPoints() const { return _hitPoints; }
+  int FullHitPoints() const { return _fullHitPoints; }
+  int Armor() const { return _armor; }
+  // Health the base loses when the fish reaches it.
+  int BaseDamage() const { return _damage; }
+  int Reward() const { return _reward; }
+  // How the fish is drawn where it stands for its kind (the next-wave preview): its side view.
+  const SpriteRef& Icon() const { return _icon; }
 
  protected:
+  void OnCreate() override;
   void OnStart() override;
   void OnTick() override;
   void OnTriggerEntered(const TriggerContact& contact) override;
@@ -63,7 +78,8 @@ class Enemy final : public Behaviour {
   Routine Stop(float secs);
 
   // Level data (each enemy template sets them): _maxSpeed, _hitPoints, _armor, _usesRoute,
-  // _damage, _reward, explosionPrefab, damagePrefab. The rest is state the trace shows.
+  // _damage, _reward, explosionPrefab, damagePrefab, and what the player is shown: _rewardPrefab,
+  // _healthBar, _armourSign, _icon. The rest is state the trace shows.
   float _maxSpeed = 0;       // world units per second of game time
   float _speed = 0;          // _maxSpeed while swimming, 0 while held or dying
   int _hitPoints = 3;
@@ -75,6 +91,11 @@ class Enemy final : public Behaviour {
   EntityHandle currentHatch;
   TemplateRef explosionPrefab;  // made where the fish reaches the base
   TemplateRef damagePrefab;     // made where a hit counts
+  TemplateRef _rewardPrefab;    // made where the fish is killed, told the reward (a RewardPop)
+  Ref<HealthBar> _healthBar;    // the fish's own bar, shown from the first hit that counts
+  Ref<ArmourSign> _armourSign;  // the fish's own shield, flashed by a hit its armour stops
+  SpriteRef _icon;
+  int _fullHitPoints = 0;       // _hitPoints as the fish came
   int _targetIndex = 0;
   Vec3 _target;
   Vec3 _direction;

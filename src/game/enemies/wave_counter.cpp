@@ -42,6 +42,11 @@ void WaveCounter::Describe(TypeBuilder<WaveCounter>& type) {
   type.Field("_enemy4", &WaveCounter::_enemy4);
   type.Field("_boss", &WaveCounter::_boss);
   type.Field("_firstWave", &WaveCounter::_firstWave);
+  type.Field("_preview", &WaveCounter::_preview);
+  type.Field("_previewIcons", &WaveCounter::_previewIcons);
+  type.StateField("_started", &WaveCounter::_started);
+  type.StateField("_nextFish", &WaveCounter::_nextFish);
+  type.StateField("_nextCounts", &WaveCounter::_nextCounts);
   type.StateField("_currentCount", &WaveCounter::_currentCount);
   type.StateField("_totalCount", &WaveCounter::_totalCount);
   type.StateField("_text", &WaveCounter::_text);
@@ -75,6 +80,7 @@ void WaveCounter::OnStart() {
   if (label) _position = label->LocalPosition();
   _destination = _position;
   _slideOut = _position + Vec3{0, SlideHeight, 0};
+  PreviewNextWave();
 }
 
 void WaveCounter::OnTick() {
@@ -112,6 +118,7 @@ void WaveCounter::ShowEndlessCount() {
 }
 
 void WaveCounter::StartWaves() {
+  _started = true;
   if (_endless) {
     SendEndless();
     return;
@@ -127,6 +134,7 @@ void WaveCounter::WaveCount() {
   _destination = _slideOut;
   _isSlidingOut = true;
   ++_currentCount;
+  PreviewNextWave();
 }
 
 void WaveCounter::EnemyCount(int enemies) { _enemyCount = enemies; }
@@ -181,6 +189,7 @@ Routine WaveCounter::SpawnEndless() {
   const std::size_t entries = _endlessWave.size();
   _enemyCount = static_cast<int>(entries);
   Purse::Earn(EndlessWaveReward);
+  PreviewNextWave();
   for (std::size_t i = 0; i < entries && i < _endlessWave.size(); ++i) {
     const TemplateRef entry = _endlessWave[i];
     const bool boss = entry == _boss;
@@ -196,6 +205,63 @@ Routine WaveCounter::SpawnEndless() {
       EnemyDied();
     }
     co_await WaitSeconds(boss ? EndlessBossInterval : EndlessSpawnInterval);
+  }
+}
+
+}  // namespace tw::game
+
+namespace tw::game {
+
+void WaveCounter::PreviewNextWave() {
+  _nextFish.clear();
+  _nextCounts.clear();
+  auto add = [&](const TemplateRef& fish, int count) {
+    if (!fish || count <= 0) return;
+    const auto found = std::find(_nextFish.begin(), _nextFish.end(), fish);
+    if (found != _nextFish.end()) {
+      _nextCounts[static_cast<std::size_t>(found - _nextFish.begin())] += count;
+      return;
+    }
+    _nextFish.push_back(fish);
+    _nextCounts.push_back(count);
+  };
+  if (_endless) {
+    // Before the start the first wave is still to come; afterwards the one after the running one.
+    const EndlessMix mix = EndlessMixOf(_started ? _currentCount + 1 : _currentCount);
+    add(_boss, mix.boss);
+    add(_enemy1, mix.enemy1);
+    add(_enemy2, mix.enemy2);
+    add(_enemy3, mix.enemy3);
+    add(_enemy4, mix.enemy4);
+  } else if (_currentCount >= 0 && _currentCount < static_cast<int>(waves.size())) {
+    // Waves count themselves as they begin, so this one is the next to begin.
+    if (const Wave* next = waves[static_cast<std::size_t>(_currentCount)].Get()) {
+      for (const TemplateRef& fish : next->Enemies()) add(fish, 1);
+    }
+  }
+  ShowPreview();
+}
+
+void WaveCounter::ShowPreview() {
+  if (Entity* strip = _preview.Get()) strip->SetActive(!_nextFish.empty() && !_previewIcons.empty());
+  for (std::size_t i = 0; i < _previewIcons.size(); ++i) {
+    UIImage* icon = _previewIcons[i].Get();
+    if (!icon) continue;
+    Entity& slot = *icon->GetEntity();
+    const bool used = i < _nextFish.size();
+    slot.SetActive(used);
+    if (!used) continue;
+    const Entity* root = _nextFish[i]->Root();
+    const Enemy* fish = root ? root->GetBehaviour<Enemy>() : nullptr;
+    const Sprite* picture = fish && fish->Icon() ? fish->Icon().Get() : nullptr;
+    if (!picture) {
+      const SpriteRenderer* look = root ? root->GetBehaviour<SpriteRenderer>() : nullptr;
+      picture = look ? look->GetSprite() : nullptr;
+    }
+    icon->SetSprite(picture);
+    if (Entity* count = slot.FindChild("Count")) {
+      if (UILabel* label = count->GetBehaviour<UILabel>()) label->SetText("x" + std::to_string(_nextCounts[i]));
+    }
   }
 }
 

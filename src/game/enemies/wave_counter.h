@@ -10,6 +10,7 @@
 #include "engine/core/template.h"
 #include "engine/core/type_info.h"
 #include "engine/core/vec.h"
+#include "engine/ui/ui_image.h"
 #include "engine/ui/ui_label.h"
 
 namespace tw::game {
@@ -31,7 +32,8 @@ class LastWaveListener {
 // and back in on the way down. In the endless level (_endless) it composes every
 // wave itself from five fish templates and never passes the level; its label reads "ENDLESS : n".
 // An endless level may begin further on (_firstWave, a wave index), as if the waves before had
-// been played.
+// been played. Under the label it previews the coming wave: one icon a kind of fish, in the order
+// they first come, each with how many ("x6"); hidden when no wave is to come.
 class WaveCounter final : public Behaviour {
   TW_BEHAVIOUR(WaveCounter)
 
@@ -65,6 +67,10 @@ class WaveCounter final : public Behaviour {
   int CurrentCount() const { return _currentCount; }
   // The five templates of the endless level, kinds 1 to 4 and the boss.
   const TemplateRef& EndlessTemplate(int kind) const;
+  // The coming wave's kinds of fish in the order they first come, and how many of each: the next
+  // scripted wave, or the endless wave after the running one. Empty when none is to come.
+  const std::vector<TemplateRef>& NextFish() const { return _nextFish; }
+  const std::vector<int>& NextCounts() const { return _nextCounts; }
 
  protected:
   void OnStart() override;
@@ -78,10 +84,14 @@ class WaveCounter final : public Behaviour {
   // Composes wave _currentCount of the endless level into _endlessWave and begins sending it.
   void SendEndless();
   Routine SpawnEndless();
+  // Works out the coming wave and shows it on the preview icons.
+  void PreviewNextWave();
+  void ShowPreview();
 
   // Level data: _textObject (the label's entity, with a UILabel), _container (shown at the start),
   // _routes (the level's route entities), _endless and, for the endless level, the five templates
-  // _enemy1 to _enemy4 and _boss, and _firstWave (counting from 0, as _currentCount does). The
+  // _enemy1 to _enemy4 and _boss, and _firstWave (counting from 0, as _currentCount does); the
+  // preview's strip _preview and its icons _previewIcons, each with a "Count" label child. The
   // rest is state the trace shows.
   EntityHandle _textObject;
   EntityHandle _container;
@@ -93,6 +103,11 @@ class WaveCounter final : public Behaviour {
   TemplateRef _enemy4;
   TemplateRef _boss;
   int _firstWave = 0;
+  EntityHandle _preview;
+  std::vector<Ref<UIImage>> _previewIcons;
+  bool _started = false;
+  std::vector<TemplateRef> _nextFish;
+  std::vector<int> _nextCounts;
   int _currentCount = 0;
   int _totalCount = 0;
   Ref<UILabel> _text;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/entity.h"
@@ -13,13 +14,18 @@
 #include "engine/data/lint_rules.h"
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_image.h"
+#include "game/frontend/fish_facts.h"
 #include "game/frontend/level_manager.h"
+#include "game/frontend/level_record_card.h"
+#include "game/frontend/level_result.h"
+#include "game/frontend/star_row.h"
 #include "game/frontend/level_select_screen.h"
 #include "game/frontend/main_menu_buttons.h"
 #include "game/frontend/options_screen.h"
 #include "game/frontend/tower_facts.h"
 #include "game/frontend/transition.h"
 #include "game/frontend/wiki_tabs_controller.h"
+#include "game/towers/tower_kind.h"
 #include "game/towers/tower_price_book.h"
 
 namespace tw::game {
@@ -205,6 +211,24 @@ void LintMenus(const Template& prototype, bool isScene, DataErrors& errors) {
       if (!TowerPriceBook::Find(static_cast<TowerTypes>(facts->TowerType()))) {
         lint.Error(*facts, "_towerType", "expected a tower kind, 1 harpoon, 2 hatch, 3 laser pair or 4 tesla, got " + std::to_string(facts->TowerType()));
       }
+      // The figures come from the tower's template: a page that shows them needs the right one.
+      const bool showsFigures = !LintContext::FieldValue(*facts, "_reach").is_null() || !LintContext::FieldValue(*facts, "_damage").is_null() ||
+                                !LintContext::FieldValue(*facts, "_upgrade").is_null();
+      const TowerTypes kind = static_cast<TowerTypes>(facts->TowerType());
+      lint.RequireTemplateCarrying(*facts, "_tower", facts->TowerTemplate(), "a tower of _towerType's kind",
+                                   "the page reads its range, rate, damage and upgrade from it", !showsFigures, [kind](const Entity& root) {
+                                     const TowerKind* tower = root.GetBehaviour<TowerKind>();
+                                     return tower && tower->Kind() == kind;
+                                   });
+    }
+    for (const FishFacts* facts : entity.GetBehaviours<FishFacts>()) {
+      const std::vector<TemplateRef>& towers = facts->TowerTemplates();
+      for (std::size_t i = 0; i < towers.size(); ++i) {
+        const Entity* root = towers[i] ? towers[i]->Root() : nullptr;
+        if (!root || !root->GetBehaviour<TowerKind>()) {
+          lint.Error(*facts, "_towers", "entry " + std::to_string(i) + ": expected a tower template, whose hits the page weighs against the armour");
+        }
+      }
     }
     for (const WikiTabsController* wiki : entity.GetBehaviours<WikiTabsController>()) {
       const std::size_t tabs = LintContext::FieldValue(*wiki, "_tab").size();
@@ -222,6 +246,26 @@ void LintMenus(const Template& prototype, bool isScene, DataErrors& errors) {
         const Entity* icon = handle.Get();
         if (icon && !icon->GetBehaviour<UIImage>()) lint.Error(*wiki, "_icon", "'" + lint.PathOf(*icon) + "' has no UIImage to show its tab's picture");
       }
+    }
+    for (const StarRow* row : entity.GetBehaviours<StarRow>()) {
+      const nlohmann::json stars = LintContext::FieldValue(*row, "_stars");
+      if (stars.empty()) lint.Error(*row, "_stars", "expected the star images, got none");
+      for (std::size_t i = 0; i < stars.size(); ++i) {
+        if (stars[i].is_null()) lint.Error(*row, "_stars", "entry " + std::to_string(i) + ": expected a star image, got null");
+      }
+    }
+    for (const LevelRecordCard* card : entity.GetBehaviours<LevelRecordCard>()) {
+      if (card->Scene().empty()) lint.Error(*card, "_scene", "expected the scene whose records the card shows, got none");
+      // The strip counts its images at its start: a record shown by then would upset its threes.
+      for (const auto& [field, shown] : {std::pair{"_stars", card->StarsEntity()}, std::pair{"_bestWave", card->BestWaveEntity()}}) {
+        if (shown && shown->ActiveSelf()) {
+          lint.Error(*card, field, "'" + lint.PathOf(*shown) + "' must start hidden (\"active\": false): the card shows it once the level-select strip has counted its images");
+        }
+      }
+      if (!LintContext::FieldValue(*card, "_bestWave").is_null()) lint.RequireSet(*card, "_bestWaveText");
+    }
+    for (const LevelResult* result : entity.GetBehaviours<LevelResult>()) {
+      if (!LintContext::FieldValue(*result, "_wave").is_null()) lint.RequireSet(*result, "_waveText");
     }
   });
 }

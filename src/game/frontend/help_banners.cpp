@@ -49,6 +49,15 @@ void HelpBanners::ShowPairHint() {
   holder->StartRoutine(holder->Hint(holder->_pairHint));
 }
 
+void HelpBanners::KeepPairHint() {
+  HelpBanners* holder = Instance();
+  Entity* hint = holder ? holder->_pairHint.Get() : nullptr;
+  if (!hint) return;
+  // A later showing: a timed one still running will not hide this one.
+  ++holder->_pairHintShowing;
+  hint->SetActive(true);
+}
+
 void HelpBanners::HidePairHint() {
   HelpBanners* holder = Instance();
   Entity* hint = holder ? holder->_pairHint.Get() : nullptr;

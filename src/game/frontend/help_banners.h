@@ -9,8 +9,9 @@ namespace tw::game {
 // Raises a tutorial banner by 400 reference pixels and lowers it again, in unscaled time so it
 // moves while the game is held. One holder a level scene; the last one created is the one used.
 // It also holds the pair hint, shown where it stands (not raised: at the bottom it would cover the
-// very tiles it points to) for a tap that met no tile while a laser pair waits for its second
-// tile; a scene without one (no laser pairs) simply shows no hint.
+// very tiles it points to) from the moment the first tower of a laser pair stands until the pair is
+// completed or cancelled, and again for a while at a tap that met no tile while the pair waits; a
+// scene without one (no laser pairs) simply shows no hint.
 class HelpBanners final : public Behaviour {
   TW_BEHAVIOUR(HelpBanners)
 
@@ -21,6 +22,8 @@ class HelpBanners final : public Behaviour {
   static void ShowWavesBanner();
   // Shows the pair hint for a few seconds; a tap while it shows does not restart it.
   static void ShowPairHint();
+  // Shows the pair hint until HidePairHint(): the first tower of a pair has just been placed.
+  static void KeepPairHint();
   static void HidePairHint();
 
   // The routine that raises and lowers `banner` on this holder.

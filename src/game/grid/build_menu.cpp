@@ -3,10 +3,14 @@
 #include "engine/core/entity.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "engine/input/input.h"
+#include "engine/physics/trigger_area.h"
+#include "engine/ui/ui_rect.h"
 #include "game/audio/music_controller.h"
 #include "game/grid/grid.h"
 #include "game/grid/menu_panel.h"
 #include "game/grid/picture_labels.h"
+#include "game/grid/range_preview.h"
 #include "game/grid/tile_controller.h"
 #include "game/shared/found_once.h"
 #include "game/shared/purse.h"
@@ -38,6 +42,11 @@ void BuildMenu::Describe(TypeBuilder<BuildMenu>& type) {
   type.StateField("_firstGrid", &BuildMenu::_firstGrid);
   type.StateField("_gridTemp", &BuildMenu::_gridTemp);
   type.StateField("_gridUI", &BuildMenu::_gridUI);
+  type.Field("_rangePreviewPrefab", &BuildMenu::_rangePreviewPrefab,
+             Carrying<RangePreview>{"a pressed kind's range could not be shown on the tile", true});
+  type.StateField("_previewing", &BuildMenu::_previewing);
+  type.StateField("_preview", &BuildMenu::_preview);
+  type.StateField("_litPartners", &BuildMenu::_litPartners);
   type.Operation("CleanUp", &BuildMenu::CleanUp);
   type.Operation("Exit", &BuildMenu::Exit);
   type.Operation("BuildHarpoonTower", &BuildMenu::BuildHarpoonTower);
@@ -120,6 +129,67 @@ void BuildMenu::ShowVisuals(int tower, const std::vector<SpriteRef>& icons, cons
   if (slot < _priceTags.size() && slot < prices.size()) {
     if (UIImage* tag = _priceTags[slot].Get()) tag->SetSprite(prices[slot].Get());
   }
+}
+
+// A press, not a click: the reach shows while the finger is still on the button, before the
+// release builds, and a kind the money does not cover yet can be looked at too.
+void BuildMenu::OnTick() {
+  if (!Input::PointerWentDown()) return;
+  const Vec2 at = Input::PointerScreenPosition();
+  for (const KindFields& fields : Kinds) {
+    UIButton* button = (this->*fields.button).Get();
+    const UIRect* rect = button ? button->GetEntity()->GetBehaviour<UIRect>() : nullptr;
+    if (!rect || !button->GetEntity()->ActiveInHierarchy() || !rect->WindowRect().Contains(at)) continue;
+    if (Has(fields)) Preview(fields);
+    return;
+  }
+}
+
+void BuildMenu::OnDisable() { HidePreview(); }
+
+void BuildMenu::Preview(const KindFields& fields) {
+  HidePreview();
+  Grid* tile = _gridTemp.Get();
+  const Template* source = (this->*fields.prefab).Get();
+  const Entity* root = source ? source->Root() : nullptr;
+  // Asked of the template's own tree, which never ticks: nothing is built to be shown.
+  const TowerKind* kind = root ? root->GetBehaviour<TowerKind>() : nullptr;
+  if (!tile || !kind) return;
+  _previewing = static_cast<int>(fields.kind);
+  const TowerReach reach = kind->Reach();
+  if (reach == TowerReach::Partners) {
+    for (const EntityHandle& handle : tile->PairedGrids()) {
+      Entity* entity = handle.Get();
+      Grid* partner = entity ? entity->GetBehaviour<Grid>() : nullptr;
+      if (!partner || partner->HasTower()) continue;
+      partner->StartAnim();
+      _litPartners.emplace_back(partner);
+    }
+    return;
+  }
+  if (reach != TowerReach::Circle && reach != TowerReach::Roads) return;
+  const Template* look = _rangePreviewPrefab.Get();
+  if (!look || !look->Root()) return;  // the lint names a menu without its preview
+  Entity* shown = GetScene()->Instantiate(*look, tile->GetEntity()->WorldPosition(), 0);
+  RangePreview* preview = shown ? shown->GetBehaviour<RangePreview>() : nullptr;
+  if (!preview) return;
+  _preview = shown->Handle();
+  if (reach == TowerReach::Roads) {
+    preview->ShowRoads(tile->Roads());
+  } else {
+    const CircleTrigger* range = root->GetBehaviour<CircleTrigger>();
+    preview->ShowCircle(range ? range->Radius() : 0);
+  }
+}
+
+void BuildMenu::HidePreview() {
+  _previewing = static_cast<int>(TowerTypes::Empty);
+  if (Entity* shown = _preview.Get()) shown->Destroy();
+  _preview = EntityHandle();
+  for (const Ref<Grid>& partner : _litPartners) {
+    if (Grid* tile = partner.Get()) tile->StopAnim();
+  }
+  _litPartners.clear();
 }
 
 void BuildMenu::CleanUp() {

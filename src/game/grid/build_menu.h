@@ -20,7 +20,9 @@ class TileController;
 // The panel that opens on an empty tile: the four tower kinds with their icons and price tags,
 // each offered only where the level has it and the money covers it. The laser tower is built as a
 // pair: the first tap places one tower and lights the free partner tiles; the controller hands the
-// next tap on a tile back here, which completes the pair or aborts it.
+// next tap on a tile back here, which completes the pair or aborts it. A press on a kind's button
+// shows that kind's reach on the tile until the menu closes or another kind is pressed: the
+// circle of a harpoon or tesla tower, the roads a hatch tower serves, the free partners of a pair.
 class BuildMenu : public Behaviour {
   TW_BEHAVIOUR(BuildMenu)
 
@@ -52,8 +54,13 @@ class BuildMenu : public Behaviour {
   // Another tile was tapped while a pair was pending: the first tower goes, nothing is charged.
   void AbortPair();
 
+  // The kind whose reach is shown on the tile; Empty for none.
+  TowerTypes Previewing() const { return static_cast<TowerTypes>(_previewing); }
+
  protected:
   void OnCreate() override;
+  void OnTick() override;
+  void OnDisable() override;
 
  private:
   // What the menu's data holds for one kind: its tower, whether the level offers it, its button
@@ -79,6 +86,8 @@ class BuildMenu : public Behaviour {
   void BasicTowerBuild(const TemplateRef& source, TowerTypes kind);
   Entity* Place(const TemplateRef& source, const Grid& tile, float raise);
   TileController* Controller();
+  void Preview(const KindFields& fields);
+  void HidePreview();
 
   TemplateRef _harpoonPrefab;
   TemplateRef _hatchPrefab;
@@ -102,6 +111,11 @@ class BuildMenu : public Behaviour {
   Ref<Grid> _firstGrid;
   Ref<Grid> _gridTemp;
   Ref<TileController> _gridUI;
+  // Level data: what a circle or road reach is shown with (a RangePreview). The rest is state.
+  TemplateRef _rangePreviewPrefab;
+  int _previewing = 0;  // the TowerTypes number of the kind shown; 0 (Empty) for none
+  EntityHandle _preview;
+  std::vector<Ref<Grid>> _litPartners;
 };
 
 }  // namespace tw::game

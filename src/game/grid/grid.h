@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <vector>
 
 #include "engine/anim/animator.h"
@@ -45,6 +46,8 @@ class Grid : public Behaviour {
   // The tile of the other tower of a pair standing here; null for a tower that stands alone.
   Grid* PairedTile() const;
   bool IsUpgraded() const { return _isUpgraded; }
+  // Which sides of the tile a road runs along: north, east, south, west.
+  std::array<bool, 4> Roads() const { return {_roadNorth, _roadEast, _roadSouth, _roadWest}; }
 
   // Records a tower the build menu has placed; hatch towers learn the tile's roads.
   void SetTower(EntityHandle tower);

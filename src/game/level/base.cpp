@@ -17,6 +17,7 @@ void Base::Describe(TypeBuilder<Base>& type) {
 }
 
 void Base::OnStart() {
+  _fullHealth = _health;
   BarPanel::SetHealth(_health);
   _animator = GetEntity()->GetBehaviour<Animator>();
 }

@@ -16,12 +16,15 @@ class Base : public Behaviour, public FishGoal {
   static void Describe(TypeBuilder<Base>& type);
 
   void takeDamage(int damage) override;
+  // The health it started the level with: what a pass is measured against for its stars.
+  int FullHealth() const { return _fullHealth; }
 
  protected:
   void OnStart() override;
 
  private:
   int _health = 10;
+  int _fullHealth = 10;  // _health as the level began; not level data
   Ref<Animator> _animator;
 };
 

@@ -18,10 +18,13 @@
 #include "game/enemies/wave_counter.h"
 #include "game/frontend/help_banners.h"
 #include "game/frontend/level_manager.h"
+#include "game/frontend/level_records.h"
 #include "game/frontend/transition.h"
 #include "game/grid/build_menu.h"
 #include "game/grid/delete_menu.h"
 #include "game/grid/grid.h"
+#include "game/level/bar_panel.h"
+#include "game/level/base.h"
 #include "game/shared/purse.h"
 #include "game/towers/tower_price_book.h"
 
@@ -91,6 +94,7 @@ void GridUI::Describe(TypeBuilder<GridUI>& type) {
 }
 
 void GridUI::OnStart() {
+  LevelRecords::BeginRun();
   const int level = LevelManager::CurrentLevel();
   if (level >= 0 && level < static_cast<int>(_popCap.size())) {
     Purse::StartWith(_popCap[level]);
@@ -248,6 +252,7 @@ void GridUI::CloseMenus() {
 
 void GridUI::GameOver() {
   if (_gameOver) return;
+  KeepEndlessWave();
   EndLevel(MusicTrack::LevelLost);
   StartRoutine(FinishGameOver());
 }
@@ -255,6 +260,7 @@ void GridUI::GameOver() {
 void GridUI::LevelPass() {
   if (_gameOver) return;
   LevelManager::MarkLevelPassed();
+  KeepStars();
   EndLevel(MusicTrack::LevelPassed);
   StartRoutine(FinishLevelPass());
 }
@@ -266,6 +272,20 @@ void GridUI::EndLevel(MusicTrack music) {
   _isPaused = true;
   MusicController::EndSfx();
   if (_aMenuIsOpen) CloseMenus();
+}
+
+void GridUI::KeepStars() {
+  // Without a base nothing measures the pass; the card shows no stars rather than made-up ones.
+  const Base* base = GetScene()->FindBehaviour<Base>();
+  if (!base) return;
+  LevelRecords::KeepStars(Application::ActiveSceneName(), LevelRecords::StarsFor(BarPanel::Health(), base->FullHealth()));
+}
+
+void GridUI::KeepEndlessWave() {
+  // Before the start no wave has been reached; the counter shows the running one counting from 1.
+  const WaveCounter* counter = _waveCounter.Get();
+  if (!counter || !counter->Endless() || !_hasStarted) return;
+  LevelRecords::KeepWave(Application::ActiveSceneName(), counter->CurrentCount() + 1);
 }
 
 Routine GridUI::FinishGameOver() {
@@ -291,9 +311,11 @@ void GridUI::ActivateGrid() {
   _waitingForPair = false;
 }
 
+// The hint comes at once, naming what to tap next, rather than after a tap that went astray.
 void GridUI::GetPair(Grid*) {
   _aMenuIsOpen = false;
   _waitingForPair = true;
+  HelpBanners::KeepPairHint();
 }
 
 // Every way out asks first whether its scene can be loaded: a missing one is refused with its
@@ -302,6 +324,7 @@ void GridUI::ReloadScene() {
   // A copy: the load replaces the name it was read from.
   const std::string scene = Application::ActiveSceneName();
   if (!Application::CanLoadScene(scene)) return;
+  KeepEndlessWave();
   MusicController::EndSfx();
   MusicController::PlaySound(InterfaceSound::Close);
   Application::LoadScene(scene);
@@ -313,6 +336,7 @@ void GridUI::ReturnToLevelSelect() { LeaveFor("LevelSelect"); }
 
 void GridUI::LeaveFor(const char* scene) {
   if (!Application::CanLoadScene(scene)) return;
+  KeepEndlessWave();
   MusicController::EndSfx();
   Time::SetScale(1);
   MusicController::ChangeMusic(MusicTrack::Menu);
@@ -320,6 +344,7 @@ void GridUI::LeaveFor(const char* scene) {
 }
 
 void GridUI::Exit() {
+  KeepEndlessWave();
   MusicController::PlaySound(InterfaceSound::Close);
   Application::Quit();
 }

@@ -67,6 +67,10 @@ class GridUI : public TileController, public LastWaveListener {
   // Leaves the level for the menu or the level select.
   void LeaveFor(const char* scene);
   void EndLevel(MusicTrack music);
+  // The stars of a pass by the base's health left, and in the endless level the wave reached:
+  // kept for the end panel and stored where they beat the level's records.
+  void KeepStars();
+  void KeepEndlessWave();
   void CloseMenus();
   Routine FinishGameOver();
   Routine FinishLevelPass();

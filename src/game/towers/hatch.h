@@ -35,6 +35,8 @@ class Hatch final : public Behaviour, public EnemyHolder {
 
   const std::vector<EntityHandle>& CaughtFishes() const { return caughtFishes; }
   int Health() const { return health; }
+  float CatchChance() const { return catchChance; }
+  float StopTime() const { return stopTime; }
   bool OnTarget() const { return _onTarget; }
 
  protected:

@@ -129,4 +129,24 @@ void HatchTower::UpgradeTower() {
   ShowUpgraded(*GetEntity(), FoundOnEntity(*this, _animator), touchUpgradeIcon);
 }
 
+namespace {
+TowerStats HatchStats(float startTimer, const TemplateRef& hatch) {
+  TowerStats stats;
+  stats.reach = TowerStats::Reach::Roads;
+  stats.firstHatch = startTimer;
+  stats.replaceMin = HatchTower::ReplaceMin;
+  stats.replaceMax = HatchTower::ReplaceMax;
+  if (const Hatch* made = TemplateBehaviour<Hatch>(hatch)) {
+    stats.hold = made->StopTime();
+    stats.catchChance = made->CatchChance();
+    stats.holds = made->Health();
+  }
+  return stats;
+}
+}  // namespace
+
+TowerStats HatchTower::Stats() const { return HatchStats(startTimer, hatch); }
+
+TowerStats HatchTower::StatsAfterUpgrade() const { return HatchStats(startTimer, uHatch); }
+
 }  // namespace tw::game

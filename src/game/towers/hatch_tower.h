@@ -29,11 +29,14 @@ class HatchTower final : public Behaviour, public TowerKind {
   static void Describe(TypeBuilder<HatchTower>& type);
 
   TowerTypes Kind() const override { return TowerTypes::HatchTower; }
+  TowerReach Reach() const override { return TowerReach::Roads; }
   void SetRoadBools(bool nR, bool eR, bool sR, bool wR) override;
   // A hatch of this tower reports that it breaks: "north", "east", "south" or "west".
   void HatchDestroyed(const std::string& direction);
   // Later hatches come from the upgraded template; the tower's look and touch icon change.
   void UpgradeTower() override;
+  TowerStats Stats() const override;
+  TowerStats StatsAfterUpgrade() const override;
 
  protected:
   void OnStart() override;

@@ -31,6 +31,8 @@ class LaserPiece final : public Behaviour {
   // piece's role, and where in its animation a middle piece starts (0 to 1).
   void AsMade(const std::string& direction, const std::string& startMidEnd, float startPoint);
 
+  int Damage() const { return _damage; }
+  float Lifetime() const { return _lifetime; }
   const AnimationSet* EndAnimations() const { return _animLaserEnd.Get(); }
   const AnimationSet* MiddleAnimations() const { return _animLaserMid.Get(); }
 

@@ -119,4 +119,22 @@ void PairedTower::UpgradeTower() {
   ShowUpgraded(*GetEntity(), animator, touchUpgradeIcon);
 }
 
+namespace {
+// A pair's beams: each tower answers its partner's after shootingTime + shootingSpeed.
+TowerStats PairStats(float shootingSpeed, float shootingTime, const TemplateRef& piece) {
+  TowerStats stats;
+  stats.reach = TowerStats::Reach::Partner;
+  stats.interval = shootingSpeed + shootingTime;
+  if (const LaserPiece* laser = TemplateBehaviour<LaserPiece>(piece)) {
+    stats.damage = laser->Damage();
+    stats.beam = laser->Lifetime();
+  }
+  return stats;
+}
+}  // namespace
+
+TowerStats PairedTower::Stats() const { return PairStats(shootingSpeed, shootingTime, projectile); }
+
+TowerStats PairedTower::StatsAfterUpgrade() const { return PairStats(shootingSpeed, UpgradedShootingTime, uProjectile); }
+
 }  // namespace tw::game

@@ -37,12 +37,15 @@ class PairedTower final : public Behaviour, public TowerKind {
   static void Describe(TypeBuilder<PairedTower>& type);
 
   TowerTypes Kind() const override { return TowerTypes::LaserTower; }
+  TowerReach Reach() const override { return TowerReach::Partners; }
   void WhenBuilt(bool startsFiring, EntityHandle pairTower, EntityHandle pairGrid) override;
   EntityHandle PairedTile() const override { return _gridPair; }
   // The partner has just fired at this tower: fire back after shootingTime + shootingSpeed.
   void ExpectLaser();
   // Later beams are upgraded pieces and the "Shooting" look lasts 1.5 s; the count starts again.
   void UpgradeTower() override;
+  TowerStats Stats() const override;
+  TowerStats StatsAfterUpgrade() const override;
 
   const std::string& PairDirection() const { return pairDirection; }
   float PairDistance() const { return pairDistance; }

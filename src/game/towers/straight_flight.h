@@ -28,6 +28,7 @@ class StraightShot : public Behaviour {
   // Aims at a point and turns the shot toward it; the tower calls it as soon as the shot is made.
   void SetTarget(Vec2 tar);
   Vec2 Direction() const { return _direction; }
+  int Damage() const { return _damage; }
 
  protected:
   template <class Shot> static void DescribeFlight(TypeBuilder<Shot>& type) {
@@ -38,7 +39,6 @@ class StraightShot : public Behaviour {
     type.Field("_damage", &StraightShot::_damage, AtLeast{0, "the damage of one hit"});
   }
   void OnTick() override;
-  int Damage() const { return _damage; }
 
  private:
   // Level data (the shot's template): _speed, _damage. The rest is state the trace shows.

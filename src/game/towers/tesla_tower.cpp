@@ -88,4 +88,20 @@ void TeslaTower::UpgradeTower() {
   ShowUpgraded(*GetEntity(), FoundOnEntity(*this, _animator), touchUpgradeIcon);
 }
 
+TowerStats TeslaTower::Stats() const {
+  TowerStats stats;
+  const CircleTrigger* range = GetEntity()->GetBehaviour<CircleTrigger>();
+  stats.range = range ? range->Radius() : 0;
+  stats.interval = shootingSpeed + shootingTime;
+  stats.pulse = shootingTime;
+  stats.damage = _damage;
+  return stats;
+}
+
+TowerStats TeslaTower::StatsAfterUpgrade() const {
+  TowerStats stats = Stats();
+  stats.damage = UpgradedDamage;
+  return stats;
+}
+
 }  // namespace tw::game

@@ -28,8 +28,11 @@ class TeslaTower final : public Behaviour, public TowerKind {
   static void Describe(TypeBuilder<TeslaTower>& type);
 
   TowerTypes Kind() const override { return TowerTypes::TeslaTower; }
+  TowerReach Reach() const override { return TowerReach::Circle; }
   // Strikes deal 2; the look and touch icon change. The rest and pulse keep their lengths.
   void UpgradeTower() override;
+  TowerStats Stats() const override;
+  TowerStats StatsAfterUpgrade() const override;
 
   bool Shooting() const { return _shooting; }
 

@@ -182,4 +182,19 @@ void Tower::NewTarget() {
   }
 }
 
+TowerStats Tower::Stats() const {
+  TowerStats stats;
+  const CircleTrigger* range = GetEntity()->GetBehaviour<CircleTrigger>();
+  stats.range = range ? range->Radius() : 0;
+  stats.interval = shootingSpeed;
+  if (const Projectile* harpoon = TemplateBehaviour<Projectile>(projectile)) stats.damage = harpoon->Damage();
+  return stats;
+}
+
+TowerStats Tower::StatsAfterUpgrade() const {
+  TowerStats stats = Stats();
+  stats.range = UpgradedRange;
+  return stats;
+}
+
 }  // namespace tw::game

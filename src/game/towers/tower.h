@@ -30,10 +30,13 @@ class Tower final : public Behaviour, public TowerKind {
   static void Describe(TypeBuilder<Tower>& type);
 
   TowerTypes Kind() const override { return TowerTypes::HarpoonTower; }
+  TowerReach Reach() const override { return TowerReach::Circle; }
   // Shows or hides the range display (child 1): the sell-and-upgrade menu's doing.
   void ShowRange(bool doShow) override;
   // Range 3.5, the bigger range picture, the upgraded tower and touch icon. Once per tower.
   void UpgradeTower() override;
+  TowerStats Stats() const override;
+  TowerStats StatsAfterUpgrade() const override;
 
   // The position of the current target in Enemies(); -1 for none.
   int Target() const { return target; }
