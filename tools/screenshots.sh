@@ -149,6 +149,10 @@ screenshot wounded.png
 quit
 SCRIPT
 
+# The level select of a player who has played a while: stars on the passed levels, the endless
+# level's best wave (the records of tests/fixtures/records).
+printf 'ticks 2\nwait 0.3\nscreenshot level_select.png\nquit\n' > "$work/records.txt"
+
 run() {  # SIZE SCENE SCRIPT PREFIX
   size=$1 scene=$2 script=$3 prefix=$4
   dir="$out/$size"
@@ -156,7 +160,8 @@ run() {  # SIZE SCENE SCRIPT PREFIX
   mkdir -p "$dir" "$shot"
   scene_arg=""
   [ -z "$scene" ] || scene_arg="--scene $scene"
-  # Each run on fresh settings, so the story and the first level open as for a new player.
+  # Each run on its own settings, fresh unless put there first, so the story and the first level
+  # open as for a new player.
   (cd "$shot" && "$game" --headless --dt 0.02 --size "$size" $scene_arg --settings "$work/settings-$size-$prefix.json" \
      --script "$work/$script" > "$work/$prefix-$size.log" 2>&1) ||
     { echo "screenshots: $script at $size failed:" >&2; cat "$work/$prefix-$size.log" >&2; exit 1; }
@@ -176,5 +181,7 @@ for size in $sizes; do
   range_script "$size" > "$work/range-$size.txt"
   run "$size" Level1 "range-$size.txt" level1
   run "$size" Endless wounded.txt endless
+  cp "$root/tests/fixtures/records/settings.json" "$work/settings-$size-records.json"
+  run "$size" LevelSelect records.txt records
 done
 echo "screenshots: written to $out"

@@ -10,10 +10,10 @@
 #include <system_error>
 
 #include "app/command_line.h"
-#include "app/runtime_assets.h"
 #include "app/script_run.h"
 #include "app/window_run.h"
 #include "engine/anim/animation_data.h"
+#include "engine/audio/audio_clip_catalog.h"
 #include "engine/automation/headless_runner.h"
 #include "engine/automation/input_script.h"
 #include "engine/automation/trace_writer.h"
@@ -27,7 +27,9 @@
 #include "engine/engine_types.h"
 #include "engine/platform/sdl/sdl_render_device.h"
 #include "engine/render/screen.h"
+#include "engine/render/sprite_atlas.h"
 #include "engine/settings/settings_store.h"
+#include "engine/ui/font_catalog.h"
 
 #ifndef TIDEWATCH_DATA_DIR
 #define TIDEWATCH_DATA_DIR "data"
@@ -65,8 +67,9 @@ DataCatalog MakeCatalog(const CommandLine& options, std::string& error) {
   return catalog;
 }
 
-int Lint(LevelData& data) {
-  DataErrors errors = data.LintAll();
+// `errors` holds the asset lists' problems, read before the data.
+int Lint(LevelData& data, DataErrors errors) {
+  for (DataError& error : data.LintAll()) errors.push_back(std::move(error));
   for (DataError& error : LintAnimationData(data.Catalog())) errors.push_back(std::move(error));
   for (const DataError& error : errors) std::printf("%s\n", error.Format().c_str());
   if (!errors.empty()) {
@@ -257,7 +260,16 @@ int RunAppUnguarded(const std::vector<std::string>& args, const std::function<vo
   Log::SetVerbose(options.verbose);
   RegisterEngineTypes();
   if (registerTypes) registerTypes();
-  LoadRuntimeAssets(TIDEWATCH_ASSET_DIR);
+  // Before any scene or lint reads a clip id. A broken clip list costs the sounds, not the game;
+  // likewise sprites and fonts: what is broken is not drawn, and says so. The lint counts them
+  // among its problems.
+  DataErrors assetErrors;
+  LoadAudioClips(TIDEWATCH_ASSET_DIR, assetErrors);
+  LoadSpriteAtlases(TIDEWATCH_ASSET_DIR, assetErrors);
+  LoadFontCatalog(TIDEWATCH_ASSET_DIR, assetErrors);
+  if (options.mode != CommandLine::Mode::Lint) {
+    for (const DataError& assetError : assetErrors) Log::Error(assetError.Format());
+  }
 
   std::string error;
   LevelData data(MakeCatalog(options, error));
@@ -266,7 +278,15 @@ int RunAppUnguarded(const std::vector<std::string>& args, const std::function<vo
     return 2;
   }
   UseAnimationData(data.Catalog());
-  if (options.mode == CommandLine::Mode::Lint) return Lint(data);
+  if (options.mode == CommandLine::Mode::Lint) return Lint(data, std::move(assetErrors));
+  // The game plays only what the lint accepts: a build order it refuses starts nothing, even with
+  // --scene (the levels' order and the next level come from it), and says what the lint says.
+  DataErrors orderErrors;
+  data.BuildOrder(orderErrors);
+  if (!orderErrors.empty()) {
+    for (const DataError& orderError : orderErrors) Log::Error(orderError.Format());
+    return 1;
+  }
 
   // A headless run keeps the settings in memory unless told where they live, so tests and
   // balance runs never touch the player's own file.

@@ -2,6 +2,7 @@
 
 #include "engine/core/type_info.h"
 #include "engine/data/lint_rules.h"
+#include "engine/settings/settings_store.h"
 #include "game/audio/audio_controls.h"
 #include "game/audio/audio_lint.h"
 #include "game/audio/boss_music.h"
@@ -132,6 +133,8 @@ void RegisterGameTypes() {
   LintRules::Add(LintSceneNames);
   LintRules::Add(LintLevelSelect);
   LintRules::Add(LintMenus);
+  // Progress only grows: two copies of the game on one settings file keep the further one's.
+  SettingsStore::SetMerge(LevelSelectScreen::LevelLockKey, SettingsStore::KeepHigher);
 }
 
 }  // namespace tw::game

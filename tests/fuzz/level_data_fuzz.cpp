@@ -44,7 +44,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // What the first input to name them would otherwise load and keep, and libFuzzer take for a
   // leak: the fuzz folder and every shipped animation set.
   (void)tw::fuzz::FuzzFolder();
-  for (const std::string& file : shipped.List("animations", ".json")) {
+  tw::DataErrors ignoredErrors;  // the shipped data's, which its own tests check
+  for (const std::string& file : shipped.List("animations", ".json", ignoredErrors)) {
     (void)tw::AssetLibrary<tw::AnimationSet>::Find(file.substr(11, file.size() - 11 - 5));  // "animations/", ".json"
   }
   return 0;

@@ -61,7 +61,12 @@ void EngineTest::WriteScene(const std::string& name, const nlohmann::json& entit
 }
 
 LevelData& EngineTest::Data() {
-  if (!_data) _data = std::make_unique<LevelData>(DataCatalog({_dir}));
+  if (!_data) {
+    _data = std::make_unique<LevelData>(DataCatalog({_dir}));
+    // A test's scenes hold what the behaviour under test needs, not a whole lint-clean level; the
+    // lint's tests call LintAll, which runs the rules all the same.
+    _data->SetRulesAtLoad(false);
+  }
   return *_data;
 }
 

@@ -142,8 +142,9 @@ TEST_F(EnemiesLintTest, AFishTemplateMustBeTaggedAndCarryATriggerArea) {
   WriteScene("Level1", EnemyLevel({WaveOf({"Sardine"})}));
   Write("templates/Sardine.json", R"({"name": "Sardine", "behaviours": [{"type": "Enemy"}]})");
   std::vector<DataError> errors;
-  EXPECT_EQ(EnemyErrors(&errors), (Found{{"Sardine", "Enemy", ""}}));
-  ASSERT_EQ(errors.size(), 2u);
+  // The waves name a fish that is refused: they are refused with it.
+  EXPECT_EQ(EnemyErrors(&errors), (Found{{"Sardine", "Enemy", ""}, {"Waves", "Wave", "_enemies"}}));
+  ASSERT_EQ(errors.size(), 4u);
   EXPECT_EQ(errors[0].file, (_dir / "templates/Sardine.json").string());
   EXPECT_NE(errors[0].message.find("tagged \"Enemy\""), std::string::npos) << errors[0].message;
   EXPECT_NE(errors[1].message.find("trigger area"), std::string::npos) << errors[1].message;

@@ -113,8 +113,12 @@ TEST_F(FieldRuleTest, ValuesThatKeepTheRulesPass) {
 // A scene's override is the scene's own finding, placed in the scene's file; what the template
 // itself holds is reported once, on the template.
 TEST_F(FieldRuleTest, AnOverrideIsFoundInTheSceneThatWritesItAndATemplatesValueOnTheTemplate) {
+  // A template a rule refuses is refused whole, and a scene placing it says only that: the
+  // template with the finding is another one than the scene places.
   Write("templates/Buoy.json", R"({"name": "Buoy", "children": [{"name": "Anchor"}], "behaviours": [{"type": "Buoy",
-      "_anchor": "Buoy/Anchor", "_float": "Buoy", "_spare": "Rock"}]})");
+      "_anchor": "Buoy/Anchor", "_float": "Buoy", "_spare": "Lamp"}]})");
+  Write("templates/Wreck.json", R"({"name": "Wreck", "children": [{"name": "Anchor"}], "behaviours": [{"type": "Buoy",
+      "_anchor": "Wreck/Anchor", "_float": "Wreck", "_spare": "Rock"}]})");
   Write("scenes/Bay.json",
         "{\"entities\": [\n"
         "  {\"template\": \"Buoy\", \"overrides\": {\"\": {\"Buoy\": {\"_light\": -1}}}}]}\n");
@@ -122,7 +126,7 @@ TEST_F(FieldRuleTest, AnOverrideIsFoundInTheSceneThatWritesItAndATemplatesValueO
   std::string listed;
   for (const DataError& error : errors) listed += "\n  " + error.Format();
   ASSERT_EQ(errors.size(), 2u) << listed;
-  EXPECT_EQ(errors[0].file, (_dir / "templates/Buoy.json").string());
+  EXPECT_EQ(errors[0].file, (_dir / "templates/Wreck.json").string());
   EXPECT_EQ(errors[0].field, "_spare");
   EXPECT_EQ(errors[1].file, (_dir / "scenes/Bay.json").string());
   EXPECT_EQ(errors[1].entityPath, "Buoy");

@@ -227,6 +227,10 @@ TEST(InputScriptTest, RejectsBadLinesSayingWhatWasExpected) {
                                         "it to compare as a string"},
       {"expect A B._c 1e999", valueUsage + ", got 'expect A B._c 1e999'; '1e999' is not valid "
                                            "JSON; quote it to compare as a string"},
+      // Bytes that are not UTF-8 anywhere in a line, caught before anything compares or writes them.
+      {"expect A B._c \"\xff\xfe\"", "expected text in UTF-8, but byte 16 (0xff) is not"},
+      {"expect log caf\xc3", "expected text in UTF-8, but byte 15 (0xc3) is not"},
+      {"click Gate/\xed\xa0\x80", "expected text in UTF-8, but byte 12 (0xed) is not"},
       // The JSON parser would stop at the NUL and compare 1.
       {std::string("expect A B._c 1\0x", 17), valueUsage + ", got 'expect A B._c 1" + std::string(1, '\0') +
                                                     "x'; '1" + std::string(1, '\0') + "x' is not valid JSON; quote it to compare as a string"},

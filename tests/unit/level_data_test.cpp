@@ -1,6 +1,7 @@
 #include "engine/data/level_data.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -19,6 +20,8 @@
 #include "engine/core/scene.h"
 #include "engine/core/type_builder.h"
 #include "engine/core/type_info.h"
+#include "engine/core/shown_text.h"
+#include "engine/data/json_file.h"
 #include "engine/data/lint_context.h"
 #include "engine/data/lint_rules.h"
 #include "engine/engine_types.h"
@@ -391,6 +394,115 @@ TEST_F(LevelDataTest, AChainOfTemplatesEndsAtItsDepthLimitNamingTheChain) {
   EXPECT_NE(Data().FindTemplate("T1990", nearer), nullptr) << Listed(nearer);
 }
 
+// What could cost without bound, and names that would hide in a message: each refused, naming
+// the file, the entity and the field, with what is allowed.
+TEST_F(LevelDataTest, LimitsAndRefusedNamesAndPathsSayFileEntityAndField) {
+  const auto markers = [](std::size_t count) {
+    std::string list;
+    for (std::size_t i = 0; i < count; ++i) list += std::string(i ? ", " : "") + R"({"type": "Marker"})";
+    return list;
+  };
+  // `count` entities named C1, C2, ...: a list of children.
+  const auto children = [](std::size_t count) {
+    std::string list;
+    for (std::size_t i = 1; i <= count; ++i) list += std::string(i > 1 ? ", " : "") + R"({"name": "C)" + std::to_string(i) + "\"}";
+    return "[" + list + "]";
+  };
+  // A template of `count` entities: its root, then groups G1, G2, ... of up to 200 children each.
+  const auto crowd = [&](const std::string& name, std::size_t count) {
+    std::string groups;
+    for (std::size_t left = count - 1, group = 1; left > 0; ++group) {
+      const std::size_t leaves = std::min<std::size_t>(left - 1, 200);
+      groups += std::string(group > 1 ? ", " : "") + R"({"name": "G)" + std::to_string(group) + R"(", "children": )" + children(leaves) + "}";
+      left -= leaves + 1;
+    }
+    return R"({"name": ")" + name + R"(", "children": [)" + groups + "]}";
+  };
+  std::string manyCopies;
+  for (int i = 0; i < 3; ++i) manyCopies += std::string(i ? ", " : "") + R"({"template": "Crowd", "name": "C)" + std::to_string(i) + "\"}";
+  const std::size_t most = LevelData::MaxBehavioursOfOneType;
+  struct Case {
+    const char* title;
+    std::map<std::string, std::string> files;
+    const char* load;        // the scene or template ("templates/...") read
+    std::string file;        // the file the first error names, under base/
+    std::string entityAndField;  // "entity|behaviour|field" of the first error
+    std::string message;     // part of its formatted line
+  };
+  const Case cases[] = {
+      {"one behaviour type too many on an entity", {{"scenes/S.json", ReefWith(markers(most + 1))}}, "S", "scenes/S.json",
+       "Reef|Marker|behaviours", "17 behaviours of this type on one entity, expected at most 16"},
+      {"too many added to a template's", {{"templates/Eye.json", R"({"name": "Eye", "behaviours": [)" + markers(most) + "]}"},
+                                          {"scenes/S.json", SceneOf(R"({"template": "Eye", "behaviours": [{"type": "Marker"}]})")}},
+       "S", "scenes/S.json", "Eye|Marker|behaviours", "17 behaviours of this type"},
+      {"a template of too many entities", {{"templates/Crowd.json", crowd("Crowd", LevelData::MaxEntitiesInTemplate + 1)}},
+       "templates/Crowd", "templates/Crowd.json", "Crowd/G5||children[194]", "a template makes at most 1000 entities"},
+      {"a scene of too many, through its templates",
+       {{"templates/Crowd.json", crowd("Crowd", LevelData::MaxEntitiesInTemplate)}, {"scenes/S.json", SceneOf(manyCopies)}},
+       "S", "scenes/S.json", "||entities[2]",
+       "a scene makes at most 2000 entities, counting those of the templates it places; this one makes more (this copy of "},
+      {"too many children of one entity", {{"scenes/S.json", SceneOf(R"({"name": "Reef", "children": )" + children(257) + "}")}},
+       "S", "scenes/S.json", "Reef||children", "257 entities in one list, expected at most 256"},
+      {"too many roots in a scene", {{"scenes/S.json", R"({"entities": )" + children(257) + "}"}},
+       "S", "scenes/S.json", "||entities", "257 entities in one list, expected at most 256"},
+      {"a NUL in a name", {{"scenes/S.json", SceneOf(R"({"name": "Re\u0000ef"})")}}, "S", "scenes/S.json",
+       "Re\\x00ef||name", "a name may not contain control characters, got 'Re\\x00ef'"},
+      {"a newline in a template instance's name", {{"templates/Eye.json", R"({"name": "Eye"})"},
+                                                   {"scenes/S.json", SceneOf(R"({"template": "Eye", "name": "A\nB"})")}},
+       "S", "scenes/S.json", "A\\x0aB||name", "got 'A\\x0aB'"},
+      {"a reference ending in '/'", {{"scenes/S.json", SceneOf(R"({"name": "Reef", "behaviours": [{"type": "Probe", "_target": "Reef/"}]})")}},
+       "S", "scenes/S.json", "Reef|Probe|_target", "the entity path 'Reef/' has an empty step, expected names joined by single '/'"},
+      {"a reference with '//'", {{"templates/Pod.json", R"({"name": "Pod", "behaviours": [{"type": "Probe", "_target": "Pod//Eye"}],
+                                                            "children": [{"name": "Eye"}]})"}},
+       "templates/Pod", "templates/Pod.json", "Pod|Probe|_target", "'Pod//Eye' has an empty step"},
+      {"an override of '/Eye'", {{"templates/Pod.json", PodTemplate},
+                                 {"scenes/S.json", SceneOf(R"({"template": "Pod", "overrides": {"/Eye": {"Marker": {"_id": 2}}}})")}},
+       "S", "scenes/S.json", "Pod||overrides", "'/Eye' has an empty step"},
+      {"a data file over the size limit", {{"scenes/S.json", SceneOf(R"({"name": "Reef", "tag": ")" + std::string(JsonMaxFileBytes, 'x') + "\"}")}},
+       "S", "scenes/S.json", "||", "bytes, more than a data file may have (4194304)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    fs::remove_all(Base());
+    _data.reset();
+    WriteAll(c.files);
+    DataErrors errors;
+    const std::string load = c.load;
+    const Template* made = load.starts_with("templates/") ? Data().FindTemplate(load.substr(10), errors) : Data().FindScene(load, errors);
+    EXPECT_EQ(made, nullptr);
+    ASSERT_FALSE(errors.empty());
+    const DataError& first = errors[0];
+    EXPECT_EQ(first.file, (Base() / c.file).string()) << Listed(errors);
+    EXPECT_EQ(WithControlsEscaped(first.entityPath) + "|" + first.behaviour + "|" + first.field, c.entityAndField) << Listed(errors);
+    EXPECT_NE(first.Format().find(c.message), std::string::npos) << Listed(errors);
+    EXPECT_EQ(first.Format().find('\0'), std::string::npos);
+  }
+  // At the limits, all is well.
+  fs::remove_all(Base());
+  _data.reset();
+  WriteAll({{"templates/Crowd.json", crowd("Crowd", LevelData::MaxEntitiesInTemplate)},
+            {"scenes/S.json", ReefWith(markers(most))}});
+  DataErrors errors;
+  EXPECT_NE(Data().FindTemplate("Crowd", errors), nullptr) << Listed(errors);
+  EXPECT_NE(Data().FindScene("S", errors), nullptr) << Listed(errors);
+}
+
+// Something other than a file where the lint expects one, or a folder it cannot read, is a
+// problem naming the path, never skipped as though it were not there.
+TEST_F(LevelDataTest, TheLintNamesWhatIsNotAFileAndWhatCannotBeRead) {
+  Write("build.json", R"({"scenes": ["Menu"]})");
+  Write("scenes/Menu.json", SceneOf(R"({"name": "Reef"})"));
+  ASSERT_EQ(mkfifo((Base() / "scenes/Pipe.json").c_str(), 0600), 0);
+  fs::create_directories(Base() / "templates/Folder.json");
+  fs::create_symlink("/dev/zero", Base() / "templates/Zero.json");
+  const DataErrors errors = Data().LintAll();
+  std::vector<std::string> found;
+  for (const DataError& error : errors) found.push_back(error.Format());
+  EXPECT_EQ(found, (std::vector<std::string>{(Base() / "templates/Folder.json").string() + ": is a folder, expected a data file",
+                                             (Base() / "templates/Zero.json").string() + ": is a device, expected a data file",
+                                             (Base() / "scenes/Pipe.json").string() + ": is a named pipe, expected a data file"}));
+}
+
 TEST_F(LevelDataTest, EveryPropertyAndFieldKindIsRead) {
   testing::AddSprite("reef/eye");
   Write("templates/Pod.json", PodTemplate);
@@ -660,7 +772,7 @@ TEST_F(LevelDataTest, LintReportsEveryProblemOnceAcrossAllFiles) {
   }
 }
 
-TEST_F(LevelDataTest, ARuleFindingInATemplateIsReportedOnceOnTheTemplateNotForEveryScenePlacingIt) {
+TEST_F(LevelDataTest, ARuleFindingRefusesItsFileAndIsReportedOnItOnceWhereverItIsPlaced) {
   // A rule that refuses a Marker numbered 13.
   LintRules::Add([](const Template& prototype, bool isScene, DataErrors& errors) {
     const LintContext lint(prototype, isScene, errors);
@@ -672,18 +784,29 @@ TEST_F(LevelDataTest, ARuleFindingInATemplateIsReportedOnceOnTheTemplateNotForEv
   });
   Write("build.json", R"({"scenes": ["Menu", "Level"]})");
   Write("templates/Pod.json", R"({"name": "Pod", "children": [{"name": "Eye", "behaviours": [{"type": "Marker", "_id": 13}]}]})");
-  Write("scenes/Menu.json", SceneOf(R"({"template": "Pod"})"));
-  // Renamed, changed by an override, or a finding of the scene's own: each is the scene's to report.
-  Write("scenes/Level.json", SceneOf(R"({"template": "Pod"}, {"template": "Pod", "name": "Right"},
-                                        {"template": "Pod", "name": "Fixed", "overrides": {"Eye": {"Marker": {"_id": 2}}}},
-                                        {"name": "Reef", "behaviours": [{"type": "Marker", "_id": 13}]})"));
+  // A template stands on its own: an override in a scene does not make a refused one good.
+  Write("scenes/Menu.json", SceneOf(R"({"template": "Pod"},
+                                       {"template": "Pod", "name": "Fixed", "overrides": {"Eye": {"Marker": {"_id": 2}}}})"));
+  Write("scenes/Level.json", SceneOf(R"({"name": "Reef", "behaviours": [{"type": "Marker", "_id": 13}]},
+                                        {"name": "Calm", "behaviours": [{"type": "Marker", "_id": 2}]})"));
 
   const DataErrors errors = Data().LintAll();
   std::vector<std::string> found;
-  for (const DataError& error : errors) found.push_back(error.file + ": " + error.entityPath);
-  EXPECT_EQ(found, (std::vector<std::string>{FileName("templates/Pod.json") + ": Pod/Eye", FileName("scenes/Level.json") + ": Right/Eye",
-                                             FileName("scenes/Level.json") + ": Reef"}))
+  for (const DataError& error : errors) found.push_back(error.file + ": " + error.entityPath + ": " + error.message);
+  EXPECT_EQ(found, (std::vector<std::string>{
+                       FileName("templates/Pod.json") + ": Pod/Eye: 13 is unlucky",
+                       FileName("scenes/Level.json") + ": Reef: 13 is unlucky",
+                       FileName("scenes/Menu.json") + ": Pod: template 'Pod' has errors (listed where it was first read)",
+                       FileName("scenes/Menu.json") + ": Fixed: template 'Pod' has errors (listed where it was first read)",
+                   }))
       << Listed(errors);
+
+  // A start reads the same files with the same rules, and refuses the same scenes, saying the same.
+  DropScene();
+  Data().SetRulesAtLoad(true);
+  std::vector<std::string> atStart;
+  EXPECT_EQ(Data().SceneTemplate("Level", atStart), nullptr);
+  EXPECT_EQ(atStart, std::vector<std::string>{errors[1].Format()});
 }
 
 TEST_F(LevelDataTest, LintFindsNothingInGoodData) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -110,7 +111,7 @@ TEST_F(SettingsStoreTest, EveryWriteReplacesTheWholeFileAndLeavesNoTemporaries) 
       expected[key] = i * 1000 - 7;
     }
     ASSERT_EQ(nlohmann::json::parse(ReadAll(_file)), expected) << "after write " << i;
-    EXPECT_EQ(Listing(_dir), std::vector<std::string>{"settings.json"});
+    EXPECT_EQ(Listing(_dir), (std::vector<std::string>{"settings.json", "settings.json.lock"}));
     // A new inode each time shows the file was swapped in whole, not rewritten in place
     // where a crash could truncate it.
     struct stat info {};
@@ -234,7 +235,7 @@ TEST_F(SettingsStoreTest, TemporaryFilesOfKilledWritesGoAtTheNextWrite) {
   SettingsStore::Open(_file);
   EXPECT_EQ(Listing(_dir).size(), 3u) << "reading leaves them";
   SettingsStore::SetInt("volume", 2);
-  EXPECT_EQ(Listing(_dir), (std::vector<std::string>{"other.json.tmp-999999999", "settings.json",
+  EXPECT_EQ(Listing(_dir), (std::vector<std::string>{"other.json.tmp-999999999", "settings.json", "settings.json.lock",
                                                       "settings.json.tmp-" + std::to_string(::getppid())}));
 }
 
@@ -263,14 +264,104 @@ TEST_F(SettingsStoreTest, FailedWritesLogEachTimeKeepValuesInMemoryAndCatchUpLat
             nlohmann::json({{"music", 0}, {"volume", 4}}));
 }
 
-TEST_F(SettingsStoreTest, FailedRenameRemovesItsTemporaryFile) {
+TEST_F(SettingsStoreTest, SomethingOtherThanAFileAppearingAtThePathIsLeftAloneAndTheChangeKept) {
   SettingsStore::Open(_file);
-  fs::create_directories(_file / "occupied");  // a folder the rename cannot replace
+  fs::create_directories(_file / "occupied");  // a folder the rename could not replace anyway
   SettingsStore::SetInt("volume", 4);
   ASSERT_EQ(_errors.size(), 1u);
-  EXPECT_NE(_errors[0].find("rename"), std::string::npos) << _errors[0];
-  EXPECT_EQ(Listing(_dir), std::vector<std::string>{"settings.json"});
+  EXPECT_NE(_errors[0].find("not a regular file"), std::string::npos) << _errors[0];
+  EXPECT_NE(_errors[0].find("kept in memory"), std::string::npos) << _errors[0];
+  EXPECT_EQ(Listing(_dir), (std::vector<std::string>{"settings.json", "settings.json.lock"}));
+  EXPECT_TRUE(fs::is_directory(_file / "occupied"));
   EXPECT_EQ(SettingsStore::GetInt("volume", 0), 4);
+}
+
+// Runs `work` as another copy of the game would: in a process of its own, with the store as it is
+// here at the fork; true when it returned true.
+bool InAnotherProcess(const std::function<bool()>& work) {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(work() ? 0 : 1);
+  int status = 0;
+  return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+nlohmann::json Stored(const fs::path& file) { return nlohmann::json::parse(ReadAll(file)); }
+
+TEST_F(SettingsStoreTest, TwoCopiesOnOneFileKeepEachOthersChangesAndTheHigherProgress) {
+  SettingsStore::SetMerge("LevelLock", SettingsStore::KeepHigher);
+  testing::WriteFile(_file, R"({"LevelLock": 1})");
+  SettingsStore::Open(_file);  // this copy read 1
+
+  // The other copy passes level 1 and closes the story.
+  ASSERT_TRUE(InAnotherProcess([&] {
+    SettingsStore::Open(_file);
+    SettingsStore::SetInt("LevelLock", 2);
+    SettingsStore::SetInt("ShowStory", 0);
+    return SettingsStore::GetInt("LevelLock", 0) == 2;
+  }));
+  // This one switches the music off: its write carries that alone.
+  SettingsStore::SetInt("PlayMusic", 0);
+  EXPECT_EQ(Stored(_file), nlohmann::json({{"LevelLock", 2}, {"PlayMusic", 0}, {"ShowStory", 0}}));
+  EXPECT_EQ(SettingsStore::GetInt("LevelLock", 0), 2) << "a write brings in what the other copy wrote";
+
+  // Both change the same keys: progress keeps the higher value, a key without a merge takes the
+  // last write.
+  ASSERT_TRUE(InAnotherProcess([&] {
+    SettingsStore::Open(_file);
+    SettingsStore::SetInt("LevelLock", 5);
+    SettingsStore::SetInt("PlaySFX", 0);
+    return true;
+  }));
+  SettingsStore::SetInt("LevelLock", 3);
+  SettingsStore::SetInt("PlaySFX", 1);
+  EXPECT_EQ(Stored(_file), nlohmann::json({{"LevelLock", 5}, {"PlayMusic", 0}, {"PlaySFX", 1}, {"ShowStory", 0}}));
+  EXPECT_EQ(SettingsStore::GetInt("LevelLock", 0), 5);
+
+  // Alone on the file, a deliberate lower value is written as it is (a level select that forces
+  // its lock): only a change made elsewhere meanwhile is merged.
+  SettingsStore::SetInt("LevelLock", 4);
+  EXPECT_EQ(Stored(_file)["LevelLock"], 4);
+  EXPECT_TRUE(_errors.empty()) << LogText();
+}
+
+TEST_F(SettingsStoreTest, AHandEditMadeWhileTheGameRunsSurvivesWritesOfOtherKeys) {
+  SettingsStore::Open(_file);
+  SettingsStore::SetInt("PlayMusic", 1);
+  SettingsStore::SetInt("LevelLock", 2);
+  testing::WriteFile(_file, R"({"LevelLock": 2, "PlayMusic": 0, "Extra": 9})");
+  SettingsStore::SetInt("ShowStory", 0);
+  SettingsStore::DeleteKey("LevelLock");
+  EXPECT_EQ(Stored(_file), nlohmann::json({{"Extra", 9}, {"PlayMusic", 0}, {"ShowStory", 0}}));
+
+  // Broken by the edit: kept aside, and this session's settings written in its place.
+  testing::WriteFile(_file, "{\"PlayMusic\": ");
+  SettingsStore::SetInt("PlaySFX", 0);
+  ASSERT_EQ(_errors.size(), 1u);
+  EXPECT_NE(_errors[0].find("not valid JSON"), std::string::npos) << _errors[0];
+  EXPECT_NE(_errors[0].find("settings.json.unreadable"), std::string::npos) << _errors[0];
+  EXPECT_EQ(ReadAll(_dir / "settings.json.unreadable"), "{\"PlayMusic\": ");
+  EXPECT_EQ(Stored(_file), nlohmann::json({{"Extra", 9}, {"PlayMusic", 0}, {"PlaySFX", 0}, {"ShowStory", 0}}));
+}
+
+TEST_F(SettingsStoreTest, WritersAtTheSameTimeTakeTurnsAndLoseNothing) {
+  // Without the lock, a read-merge-replace of one writer between the read and the rename of the
+  // other would drop the other's key.
+  constexpr int Writes = 40;
+  const auto writer = [&](const std::string& prefix) {
+    return [&, prefix] {
+      SettingsStore::Open(_file);
+      for (int i = 0; i < Writes; ++i) SettingsStore::SetInt(prefix + std::to_string(i), i);
+      return true;
+    };
+  };
+  const pid_t other = ::fork();
+  if (other == 0) ::_exit(writer("a")() ? 0 : 1);
+  EXPECT_TRUE(InAnotherProcess(writer("b")));
+  int status = 0;
+  ASSERT_EQ(::waitpid(other, &status, 0), other);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  const nlohmann::json stored = Stored(_file);
+  EXPECT_EQ(stored.size(), 2u * Writes) << stored.dump();
 }
 
 TEST_F(SettingsStoreTest, KeyThatIsNotUtf8IsRefusedWithAnError) {

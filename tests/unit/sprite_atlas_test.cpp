@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/asset_library.h"
 #include "engine/core/static_state.h"
 #include "engine/render/sprite.h"
@@ -35,11 +37,33 @@ class SpriteAtlasTest : public testing::EngineTest {
     fs::create_directories(_dir / "fonts");
   }
 
-  // An atlas and a stand-in for its PNG: the loader reads metadata only, so any bytes will do.
+  // An atlas and, for each of its pages, a stand-in for the PNG: the loader reads no pixel, only
+  // the size in the header, which says what the page says.
   fs::path WriteSheet(const std::string& id, const std::string& json, bool withImage = true) {
-    if (withImage) Write("sprites/" + id + ".png", "png");
+    if (withImage) {
+      const nlohmann::json parsed = nlohmann::json::parse(json, nullptr, false);
+      const auto sizeOf = [](const nlohmann::json& page, const char* key) {
+        return page.is_object() && page.contains(key) && page[key].is_number_unsigned() ? page[key].get<unsigned>() : 1u;
+      };
+      const bool paged = parsed.is_object() && parsed.contains("pages") && parsed["pages"].is_array();
+      const nlohmann::json pages = paged ? parsed["pages"] : nlohmann::json::array({parsed});
+      for (std::size_t i = 0; i < pages.size(); ++i) {
+        Write("sprites/" + id + (i ? "." + std::to_string(i) : "") + ".png",
+              PngHeader(sizeOf(pages[i], "width"), sizeOf(pages[i], "height")));
+      }
+    }
     Write("sprites/" + id + ".json", json);
     return _dir / "sprites" / (id + ".json");
+  }
+
+ public:
+  // The first bytes of a PNG of that size: the signature and the IHDR chunk.
+  static std::string PngHeader(std::uint32_t width, std::uint32_t height) {
+    std::string bytes("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+    for (const std::uint32_t side : {width, height}) {
+      for (int shift = 24; shift >= 0; shift -= 8) bytes += static_cast<char>((side >> shift) & 0xFF);
+    }
+    return bytes + std::string("\x08\x06\0\0\0", 5);
   }
 };
 
@@ -88,7 +112,6 @@ std::string PagedAtlas(const std::string& flag = R"({"page": 1, "x": 0, "y": 0, 
 }
 
 TEST_F(SpriteAtlasTest, ASheetOnSeveralPagesGivesEachSpriteItsPage) {
-  Write("sprites/s.1.png", "png");
   DataErrors errors;
   ASSERT_TRUE(LoadSpriteAtlas(WriteSheet("s", PagedAtlas()), errors)) << Joined(errors);
   const SpriteSheet* first = AssetLibrary<SpriteSheet>::Find("s");
@@ -181,6 +204,48 @@ TEST_F(SpriteAtlasTest, BrokenAtlasIsRefusedWholeWithAMessageThatSaysWhy) {
     EXPECT_EQ(AssetLibrary<SpriteSheet>::Find("s"), nullptr);
     EXPECT_EQ(AssetLibrary<Sprite>::Find("s/fish"), nullptr);
   }
+}
+
+// The picture is judged by its header alone, before anything decodes it: a 20,000 x 20,000 one
+// would cost 1.6 GB decoded, a wrong-sized one would draw the wrong pixels.
+TEST_F(SpriteAtlasTest, ASheetsPictureIsCheckedByItsHeaderAgainstTheSheetAndTheLimit) {
+  const std::string sheet8 = R"({"image": "s.png", "width": 8, "height": 8, "sprites": {}})";
+  struct Case {
+    const char* title;
+    std::string json;
+    std::string png;  // what stands at s.png
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"a picture wider than its sheet", sheet8, PngHeader(65535, 1), "s.png' is 65535 x 1 pixels, expected at most 8192 a side"},
+      {"a picture of another size", sheet8, PngHeader(16, 8), "s.png' is 16 x 8 pixels, but the sheet says 8 x 8"},
+      {"a huge picture for a huge sheet", R"({"image": "s.png", "width": 20000, "height": 20000, "sprites": {}})",
+       PngHeader(20000, 20000), "width: expected a whole number of pixels from 1 to 8192, got 20000"},
+      {"not a PNG", sheet8, "GIF89a and so on, long enough", "s.png' is not a PNG image"},
+      {"cut short", sheet8, PngHeader(8, 8).substr(0, 20), "s.png' is not a PNG image"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    StaticState::ResetAll();
+    DataErrors errors;
+    const fs::path file = WriteSheet("s", c.json, false);
+    Write("sprites/s.png", c.png);
+    EXPECT_FALSE(LoadSpriteAtlas(file, errors));
+    ASSERT_GE(errors.size(), 1u);
+    EXPECT_NE(errors[0].Format().find(file.string() + ": "), std::string::npos) << errors[0].Format();
+    EXPECT_NE(errors[0].Format().find(c.expected), std::string::npos) << Joined(errors);
+    EXPECT_EQ(AssetLibrary<SpriteSheet>::Find("s"), nullptr);
+  }
+  // A folder where the picture or the sheet list should be is named, not skipped.
+  StaticState::ResetAll();
+  fs::remove(_dir / "sprites/s.png");
+  fs::create_directories(_dir / "sprites/s.png");
+  fs::create_directories(_dir / "sprites/t.json");
+  DataErrors errors;
+  EXPECT_FALSE(LoadSpriteAtlases(_dir, errors));
+  ASSERT_EQ(errors.size(), 2u) << Joined(errors);
+  EXPECT_NE(errors[0].Format().find("s.png' is not a regular file"), std::string::npos) << errors[0].Format();
+  EXPECT_EQ(errors[1].Format(), (_dir / "sprites/t.json").string() + ": is a folder, expected a data file");
 }
 
 TEST_F(SpriteAtlasTest, EveryProblemOfASheetIsReported) {

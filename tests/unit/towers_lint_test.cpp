@@ -84,9 +84,11 @@ INSTANTIATE_TEST_SUITE_P(
                       {{"HarpoonTower.json", "HarpoonTower", "Tower", "projectile"}}},
         TowerLintCase{"a harpoon without its Projectile", [](json&, json& h) { Drop(h, "Projectile"); },
                       {{"HarpoonTower.json", "HarpoonTower", "Tower", "projectile"}}},
-        TowerLintCase{"an untagged harpoon", [](json&, json& h) { h.erase("tag"); }, {{"Harpoon.json", "Harpoon", "Projectile", ""}}},
+        // A refused harpoon refuses the tower that shoots it.
+        TowerLintCase{"an untagged harpoon", [](json&, json& h) { h.erase("tag"); },
+                      {{"Harpoon.json", "Harpoon", "Projectile", ""}, {"HarpoonTower.json", "HarpoonTower", "Tower", "projectile"}}},
         TowerLintCase{"a harpoon that cannot touch", [](json&, json& h) { Drop(h, "CircleTrigger"); },
-                      {{"Harpoon.json", "Harpoon", "Projectile", ""}}}),
+                      {{"Harpoon.json", "Harpoon", "Projectile", ""}, {"HarpoonTower.json", "HarpoonTower", "Tower", "projectile"}}}),
     [](const auto& info) { return std::string("Case") + std::to_string(info.index); });
 
 TEST_F(TowersTest, TheLintSaysWhatTheTowerLacks) {
@@ -141,13 +143,12 @@ TEST_F(TowersTest, TheLintNamesWhatTheHatchLaserAndTeslaTemplatesLack) {
   }
   const Found expected{
       {"Net.json", "Net", "Hatch", ""},                       // not tagged "Hatch"
-      {"Winch.json", "Winch", "HatchTower", ""},              // its set has no "Upgraded"
-      {"Winch.json", "Winch", "HatchTower", "uHatch"},        // no upgraded hatch
+      {"Winch.json", "Winch", "HatchTower", "hatch"},         // Net is refused, and with it what names it
       {"Beam.json", "Beam", "LaserPiece", ""},                // no Animator
       {"Beam.json", "Beam", "LaserPiece", "_animLaserEnd"},   // no "Laser_end"
       {"Beam.json", "Beam", "LaserPiece", "_animLaserMid"},   // no "Laser"
-      {"Lens.json", "Lens", "PairedTower", ""},               // no Animator
-      {"Lens.json", "Lens", "PairedTower", "uProjectile"},    // a hatch, not a piece
+      {"Lens.json", "Lens", "PairedTower", "projectile"},     // Beam is refused
+      {"Lens.json", "Lens", "PairedTower", "uProjectile"},    // so is Net
       {"Coil.json", "Coil", "TeslaTower", ""},                // no range, no pulse picture, no "Upgraded"
       {"Field.json", "A", "Grid", "_pairedGrid"},             // B is neither in A's row nor its column
   };

@@ -30,29 +30,6 @@ bool ValidId(std::string_view id) {
   return true;
 }
 
-// Null with the problems when the file is missing or wrong; a problem that is not in a file
-// (a bad id, no such file) has an empty `file`.
-std::unique_ptr<AnimationSet> Load(const DataCatalog& catalog, std::string_view id, DataErrors& problems) {
-  const std::string relative = std::string(Folder) + std::string(id) + std::string(Extension);
-  if (!ValidId(id)) {
-    problems.push_back(DataError{"", "", "", "", "expected an animation set id such as \"showcase_fish\" (a file under animations/ without "
-                                                 ".json), got \"" + std::string(id) + "\""});
-    return nullptr;
-  }
-  const auto found = catalog.Find(relative);
-  if (!found) {
-    problems.push_back(DataError{"", "", "", "", "no animation set '" + std::string(id) + "': no data folder has " + relative});
-    return nullptr;
-  }
-  DataError error;
-  const auto json = JsonFile::Read(*found, error);
-  if (!json) {
-    problems.push_back(std::move(error));
-    return nullptr;
-  }
-  return ReadAnimationSet(std::string(id), *json, problems);
-}
-
 std::string KindText(ArgumentKind kind) { return std::string(ArgumentKindName(kind)); }
 
 // Events name operations of behaviours: a misspelt name or a wrong argument is caught here
@@ -77,6 +54,34 @@ void CheckEvents(const AnimationSet& set, const std::string& file, DataErrors& p
       }
     }
   }
+}
+
+// Null with the problems when the file is missing or wrong; a problem that is not in a file
+// (a bad id, no such file) has an empty `file`.
+std::unique_ptr<AnimationSet> Load(const DataCatalog& catalog, std::string_view id, DataErrors& problems) {
+  const std::string relative = std::string(Folder) + std::string(id) + std::string(Extension);
+  if (!ValidId(id)) {
+    problems.push_back(DataError{"", "", "", "", "expected an animation set id such as \"showcase_fish\" (a file under animations/ without "
+                                                 ".json), got \"" + std::string(id) + "\""});
+    return nullptr;
+  }
+  const auto found = catalog.Find(relative);
+  if (!found) {
+    problems.push_back(DataError{"", "", "", "", "no animation set '" + std::string(id) + "': no data folder has " + relative});
+    return nullptr;
+  }
+  DataError error;
+  const auto json = JsonFile::Read(*found, error);
+  if (!json) {
+    problems.push_back(std::move(error));
+    return nullptr;
+  }
+  std::unique_ptr<AnimationSet> set = ReadAnimationSet(std::string(id), *json, problems);
+  // The lint's check of the events, here where every reader comes: a set the lint refuses is
+  // never played.
+  const std::size_t before = problems.size();
+  if (set) CheckEvents(*set, found->string(), problems);
+  return problems.size() > before ? nullptr : std::move(set);
 }
 
 }  // namespace
@@ -104,9 +109,9 @@ void UseAnimationData(const DataCatalog& catalog) {
 
 DataErrors LintAnimationData(const DataCatalog& catalog) {
   DataErrors errors;
-  for (const std::string& relative : catalog.List("animations", Extension)) {
+  for (const std::string& relative : catalog.List("animations", Extension, errors)) {
     const std::string id = relative.substr(Folder.size(), relative.size() - Folder.size() - Extension.size());
-    if (const auto set = Load(catalog, id, errors)) CheckEvents(*set, catalog.Find(relative)->string(), errors);
+    Load(catalog, id, errors);
   }
   return errors;
 }

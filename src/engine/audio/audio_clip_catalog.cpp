@@ -24,7 +24,7 @@ bool LoadAudioClips(const std::filesystem::path& assetDir, DataErrors& errors) {
   DataError error;
   const std::optional<JsonFile> json = JsonFile::Read(catalogFile, error);
   if (!json) {
-    if (error.line == 0) error.message = "cannot read the list of sound clips (the build writes it: build the target tidewatch_assets)";
+    if (error.message == "cannot be read") error.message = "cannot read the list of sound clips (the build writes it: build the target tidewatch_assets)";
     errors.push_back(std::move(error));
     return false;
   }

@@ -1,11 +1,13 @@
 #include "engine/automation/input_script.h"
 
 #include "engine/core/number_text.h"
+#include "engine/core/utf8.h"
 #include "engine/data/json_file.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <optional>
 #include <system_error>
 
@@ -448,8 +450,17 @@ ScriptParseResult ParseInputScript(std::string_view text, std::string_view fileN
     ++lineNumber;
     start = end + 1;
 
-    const SplitLine split = Split(line);
     const std::string prefix = std::string(fileName) + ":" + std::to_string(lineNumber) + ": ";
+    // Every value a line gives is text the run compares, writes to the trace and echoes: bytes
+    // that are not UTF-8 are a bad line here, not a failure halfway through the run.
+    if (const std::size_t bad = FirstInvalidUtf8(line); bad != std::string_view::npos) {
+      char byte[8];
+      std::snprintf(byte, sizeof byte, "0x%02x", static_cast<unsigned char>(line[bad]));
+      result.errors.push_back(prefix + "expected text in UTF-8, but byte " + std::to_string(bad + 1) + " (" + byte +
+                              ") is not");
+      continue;
+    }
+    const SplitLine split = Split(line);
     if (!split.error.empty()) {
       result.errors.push_back(prefix + split.error + ", got '" + std::string(split.code) + "'");
       continue;

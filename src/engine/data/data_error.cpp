@@ -1,5 +1,7 @@
 #include "engine/data/data_error.h"
 
+#include "engine/core/shown_text.h"
+
 namespace tw {
 
 std::string DataError::Format() const {
@@ -13,7 +15,9 @@ std::string DataError::Format() const {
   }
   text += ": " + message;
   if (line > 0) text += " (line " + std::to_string(line) + ", column " + std::to_string(column) + ")";
-  return text;
+  // Names and values come from the file: a NUL would end the line early wherever it is printed,
+  // a newline would start a false one.
+  return WithControlsEscaped(text);
 }
 
 }  // namespace tw

@@ -1,6 +1,7 @@
 #include "engine/data/json_file.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -231,15 +232,63 @@ class JsonPlaceScanner {
   std::size_t _at = 0;
 };
 
+std::string NotADataFile(const std::filesystem::path& path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::file_status status = fs::status(path, ec);  // through links: a link to /dev/zero is a device
+  if (status.type() == fs::file_type::not_found) {
+    return fs::is_symlink(fs::symlink_status(path, ec)) ? "is a link to nothing, expected a data file" : "cannot be read";
+  }
+  if (ec) return "cannot be read: " + ec.message();
+  switch (status.type()) {
+    case fs::file_type::regular: break;
+    case fs::file_type::directory: return "is a folder, expected a data file";
+    case fs::file_type::fifo: return "is a named pipe, expected a data file";
+    case fs::file_type::character:
+    case fs::file_type::block: return "is a device, expected a data file";
+    case fs::file_type::socket: return "is a socket, expected a data file";
+    default: return "is not a regular file, expected a data file";
+  }
+  const std::uintmax_t size = fs::file_size(path, ec);
+  if (ec) return "cannot be read: " + ec.message();
+  if (size > JsonMaxFileBytes) {
+    return "is " + std::to_string(size) + " bytes, more than a data file may have (" + std::to_string(JsonMaxFileBytes) + ")";
+  }
+  return "";
+}
+
 std::optional<JsonFile> JsonFile::Read(const std::filesystem::path& path, DataError& error) {
+  // Checked before opening: opening a pipe waits for a writer, and reading a device may never end.
+  if (std::string why = NotADataFile(path); !why.empty()) {
+    error = DataError{path.string(), "", "", "", std::move(why)};
+    return std::nullopt;
+  }
   std::ifstream in(path, std::ios::binary);
-  std::stringstream buffer;
-  if (in) buffer << in.rdbuf();
-  if (!in || in.bad()) {
+  // No more than the limit, whatever the file grew to since it was looked at.
+  std::error_code ec;
+  const std::uintmax_t size = std::filesystem::file_size(path, ec);
+  std::string text(static_cast<std::size_t>(std::min<std::uintmax_t>(ec ? 0 : size, JsonMaxFileBytes)) + 1, '\0');
+  if (in) in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  if (!in && !in.eof()) {
     error = DataError{path.string(), "", "", "", "cannot be read"};
     return std::nullopt;
   }
-  std::optional<JsonFile> read = Parse(buffer.str(), path.string(), error);
+  text.resize(static_cast<std::size_t>(in.gcount()));
+  // A file that grew past what was looked at is read on; the limit still holds.
+  while (in && text.size() <= JsonMaxFileBytes) {
+    char more[4096];
+    in.read(more, sizeof more);
+    text.append(more, static_cast<std::size_t>(in.gcount()));
+  }
+  if (in.bad()) {
+    error = DataError{path.string(), "", "", "", "cannot be read"};
+    return std::nullopt;
+  }
+  if (text.size() > JsonMaxFileBytes) {
+    error = DataError{path.string(), "", "", "", "is more than a data file may have (" + std::to_string(JsonMaxFileBytes) + " bytes)"};
+    return std::nullopt;
+  }
+  std::optional<JsonFile> read = Parse(std::move(text), path.string(), error);
   // The parser keeps the last of two equal keys without a word, so a hand-edited file would lose
   // one of them silently: a data file says each key of an object once.
   if (read && !read->_repeatedKeys.empty()) {

@@ -30,6 +30,14 @@ struct JsonKey {
 // down a tree.
 constexpr int JsonMaxDepth = 100;
 
+// The largest data file read, in bytes: forty times the largest the game ships (under 100 KB), and
+// small enough that reading and parsing one costs nothing much.
+constexpr std::size_t JsonMaxFileBytes = 4u << 20;
+
+// Why `path` cannot be read as a data file (it is a folder, a pipe, a device, too large), or
+// empty when it can.
+std::string NotADataFile(const std::filesystem::path& path);
+
 // Where JSON text first opens more than JsonMaxDepth arrays and objects at once (strings
 // skipped), or npos.
 std::size_t JsonTooDeepAt(const std::string& text);

@@ -1,7 +1,6 @@
 #include "engine/data/level_data.h"
 
 #include <set>
-#include <tuple>
 
 #include <cmath>
 #include <limits>
@@ -12,6 +11,7 @@
 #include "engine/core/field_codec.h"
 #include "engine/core/field_resolver.h"
 #include "engine/core/log.h"
+#include "engine/core/shown_text.h"
 #include "engine/core/type_info.h"
 #include "engine/data/json_file.h"
 #include "engine/data/lint_rules.h"
@@ -62,6 +62,29 @@ std::string JoinPath(const std::string& parent, const std::string& name) {
   return parent.empty() ? name : parent + "/" + name;
 }
 
+// What is wrong with an entity's name, or empty: a '/' would make it two steps of a path, a
+// control character would hide in every message that names it.
+std::string NameProblem(const std::string& name) {
+  if (name.find('/') != std::string::npos) return "a name may not contain '/'";
+  if (HasControlCharacter(name)) return "a name may not contain control characters, got '" + WithControlsEscaped(name) + "'";
+  return "";
+}
+
+// "Panel//Money", "/Panel" and "Panel/" would each quietly name another entity than written.
+bool HasEmptyStep(std::string_view path) {
+  return path.front() == '/' || path.back() == '/' || path.find("//") != std::string_view::npos;
+}
+
+std::string EmptyStepProblem(std::string_view path) {
+  return "the entity path '" + WithControlsEscaped(path) + "' has an empty step, expected names joined by single '/'";
+}
+
+std::size_t CountEntities(const Entity& root) {
+  std::size_t count = 1;
+  for (const Entity* child : root.Children()) count += CountEntities(*child);
+  return count;
+}
+
 }  // namespace
 
 // Reads one scene or template file into a prototype tree: structure first, then field values,
@@ -88,6 +111,7 @@ class DataFileLoader final : public FieldResolver {
       Error(entities == document.end() ? document : *entities, "", "", "entities", "expected an array of entities");
       return Fail();
     }
+    if (!WithinChildLimit(*entities, "", "entities")) return Fail();
     for (std::size_t i = 0; i < entities->size(); ++i) {
       BuildEntity((*entities)[i], _top, "", "entities[" + std::to_string(i) + "]");
     }
@@ -106,6 +130,10 @@ class DataFileLoader final : public FieldResolver {
       error = "expected an entity path, got an empty string";
       return nullptr;
     }
+    if (HasEmptyStep(path)) {
+      error = EmptyStepProblem(path);
+      return nullptr;
+    }
     Entity* current = nullptr;
     std::string_view rest = path;
     if (_topIsSyntheticRoot) {
@@ -114,7 +142,7 @@ class DataFileLoader final : public FieldResolver {
       // A template's paths start with its root's name.
       const std::string_view first = rest.substr(0, rest.find('/'));
       if (first != _top->Name()) {
-        error = "no entity '" + std::string(path) + "' in this file (paths start with the root's name '" + _top->Name() + "')";
+        error = "no entity '" + WithControlsEscaped(path) + "' in this file (paths start with the root's name '" + _top->Name() + "')";
         return nullptr;
       }
       current = _top;
@@ -154,7 +182,7 @@ class DataFileLoader final : public FieldResolver {
     const std::string quoted = "template '" + std::string(name) + "' ";
     const std::string relative = "templates/" + std::string(name) + ".json";
     if (!_library._catalog.Find(relative)) return quoted + "could not be found: no data folder has " + relative;
-    return quoted + (_errors.size() > errorsBefore ? "has errors (listed above)" : "could not be loaded");
+    return quoted + (_errors.size() > errorsBefore ? "has errors (listed above)" : "has errors (listed where it was first read)");
   }
 
   // Follows `rest` name by name down from `from`; nullptr with `error` when a step is missing
@@ -172,12 +200,12 @@ class DataFileLoader final : public FieldResolver {
         }
       }
       if (!next) {
-        error = "no entity '" + std::string(path) + "' " + missing;
+        error = "no entity '" + WithControlsEscaped(path) + "' " + missing;
         return nullptr;
       }
       if (matches > 1) {
-        error = "the path '" + std::string(path) + "' is ambiguous: " + std::to_string(matches) +
-                " entities are named '" + std::string(name) + "' there";
+        error = "the path '" + WithControlsEscaped(path) + "' is ambiguous: " + std::to_string(matches) +
+                " entities are named '" + WithControlsEscaped(name) + "' there";
         return nullptr;
       }
       from = next;
@@ -217,8 +245,10 @@ class DataFileLoader final : public FieldResolver {
     return nullptr;
   }
 
-  // Field values are read even when the structure had mistakes, so one pass reports them all.
+  // Field values are read even when the structure had mistakes, so one pass reports them all;
+  // not past a limit, where what was never made would make every reference to it an error.
   Entity* Finish() {
+    if (_overLimit) return Fail();
     for (PendingField& pending : _pending) {
       std::string error;
       if (!pending.field->read(*pending.behaviour, *pending.value, *this, error)) {
@@ -332,6 +362,7 @@ class DataFileLoader final : public FieldResolver {
       Error(*children, path, "", "children", "expected an array of entities, got " + Shown(*children));
       return;
     }
+    if (!WithinChildLimit(*children, path, "children")) return;
     for (std::size_t i = 0; i < children->size(); ++i) {
       BuildEntity((*children)[i], &entity, path, "children[" + std::to_string(i) + "]");
     }
@@ -351,17 +382,19 @@ class DataFileLoader final : public FieldResolver {
       name = "?";
     } else {
       name = nameIt->get<std::string>();
-      if (name.find('/') != std::string::npos) Error(*nameIt, JoinPath(parentPath, name), "", "name", "a name may not contain '/'");
+      if (std::string problem = NameProblem(name); !problem.empty()) Error(*nameIt, JoinPath(parentPath, name), "", "name", problem);
     }
     const std::string path = JoinPath(parentPath, name);
     for (const auto& [key, value] : object.items()) {
       if (!IsOneOf(key, EntityKeys)) ErrorAtKey(value, path, "", key, "unknown key (an entity has " + ListOf(EntityKeys) + ")");
     }
+    if (!Afford(1, object, parentPath, where, nullptr)) return nullptr;
     Entity* entity = EntityPool::Create();
     entity->SetName(name);
     if (parent) entity->SetParent(parent);
     ReadCommon(object, *entity, path);
     ReadBehaviours(object, *entity, path);
+    CheckBehaviourCounts(object, *entity, path);
     ReadChildren(object, *entity, path);
     return entity;
   }
@@ -381,7 +414,7 @@ class DataFileLoader final : public FieldResolver {
     if (auto nameIt = object.find("name"); nameIt != object.end()) {
       if (nameIt->is_string() && !nameIt->get<std::string>().empty()) {
         name = nameIt->get<std::string>();
-        if (name.find('/') != std::string::npos) Error(*nameIt, JoinPath(parentPath, name), "", "name", "a name may not contain '/'");
+        if (std::string problem = NameProblem(name); !problem.empty()) Error(*nameIt, JoinPath(parentPath, name), "", "name", problem);
       } else {
         Error(*nameIt, JoinPath(parentPath, name), "", "name", "expected a non-empty string, got " + Shown(*nameIt));
       }
@@ -394,14 +427,60 @@ class DataFileLoader final : public FieldResolver {
       Error(templateName, path, "", "template", error);
       return nullptr;
     }
+    if (!Afford(CountEntities(*source->Root()), object, parentPath, where, source)) return nullptr;
     Entity* entity = EntityCopier::Copy(*source->Root(), nullptr);
     entity->SetName(name);
     if (parent) entity->SetParent(parent);
     ReadCommon(object, *entity, path);
     ReadOverrides(object, *entity, path);
     ReadBehaviours(object, *entity, path);
+    CheckBehaviourCounts(object, *entity, path);
     ReadChildren(object, *entity, path);
     return entity;
+  }
+
+  // Whether the file may make `count` more entities; past the limit, one error where it was
+  // crossed, and nothing more is made (the file is refused, and a copy too many could be large).
+  // `placed` is the template of a copy, to name it: its size may be what crossed the limit.
+  bool Afford(std::size_t count, const Json& object, const std::string& parentPath, const std::string& where,
+              const Template* placed) {
+    const std::size_t limit = _topIsSyntheticRoot ? LevelData::MaxEntitiesInScene : LevelData::MaxEntitiesInTemplate;
+    if (_entities + count <= limit) {
+      _entities += count;
+      return true;
+    }
+    if (!_overLimit) {
+      _overLimit = true;
+      const std::string copy = placed ? " (this copy of " + placed->File() + " makes " + std::to_string(count) + ")" : "";
+      Error(object, parentPath, "", where,
+            std::string(_topIsSyntheticRoot ? "a scene" : "a template") + " makes at most " + std::to_string(limit) +
+                " entities, counting those of the templates it places; this one makes more" + copy);
+    }
+    _failed = true;
+    return false;
+  }
+
+  // Every entity's children, and a scene's roots, are checked against one another (names,
+  // overlapping trigger areas): their number is kept to what any level needs.
+  bool WithinChildLimit(const Json& list, const std::string& path, const char* field) {
+    if (list.size() <= LevelData::MaxChildrenOfOneEntity) return true;
+    Error(list, path, "", field, std::to_string(list.size()) + " entities in one list, expected at most " +
+                                     std::to_string(LevelData::MaxChildrenOfOneEntity));
+    return false;
+  }
+
+  // Behaviours of one type add up on an entity, and their costs with them (each harpoon
+  // launcher aims and shoots on its own): more than any entity needs is refused.
+  void CheckBehaviourCounts(const Json& object, const Entity& entity, const std::string& path) {
+    std::map<std::string_view, std::size_t> counts;
+    for (const auto& behaviour : entity.Behaviours()) ++counts[behaviour->Type().Name()];
+    for (const auto& [type, count] : counts) {
+      if (count <= LevelData::MaxBehavioursOfOneType) continue;
+      auto behaviours = object.find("behaviours");
+      Error(behaviours == object.end() ? object : *behaviours, path, std::string(type), "behaviours",
+            std::to_string(count) + " behaviours of this type on one entity, expected at most " +
+                std::to_string(LevelData::MaxBehavioursOfOneType));
+    }
   }
 
   void ReadOverrides(const Json& object, Entity& instance, const std::string& path) {
@@ -413,6 +492,10 @@ class DataFileLoader final : public FieldResolver {
     }
     for (const auto& [target, perType] : overrides->items()) {
       std::string error;
+      if (!target.empty() && HasEmptyStep(target)) {
+        ErrorAtKey(perType, path, "", "overrides", EmptyStepProblem(target));
+        continue;
+      }
       Entity* entity = target.empty() ? &instance : Descend(&instance, target, target, "inside the template", error);
       const std::string targetPath = target.empty() ? path : JoinPath(path, target);
       if (!entity) {
@@ -469,6 +552,8 @@ class DataFileLoader final : public FieldResolver {
   Entity* _top = nullptr;
   bool _topIsSyntheticRoot = false;
   bool _failed = false;
+  std::size_t _entities = 0;  // made so far, with the copies of placed templates
+  bool _overLimit = false;
   std::vector<PendingField> _pending;
 };
 
@@ -517,6 +602,13 @@ const std::vector<std::string>& LevelData::BuildOrder(DataErrors& errors) {
         }
       }
       if (!_buildOrderErrors.empty()) _buildOrder->clear();
+      // A name without its scene keeps the order (the rest of it may play), but is an error of
+      // build.json at every start, as in the lint.
+      for (const std::string& name : *_buildOrder) {
+        if (!_catalog.Find("scenes/" + name + ".json")) {
+          fail(file->string(), "names scene '" + name + "', but no data folder has scenes/" + name + ".json");
+        }
+      }
     }
     errors.insert(errors.end(), _buildOrderErrors.begin(), _buildOrderErrors.end());
   }
@@ -587,16 +679,37 @@ const Template* LevelData::Load(std::map<std::string, Entry, std::less<>>& cache
     return nullptr;
   }
   done.made->_root = root;
-  if (_keepWhereWritten) done.made->_written = loader.WhereWritten();
+  // What the lint refuses is never played: the rules run on every file as it is read, so a start
+  // and `tidewatch lint` agree on it, line and column included (the rules that types declare
+  // beside their fields say where the file writes them).
+  if (_rulesAtLoad || _linting) done.made->_written = loader.WhereWritten();
+  if (RefusedByRules(*done.made, isScene, errors)) {
+    FreeTree(root);
+    Entry& refused = cache[std::string(name)];
+    refused.made->_root = nullptr;
+    refused.failed = true;
+    return nullptr;
+  }
   return done.made.get();
 }
 
+bool LevelData::RefusedByRules(const Template& made, bool isScene, DataErrors& errors) {
+  if (!_rulesAtLoad && !_linting) return false;
+  // The rules that check scene names against the build order need it; its own errors are
+  // reported by whoever reads it (the lint, the application's start).
+  DataErrors reportedElsewhere;
+  LintRules::SetBuildOrder(BuildOrder(reportedElsewhere));
+  const std::size_t before = errors.size();
+  LintRules::Run(made, isScene, errors);
+  return errors.size() > before;
+}
+
 const std::vector<std::string>& LevelData::SceneNames() {
-  const bool first = !_buildOrder;
   DataErrors errors;
   const auto& order = BuildOrder(errors);
-  if (first) {
-    for (const DataError& error : errors) Log::Error(error.Format());
+  if (!_buildOrderLogged) {
+    _buildOrderLogged = true;
+    for (const DataError& error : _buildOrderErrors) Log::Error(error.Format());
   }
   return order;
 }
@@ -611,36 +724,20 @@ const Template* LevelData::SceneTemplate(std::string_view name, std::vector<std:
 
 DataErrors LevelData::LintAll() {
   DataErrors errors;
-  _keepWhereWritten = true;
-  const std::vector<std::string> order = BuildOrder(errors);
-  LintRules::SetBuildOrder(order);
-  for (const std::string& file : _catalog.List("templates", ".json")) {
+  _linting = true;
+  BuildOrder(errors);
+  // Each file is checked by the rules as it is read, so a template's findings are reported once,
+  // on the template, and a scene that places it says it has errors.
+  for (const std::string& file : _catalog.List("templates", ".json", errors)) {
     const std::string name = file.substr(std::string("templates/").size(), file.size() - std::string("templates/").size() - 5);
-    if (const Template* loaded = FindTemplate(name, errors)) LintRules::Run(*loaded, false, errors);
+    FindTemplate(name, errors);
   }
-  // A rule's finding about a template comes back from every scene that places it unchanged (same
-  // entity, behaviour, field and words): it is reported once, on the template.
-  std::set<std::tuple<std::string, std::string, std::string, std::string>> onTemplates;
-  for (const DataError& error : errors) onTemplates.emplace(error.entityPath, error.behaviour, error.field, error.message);
-  const std::string buildFile = _catalog.Find("build.json").value_or("build.json").string();
   std::set<std::string> scenes;
-  for (const std::string& file : _catalog.List("scenes", ".json")) {
+  for (const std::string& file : _catalog.List("scenes", ".json", errors)) {
     scenes.insert(file.substr(std::string("scenes/").size(), file.size() - std::string("scenes/").size() - 5));
   }
-  for (const std::string& name : order) {
-    if (!scenes.count(name)) {
-      errors.push_back(DataError{buildFile, "", "", "scenes", "names scene '" + name + "', but no data folder has scenes/" + name + ".json"});
-    }
-  }
-  for (const std::string& name : scenes) {
-    const Template* loaded = FindScene(name, errors);
-    if (!loaded) continue;
-    DataErrors found;
-    LintRules::Run(*loaded, true, found);
-    for (DataError& error : found) {
-      if (!onTemplates.contains({error.entityPath, error.behaviour, error.field, error.message})) errors.push_back(std::move(error));
-    }
-  }
+  for (const std::string& name : scenes) FindScene(name, errors);
+  _linting = false;
   return errors;
 }
 

@@ -41,10 +41,25 @@ class LevelData final : public SceneSource {
   // Reads the build order, every scene and every template; returns all problems.
   DataErrors LintAll();
 
+  // The game's lint rules (LintRules) run on every file as it is read, and a file they find fault
+  // with is refused like one with any other error, so that a start and the lint agree. Tests of
+  // one behaviour load scenes cut down to what it needs, which the rules would refuse: they turn
+  // this off before the first read (the lint runs the rules all the same).
+  void SetRulesAtLoad(bool on) { _rulesAtLoad = on; }
+
   // How many files may be read inside one another (a scene, the template it places, the one that
   // places, ...): each costs stack, so a chain of distinct templates, which the check for a
   // template placing itself lets through, must end somewhere.
   static constexpr std::size_t MaxFilesReadAtOnce = 32;
+
+  // Limits on what one file may make, so that no data costs without bound; each refusal names
+  // the file and where it was crossed. The shipped data uses at most 4 behaviours of one type on
+  // an entity, 50 children of one entity, 224 entities in a template and 447 in a scene (each
+  // level is a scene of its own, so more levels do not add up).
+  static constexpr std::size_t MaxBehavioursOfOneType = 16;
+  static constexpr std::size_t MaxChildrenOfOneEntity = 256;
+  static constexpr std::size_t MaxEntitiesInTemplate = 1000;
+  static constexpr std::size_t MaxEntitiesInScene = 2000;
 
   // As a scene source for the application: problems come back as formatted lines.
   const std::vector<std::string>& SceneNames() override;
@@ -65,6 +80,8 @@ class LevelData final : public SceneSource {
   const Template* Load(std::map<std::string, Entry, std::less<>>& cache, std::string_view folder,
                        std::string_view name, bool isScene, Use use, DataErrors& errors, const char* what);
   const Template* TemplateFor(std::string_view name, Use use, DataErrors& errors);
+  // Runs the game's lint rules on a file just read; true (with their findings) when any refuses it.
+  bool RefusedByRules(const Template& made, bool isScene, DataErrors& errors);
 
   DataCatalog _catalog;
   std::vector<std::string> _reading;  // the files being read now, outermost first ("scenes/Level1")
@@ -72,9 +89,9 @@ class LevelData final : public SceneSource {
   std::map<std::string, Entry, std::less<>> _templates;
   std::optional<std::vector<std::string>> _buildOrder;
   DataErrors _buildOrderErrors;
-  // Set by the lint: each file read keeps where it writes its fields, for the messages of the
-  // rules that types declare beside their fields.
-  bool _keepWhereWritten = false;
+  bool _buildOrderLogged = false;
+  bool _rulesAtLoad = true;
+  bool _linting = false;
 };
 
 }  // namespace tw

@@ -9,6 +9,7 @@
 #include "engine/core/field_codec.h"
 #include "engine/core/static_state.h"
 #include "engine/data/json_file.h"
+#include "engine/render/png_header.h"
 #include "engine/render/sprite.h"
 
 namespace tw {
@@ -18,6 +19,9 @@ namespace {
 using nlohmann::json;
 
 constexpr long long MaxPixels = 1 << 16;  // far past any texture a GPU takes; keeps x + w from overflowing
+// A sheet's side: what phones' GPUs take as a texture, and four times the sheets the build makes.
+// A larger picture would be decoded whole before any GPU refused it.
+constexpr int MaxSheetSide = 8192;
 
 // Collects a sheet's problems under its file name, so one bad sprite does not hide the next.
 class AtlasReader {
@@ -34,16 +38,17 @@ class AtlasReader {
   DataErrors& Errors() { return _errors; }
 
   // A whole number from `least` to MaxPixels, or an error saying so.
-  bool ReadInt(const json& object, const std::string& key, const std::string& where, int least, int& out) {
+  bool ReadInt(const json& object, const std::string& key, const std::string& where, int least, int& out,
+               long long most = MaxPixels) {
     const std::string at = where.empty() ? key : where + "." + key;
     auto it = object.find(key);
     if (it == object.end()) {
       Fail(object, at, "missing (expected a whole number of pixels)");
       return false;
     }
-    if (!it->is_number_integer() || it->get<long long>() < least || it->get<long long>() > MaxPixels) {
+    if (!it->is_number_integer() || it->get<long long>() < least || it->get<long long>() > most) {
       Fail(*it, at, "expected a whole number of pixels from " + std::to_string(least) + " to " +
-                   std::to_string(MaxPixels) + ", got " + detail::Shown(*it));
+                   std::to_string(most) + ", got " + detail::Shown(*it));
       return false;
     }
     out = it->get<int>();
@@ -127,7 +132,7 @@ std::optional<JsonFile> OpenAtlas(const std::filesystem::path& atlasFile, const 
   DataError error;
   std::optional<JsonFile> document = JsonFile::Read(atlasFile, error);
   if (!document) {
-    if (error.line == 0) error.message = "cannot read the sprite sheet's file";
+    if (error.message == "cannot be read") error.message = "cannot read the sprite sheet's file";
     errors.push_back(std::move(error));
     return std::nullopt;
   }
@@ -153,8 +158,8 @@ bool ReadPage(AtlasReader& reader, const json& object, const std::string& where,
               const std::filesystem::path& atlasFile, std::vector<std::unique_ptr<SpriteSheet>>& pages) {
   auto sheet = std::make_unique<SpriteSheet>();
   sheet->id = pages.empty() ? id : id + "." + std::to_string(pages.size());
-  bool sized = reader.ReadInt(object, "width", where, 1, sheet->width);
-  sized = reader.ReadInt(object, "height", where, 1, sheet->height) && sized;
+  bool sized = reader.ReadInt(object, "width", where, 1, sheet->width, MaxSheetSide);
+  sized = reader.ReadInt(object, "height", where, 1, sheet->height, MaxSheetSide) && sized;
   const std::string at = where.empty() ? "image" : where + ".image";
   auto image = object.find("image");
   if (image == object.end() || !image->is_string() || image->get<std::string>().empty()) {
@@ -162,9 +167,23 @@ bool ReadPage(AtlasReader& reader, const json& object, const std::string& where,
                         (image == object.end() ? std::string("nothing") : detail::Shown(*image)));
   } else {
     sheet->image = atlasFile.parent_path() / image->get<std::string>();
+    // The size comes from the PNG's header, before anything decodes the picture.
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(sheet->image, ec)) {
-      reader.Fail(*image, at, "the sheet's PNG '" + sheet->image.string() + "' does not exist");
+    const std::string shown = "the sheet's PNG '" + sheet->image.string() + "' ";
+    std::string error;
+    if (!std::filesystem::exists(sheet->image, ec)) {
+      reader.Fail(*image, at, shown + "does not exist");
+    } else if (!std::filesystem::is_regular_file(sheet->image, ec)) {
+      reader.Fail(*image, at, shown + "is not a regular file");
+    } else if (const std::optional<PngSize> size = ReadPngSize(sheet->image, error); !size) {
+      reader.Fail(*image, at, shown + error);
+    } else if (size->width > MaxSheetSide || size->height > MaxSheetSide) {
+      reader.Fail(*image, at, shown + "is " + std::to_string(size->width) + " x " + std::to_string(size->height) +
+                                  " pixels, expected at most " + std::to_string(MaxSheetSide) + " a side");
+    } else if (sized && (size->width != sheet->width || size->height != sheet->height)) {
+      reader.Fail(*image, at, shown + "is " + std::to_string(size->width) + " x " + std::to_string(size->height) +
+                                  " pixels, but the sheet says " + std::to_string(sheet->width) + " x " +
+                                  std::to_string(sheet->height));
     }
   }
   pages.push_back(std::move(sheet));
@@ -255,8 +274,9 @@ bool LoadSpriteAtlases(const std::filesystem::path& assetDir, DataErrors& errors
     return false;
   }
   std::vector<std::filesystem::path> files;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-    if (entry.is_regular_file() && entry.path().extension() == ".json") files.push_back(entry.path());
+  // Whatever is named like a sheet list is read, file or not, so that reading it names it.
+  for (std::filesystem::directory_iterator it(folder, ec); !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+    if (it->path().extension() == ".json") files.push_back(it->path());
   }
   if (ec) {
     errors.push_back(DataError{folder.string(), "", "", "", "cannot list the folder: " + ec.message()});

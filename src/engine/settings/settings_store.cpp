@@ -1,9 +1,11 @@
 #include "engine/settings/settings_store.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -23,10 +25,12 @@ namespace tw {
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
 
-std::map<std::string, int, std::less<>> SettingsStore::_values;
+SettingsStore::Values SettingsStore::_values;
+SettingsStore::Values SettingsStore::_read;
+std::map<std::string, std::optional<int>, std::less<>> SettingsStore::_changes;
+std::map<std::string, SettingsStore::Merge, std::less<>> SettingsStore::_merges;
 fs::path SettingsStore::_file;
 bool SettingsStore::_writable = true;
-bool SettingsStore::_unsaved = false;
 
 namespace {
 
@@ -139,12 +143,6 @@ void RemoveLeftoverTemporaries(const fs::path& target) {
 // Returns an empty string on success, else what went wrong; no temporary file is left behind.
 std::string ReplaceFile(const fs::path& target, const std::string& text) {
   const fs::path folder = target.parent_path();
-  if (!folder.empty()) {
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    if (ec) return "could not create the folder " + folder.string() + " (" + ec.message() + ")";
-  }
-
   RemoveLeftoverTemporaries(target);
   fs::path temporary = target;
   temporary += std::string(TemporarySuffix) + std::to_string(::getpid());
@@ -178,6 +176,76 @@ std::string ReplaceFile(const fs::path& target, const std::string& text) {
   return {};
 }
 
+// The file's folder, made if needed; an empty string on success, else what went wrong.
+std::string MakeFolder(const fs::path& target) {
+  const fs::path folder = target.parent_path();
+  if (folder.empty()) return {};
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  return ec ? "could not create the folder " + folder.string() + " (" + ec.message() + ")" : std::string();
+}
+
+// An exclusive lock on FILE.lock, held while a write reads, merges and replaces the file, so two
+// copies of the game writing at once take turns. The lock file stays: removing it would let a
+// third writer lock a new file while the second still holds the old one.
+class FileLock {
+ public:
+  explicit FileLock(const fs::path& target) {
+    fs::path lockFile = target;
+    lockFile += ".lock";
+    _fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (_fd < 0) {
+      _error = "could not open the lock file " + lockFile.string() + " (" + ErrnoText() + ")";
+      return;
+    }
+    // A write takes milliseconds; a holder that keeps it for seconds is stuck, and this write
+    // fails (and is tried again at the next change) rather than freeze the game.
+    for (int attempt = 0; ::flock(_fd, LOCK_EX | LOCK_NB) != 0; ++attempt) {
+      if ((errno != EWOULDBLOCK && errno != EINTR) || attempt == 300) {
+        _error = "could not lock " + lockFile.string() + " (" +
+                 (errno == EWOULDBLOCK ? std::string("another process holds it") : ErrnoText()) + ")";
+        ::close(_fd);
+        _fd = -1;
+        return;
+      }
+      ::usleep(10000);
+    }
+  }
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+  ~FileLock() {
+    if (_fd >= 0) ::close(_fd);  // closing releases the lock
+  }
+  // Empty when held.
+  const std::string& Error() const { return _error; }
+
+ private:
+  int _fd = -1;
+  std::string _error;
+};
+
+// What is wrong with the file at `target` (read error or content), or nothing with its values.
+std::optional<DataError> ReadSettings(const fs::path& target, const std::string& shownAs,
+                                      std::map<std::string, int, std::less<>>& values) {
+  std::string text;
+  if (std::string readError = ReadFile(target, text); !readError.empty()) {
+    return DataError{shownAs, "", "", "", std::move(readError)};
+  }
+  return ParseSettings(std::move(text), shownAs, values);
+}
+
+// Moves an unreadable file out of the way of the next write; the rest of the log line.
+bool KeepAside(const fs::path& target, std::string& line) {
+  const fs::path aside = AsideName(target);
+  if (::rename(target.c_str(), aside.c_str()) == 0) {
+    line += ", the file is kept as " + aside.string();
+    return true;
+  }
+  line += ", and it could not be kept as " + aside.string() + " (" + ErrnoText() +
+          "), so it is left in place and changes will not be saved";
+  return false;
+}
+
 bool IsValidUtf8(std::string_view text) {
   try {
     (void)Json(std::string(text)).dump();
@@ -202,8 +270,12 @@ fs::path SettingsStore::DefaultPath() {
   return {};
 }
 
+int SettingsStore::KeepHigher(int stored, int ours) { return std::max(stored, ours); }
+
+void SettingsStore::SetMerge(std::string_view key, Merge merge) { _merges[std::string(key)] = merge; }
+
 void SettingsStore::Open(const fs::path& file) {
-  Reset();
+  Forget();
   _file = file;
   if (!_file.empty()) Load();
 }
@@ -237,42 +309,95 @@ void SettingsStore::Load() {
   }
 
   std::optional<DataError> problem;
-  auto fail = [&](std::string what) { problem = DataError{_file.string(), "", "", "", std::move(what)}; };
-  std::string text;
   if (ec) {
-    fail("could not be inspected (" + ec.message() + ")");
-  } else if (std::string readError = ReadFile(target, text); !readError.empty()) {
-    fail(std::move(readError));
+    problem = DataError{_file.string(), "", "", "", "could not be inspected (" + ec.message() + ")"};
   } else {
-    problem = ParseSettings(std::move(text), _file.string(), _values);
+    problem = ReadSettings(target, _file.string(), _values);
   }
-  if (!problem) return;
+  if (problem) {
+    // Read again under the lock: another copy may have been replacing it at that moment, and a
+    // good file must not go aside.
+    const FileLock lock(target);
+    _values.clear();
+    if (lock.Error().empty() && !ec && fs::is_regular_file(target, ec)) problem = ReadSettings(target, _file.string(), _values);
+  }
+  if (!problem) {
+    _read = _values;
+    return;
+  }
 
   _values.clear();
-  const fs::path aside = AsideName(target);
   std::string line = "settings: " + problem->Format() + "; using the defaults";
-  if (::rename(target.c_str(), aside.c_str()) == 0) {
-    line += ", the file is kept as " + aside.string();
-  } else {
-    const std::string reason = ErrnoText();
-    // Writing would destroy it, so this session keeps settings in memory only.
-    line += ", and it could not be kept as " + aside.string() + " (" + reason +
-            "), so it is left in place and changes will not be saved";
-    _writable = false;
-  }
+  // Writing would destroy it, so this session keeps settings in memory only.
+  if (!KeepAside(target, line)) _writable = false;
   Log::Error(line);
 }
 
-void SettingsStore::Save() {
-  if (_file.empty() || !_writable) return;
-  Json document = Json::object();
-  for (const auto& [key, value] : _values) document[key] = value;
-  const std::string error = ReplaceFile(Target(), document.dump(2) + "\n");
-  _unsaved = !error.empty();
-  if (_unsaved) {
-    Log::Error("settings: could not save " + _file.string() + ": " + error +
-               "; the change is kept in memory only");
+bool SettingsStore::ReadForMerge(const fs::path& target, Values& stored) {
+  std::error_code ec;
+  const fs::file_status status = fs::status(target, ec);
+  if (status.type() == fs::file_type::not_found) return true;  // gone (or never written): ours alone
+  if (!ec && !fs::is_regular_file(status)) {
+    Log::Error("settings: could not save " + _file.string() +
+               ": it is not a regular file any more; the change is kept in memory only");
+    return false;
   }
+  std::optional<DataError> problem = ec ? DataError{_file.string(), "", "", "", "could not be inspected (" + ec.message() + ")"}
+                                        : ReadSettings(target, _file.string(), stored);
+  if (!problem) return true;
+  // Broken since it was read (a hand edit gone wrong): it goes aside like one found at the start,
+  // and what this process knows takes its place.
+  stored = _read;
+  std::string line = "settings: " + problem->Format() + "; writing this session's settings in its place";
+  const bool kept = KeepAside(target, line);
+  Log::Error(line);
+  if (!kept) _writable = false;
+  return kept;
+}
+
+SettingsStore::Values SettingsStore::Merged(const Values& stored) {
+  Values merged = stored;
+  for (const auto& [key, value] : _changes) {
+    if (!value) {
+      merged.erase(key);
+      continue;
+    }
+    const auto now = stored.find(key);
+    const auto before = _read.find(key);
+    const bool changedThere = now != stored.end() && (before == _read.end() || before->second != now->second);
+    const auto merge = _merges.find(key);
+    merged[key] = changedThere && merge != _merges.end() ? merge->second(now->second, *value) : *value;
+  }
+  return merged;
+}
+
+void SettingsStore::Save() {
+  if (_file.empty()) _changes.clear();  // memory only: nothing to catch up with
+  if (_file.empty() || !_writable) return;
+  const fs::path target = Target();
+  const auto fail = [](const std::string& error) {
+    Log::Error("settings: could not save " + _file.string() + ": " + error + "; the change is kept in memory only");
+  };
+  if (const std::string error = MakeFolder(target); !error.empty()) return fail(error);
+  const FileLock lock(target);
+  if (!lock.Error().empty()) return fail(lock.Error());
+
+  Values stored;
+  if (!ReadForMerge(target, stored)) return;
+  Values merged = Merged(stored);
+  if (merged != stored) {
+    Json document = Json::object();
+    for (const auto& [key, value] : merged) document[key] = value;
+    if (const std::string error = ReplaceFile(target, document.dump(2) + "\n"); !error.empty()) {
+      // The changes stay to be written by the next try; the game sees them all the same.
+      _values = std::move(merged);
+      _read = std::move(stored);
+      return fail(error);
+    }
+  }
+  _read = merged;
+  _values = std::move(merged);
+  _changes.clear();
 }
 
 int SettingsStore::GetInt(std::string_view key, int defaultValue) {
@@ -280,41 +405,55 @@ int SettingsStore::GetInt(std::string_view key, int defaultValue) {
   return found == _values.end() ? defaultValue : found->second;
 }
 
+void SettingsStore::Change(std::string_view key, std::optional<int> value) {
+  if (value) {
+    _values[std::string(key)] = *value;
+  } else {
+    _values.erase(std::string(key));
+  }
+  _changes[std::string(key)] = value;
+  Save();
+}
+
 void SettingsStore::SetInt(std::string_view key, int value) {
   const auto found = _values.find(key);
   if (found != _values.end()) {
-    if (found->second == value && !_unsaved) return;
-    found->second = value;
-  } else {
+    // A failed write is behind memory: an unchanged value still catches up.
+    if (found->second == value && _changes.empty()) return;
+  } else if (!IsValidUtf8(key)) {
     // JSON text must be UTF-8; a key that is not could never be written.
-    if (!IsValidUtf8(key)) {
-      Log::Error("settings: the key " + Json(std::string(key)).dump(-1, ' ', false,
-                                                                     Json::error_handler_t::replace) +
-                 " is not valid UTF-8, expected a UTF-8 string; the value " +
-                 std::to_string(value) + " is not stored");
-      return;
-    }
-    _values.emplace(key, value);
+    Log::Error("settings: the key " + Json(std::string(key)).dump(-1, ' ', false,
+                                                                   Json::error_handler_t::replace) +
+               " is not valid UTF-8, expected a UTF-8 string; the value " +
+               std::to_string(value) + " is not stored");
+    return;
   }
-  Save();
+  Change(key, value);
 }
 
 bool SettingsStore::HasKey(std::string_view key) { return _values.find(key) != _values.end(); }
 
 void SettingsStore::DeleteKey(std::string_view key) {
-  const auto found = _values.find(key);
-  if (found == _values.end() && !_unsaved) return;
-  if (found != _values.end()) _values.erase(found);
-  Save();
+  if (_values.find(key) != _values.end()) {
+    Change(key, std::nullopt);
+  } else if (!_changes.empty()) {
+    Save();  // nothing to delete here, but a failed write catches up
+  }
 }
 
 const fs::path& SettingsStore::File() { return _file; }
 
-void SettingsStore::Reset() {
+void SettingsStore::Forget() {
   _values.clear();
+  _read.clear();
+  _changes.clear();
   _file.clear();
   _writable = true;
-  _unsaved = false;
+}
+
+void SettingsStore::Reset() {
+  Forget();
+  _merges.clear();
 }
 
 TW_STATIC_RESET(SettingsStore::Reset)
