@@ -5,7 +5,7 @@ ARGS ?=
 # WERROR=ON makes every compiler warning an error, as CI builds (.ci/run).
 WERROR ?= OFF
 
-.PHONY: run test test-sanitized fuzz build build-sanitized configure deps bench screenshots maps format format-check tidy clean
+.PHONY: run test test-sanitized fuzz build build-sanitized configure deps bench screenshots maps format format-check tidy clean web serve-web test-web
 
 deps:
 	@bash tools/install-deps.sh
@@ -31,8 +31,9 @@ maps: configure
 	@cmake --build --preset default --target tidewatch_map -j $(JOBS)
 	@for map in data/maps/*.tmj; do ./build/tools/level_map/tidewatch_map "$$map" || exit 1; done
 
+# Every test but the browser's (label web), which needs the browser build: `make test-web`.
 test: build
-	ctest --preset default -j $(JOBS)
+	ctest --preset default -j $(JOBS) -LE web
 
 test-sanitized: build-sanitized
 	ctest --preset debug -j $(JOBS)
@@ -68,6 +69,22 @@ tidy: configure
 	@status=0; run-clang-tidy -p build -j $(JOBS) -quiet '$(CURDIR)/src/' > build/tidy.log 2>&1 || status=$$?; \
 	  sed 's/\x1b\[[0-9;]*m//g' build/tidy.log | grep -E '^/.*: (warning|error): ' | sort -u; \
 	  if [ $$status -ne 0 ]; then echo "clang-tidy: findings above (all of it in build/tidy.log)"; exit 1; fi
+# The game in a browser: WebAssembly from Debian's emscripten, into build-web/site (index.html,
+# tidewatch.js, tidewatch.wasm, tidewatch.data), with the runtime assets of the native build.
+export NODE_PATH ?= /usr/share/nodejs
+web: configure
+	@cmake --build --preset default --target tidewatch_assets -j $(JOBS)
+	@emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DTIDEWATCH_NATIVE_ASSETS=$(CURDIR)/build/assets >/dev/null
+	@cmake --build build-web -j $(JOBS)
+
+# Serves the site on this machine, compressed as a static server sends it: http://localhost:8080/
+PORT ?= 8080
+serve-web: web
+	node tests/web/serve.mjs build-web/site $(PORT)
+
+# The browser test alone (label web): the game in headless Chromium, driven as a phone.
+test-web: web build
+	ctest --preset default -L web --output-on-failure
 
 clean:
-	rm -rf build build-debug build-fuzz
+	rm -rf build build-debug build-fuzz build-web

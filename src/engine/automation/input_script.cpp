@@ -1,5 +1,6 @@
 #include "engine/automation/input_script.h"
 
+#include "engine/core/number_text.h"
 #include "engine/core/utf8.h"
 #include "engine/data/json_file.h"
 
@@ -121,7 +122,7 @@ SplitLine Split(std::string_view line) {
 std::optional<double> ToNumber(std::string_view s) {
   double value = 0;
   const char* end = s.data() + s.size();
-  auto [ptr, ec] = std::from_chars(s.data(), end, value);
+  auto [ptr, ec] = ParseFloating(s.data(), end, value);
   if (ec != std::errc() || ptr != end || !std::isfinite(value)) return std::nullopt;
   return value + 0.0;  // no negative zero, so the command prints back as written
 }
@@ -428,7 +429,7 @@ std::string LogText(std::string_view text) {
 template <typename Number>
 std::string FormatNumber(Number value) {
   char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  const auto result = FormatShortest(buffer, buffer + sizeof buffer, value);
   return std::string(buffer, result.ptr);
 }
 

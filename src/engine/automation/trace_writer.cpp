@@ -6,6 +6,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "engine/core/number_text.h"
 #include "engine/core/utf8.h"
 
 namespace tw {
@@ -20,7 +21,7 @@ constexpr std::size_t FlushThreshold = std::size_t{64} * 1024;
 void AppendTime(std::string& out, double seconds) {
   char buffer[512];
   const auto result =
-      std::to_chars(buffer, buffer + sizeof buffer, seconds, std::chars_format::fixed, 6);
+      FormatFixed(buffer, buffer + sizeof buffer, seconds, 6);
   std::string_view text(buffer, result.ptr - buffer);
   while (text.size() > 2 && text.back() == '0' && text[text.size() - 2] != '.') {
     text.remove_suffix(1);

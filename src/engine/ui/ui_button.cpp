@@ -5,6 +5,7 @@
 
 #include "engine/core/entity.h"
 #include "engine/core/log.h"
+#include "engine/core/number_text.h"
 #include "engine/ui/ui_enums.h"
 #include "engine/ui/ui_rect.h"
 
@@ -31,7 +32,7 @@ void UIButton::SetOperation(std::string operation, ArgumentKind argumentType, st
 namespace {
 template <class N> bool ReadWhole(const std::string& text, N& out) {
   const char* end = text.data() + text.size();
-  const auto [stop, problem] = std::from_chars(text.data(), end, out);
+  const auto [stop, problem] = ParseNumber(text.data(), end, out);
   return problem == std::errc() && stop == end;
 }
 }  // namespace

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 #include "engine/core/log.h"
@@ -15,6 +16,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/screen.h"
 #include "engine/render/sprite.h"
+#include "engine/render/sprite_placement.h"
 #include "engine/render/text_fit.h"
 #include "engine/ui/font.h"
 
@@ -172,67 +174,28 @@ SDL_Texture* SdlRenderDevice::SheetTexture(const DrawItem& item) {
 }
 
 void SdlRenderDevice::DrawWorldSprite(const DrawItem& item, const DrawList& frame) {
-  if (item.color.a <= 0 || item.scale.x == 0 || item.scale.y == 0) return;
+  const std::optional<SpritePlacement> place = PlaceWorldSprite(item, frame, Screen::Width(), Screen::Height());
+  if (!place) return;
   SDL_Texture* texture = SheetTexture(item);
   if (!texture) return;
   const Sprite& sprite = *item.sprite;
-  const Vec2 at = Camera::WorldToScreen(item.position, frame.viewCentre, frame.viewHalfHeight);
-  const Vec2 oneRight = Camera::WorldToScreen({item.position.x + 1, item.position.y}, frame.viewCentre,
-                                              frame.viewHalfHeight);
-  const float screenPerUnit = oneRight.x - at.x;
-  const Vec2 size = sprite.WorldSize();
-  const float width = size.x * std::fabs(item.scale.x) * screenPerUnit;
-  const float height = size.y * std::fabs(item.scale.y) * screenPerUnit;
-
-  // Off the picture whichever way it is turned: skip the call (a wave may hold thousands).
-  const float reach = width + height;
-  if (at.x + reach < 0 || at.y + reach < 0 || at.x - reach > static_cast<float>(Screen::Width()) ||
-      at.y - reach > static_cast<float>(Screen::Height())) {
-    return;
-  }
-
-  const bool flipX = item.scale.x < 0;
-  const bool flipY = item.scale.y < 0;
-  // The pivot counts from the bottom; the screen from the top. A flip mirrors the picture about
-  // the pivot, so the pivot moves to the other side of the rectangle.
-  float pivotX = sprite.pivot.x;
-  float pivotY = 1 - sprite.pivot.y;
-  if (flipX) pivotX = 1 - pivotX;
-  if (flipY) pivotY = 1 - pivotY;
   const SDL_Rect source{sprite.x, sprite.y, sprite.width, sprite.height};
-  SDL_FRect target{at.x - pivotX * width, at.y - pivotY * height, width, height};
-  if (std::fmod(item.rotationDegrees, 360.0f) == 0) {
-    // Snap both edges to whole pixels, so sprites laid edge to edge (tiles) meet without a seam
-    // whatever the window's scale; rounding position and size apart leaves one-pixel gaps.
-    const float left = std::round(target.x);
-    const float top = std::round(target.y);
-    target = {left, top, std::round(target.x + target.w) - left, std::round(target.y + target.h) - top};
-  }
   QuadPlacement placement;
-  placement.target = target;
-  placement.pivot = {at.x - target.x, at.y - target.y};
-  // World angles turn anticlockwise with y up; the screen's turn clockwise with y down.
-  placement.degrees = -item.rotationDegrees;
-  placement.flipX = flipX;
-  placement.flipY = flipY;
+  placement.target = {place->x, place->y, place->width, place->height};
+  placement.pivot = {place->pivot.x, place->pivot.y};
+  placement.degrees = place->degrees;
+  placement.flipX = place->flipX;
+  placement.flipY = place->flipY;
   DrawQuad(texture, placement, source, item.color);
 }
 
 void SdlRenderDevice::DrawScreenSprite(const DrawItem& item) {
   if (item.color.a <= 0 || item.rect.width <= 0 || item.rect.height <= 0) return;
+  const SpritePlacement place = PlaceScreenSprite(item);
   QuadPlacement placement;
-  placement.target = {item.rect.x, item.rect.y, item.rect.width, item.rect.height};
-  if (item.rotationDegrees != 0) {
-    // The rect is what the turned picture covers: the picture itself stands on its side when the
-    // turn is a quarter, and turns about the rect's centre.
-    const bool onItsSide = std::fmod(std::fabs(item.rotationDegrees), 180.0f) == 90.0f;
-    const float width = onItsSide ? item.rect.height : item.rect.width;
-    const float height = onItsSide ? item.rect.width : item.rect.height;
-    const Vec2 centre = item.rect.Centre();
-    placement.target = {centre.x - width / 2, centre.y - height / 2, width, height};
-    placement.degrees = item.rotationDegrees;
-    placement.pivot = {width / 2, height / 2};
-  }
+  placement.target = {place.x, place.y, place.width, place.height};
+  placement.pivot = {place.pivot.x, place.pivot.y};
+  placement.degrees = place.degrees;
   if (!item.sprite) {
     // An image without a sprite is a plain rectangle of its colour.
     DrawQuad(nullptr, placement, {0, 0, 0, 0}, item.color);
@@ -286,13 +249,8 @@ void SdlRenderDevice::DrawText(const DrawItem& item) {
   if (line.glyphs.empty()) return;
 
   // Placed as the whole line's picture was: aligned in the rect, centred up and down.
-  const ScreenRect& rect = item.rect;
-  float x = rect.x + (rect.width - static_cast<float>(line.width)) / 2;
-  if (item.align == TextAlign::Left) x = rect.x;
-  if (item.align == TextAlign::Right) x = rect.x + rect.width - static_cast<float>(line.width);
-  const float y = rect.y + (rect.height - static_cast<float>(line.height)) / 2;
-  // Whole pixels: text drawn between them comes out blurred.
-  const float left = std::round(x), top = std::round(y);
+  const Vec2 origin = PlaceTextLine(item, line.width, line.height);
+  const float left = origin.x, top = origin.y;
   for (const GlyphAtlas::PlacedGlyph& glyph : line.glyphs) {
     QuadPlacement placement;
     placement.target = {left + static_cast<float>(glyph.at.x), top + static_cast<float>(glyph.at.y),
