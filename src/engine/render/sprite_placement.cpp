@@ -67,7 +67,10 @@ SpritePlacement PlaceScreenSprite(const DrawItem& item) {
     const float width = onItsSide ? item.rect.height : item.rect.width;
     const float height = onItsSide ? item.rect.width : item.rect.height;
     const Vec2 centre = item.rect.Centre();
-    place = {centre.x - width / 2, centre.y - height / 2, width, height};
+    place.x = centre.x - width / 2;
+    place.y = centre.y - height / 2;
+    place.width = width;
+    place.height = height;
     place.degrees = item.rotationDegrees;
     place.pivot = {width / 2, height / 2};
   }

@@ -46,10 +46,14 @@ TEST(NumberTextTest, TextReadsAsTheCppLibraryReadsIt) {
     SCOPED_TRACE("'" + text + "'");
     const Read<double> d = Standard<double>(text), dOwn = StandIn<double>(text);
     EXPECT_EQ(dOwn.whole, d.whole);
-    if (d.whole && dOwn.whole && d.value == d.value) EXPECT_EQ(dOwn.value, d.value);
+    if (d.whole && dOwn.whole && d.value == d.value) {
+      EXPECT_EQ(dOwn.value, d.value);
+    }
     const Read<float> f = Standard<float>(text), fOwn = StandIn<float>(text);
     EXPECT_EQ(fOwn.whole, f.whole);
-    if (f.whole && fOwn.whole && f.value == f.value) EXPECT_EQ(fOwn.value, f.value);
+    if (f.whole && fOwn.whole && f.value == f.value) {
+      EXPECT_EQ(fOwn.value, f.value);
+    }
   }
 }
 
