@@ -53,7 +53,8 @@ constexpr double Dt = 1.0 / 60;
 fs::path Overlay(int wave) {
   const fs::path dir = fs::temp_directory_path() / ("tidewatch-tick-bench-" + std::to_string(::getpid()));
   fs::create_directories(dir / "templates");
-  nlohmann::ordered_json base = nlohmann::ordered_json::parse(std::ifstream(fs::path(TIDEWATCH_DATA_DIR) / "templates/Base.json"));
+  nlohmann::ordered_json base = nlohmann::ordered_json::parse(std::ifstream(fs::path(TIDEWATCH_DATA_DIR) / "templates/"
+                                                                                                           "Base.json"));
   std::function<void(nlohmann::ordered_json&)> harden = [&](nlohmann::ordered_json& node) {
     if (node.is_object()) {
       if (node.value("type", "") == "Base") node["_health"] = 1000000000;
@@ -66,7 +67,9 @@ fs::path Overlay(int wave) {
   std::ofstream(dir / "templates/Base.json") << base.dump(1);
   if (wave > 0) {
     fs::create_directories(dir / "scenes");
-    nlohmann::ordered_json scene = nlohmann::ordered_json::parse(std::ifstream(fs::path(TIDEWATCH_DATA_DIR) / "scenes/Endless.json"));
+    nlohmann::ordered_json scene = nlohmann::ordered_json::parse(std::ifstream(fs::path(TIDEWATCH_DATA_DIR) / "scenes/"
+                                                                                                              "Endless."
+                                                                                                              "json"));
     for (auto& entity : scene["entities"]) {
       if (!entity.contains("behaviours")) continue;
       for (auto& behaviour : entity["behaviours"]) {

@@ -183,8 +183,7 @@ bool SameCounts(int fishCount, std::string& message) {
   return false;
 }
 
-template <typename Side>
-void RunSensors(benchmark::State& state) {
+template <typename Side> void RunSensors(benchmark::State& state) {
   const int fishCount = static_cast<int>(state.range(0));
   // Checked once a field, for both worlds' benchmarks: at 10,000 fish it takes seconds.
   static std::map<int, std::string> verdicts;

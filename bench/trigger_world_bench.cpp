@@ -61,8 +61,7 @@ struct Wave {
     std::vector<std::pair<Vec2, Vec2>> routes;
     for (int r = 0; r < kRoutes; ++r) {
       const Vec2 from{-10.5f, at(-6, 6)};
-      const Vec2 to =
-          r % 3 == 0 ? Vec2{at(-4, 10), r % 2 == 0 ? 6.5f : -6.5f} : Vec2{10.5f, at(-6, 6)};
+      const Vec2 to = r % 3 == 0 ? Vec2{at(-4, 10), r % 2 == 0 ? 6.5f : -6.5f} : Vec2{10.5f, at(-6, 6)};
       routes.push_back({from, to});
     }
     for (int i = 0; i < fishCount; ++i) {
@@ -102,14 +101,12 @@ struct Wave {
 // Time per tick: every fish moved, then one Step. Arguments: fish, towers and tiles, whether
 // those were placed first. Counters: areas, overlapping pairs, events per Step.
 void BM_TriggerWorldWave(benchmark::State& state) {
-  Wave wave(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
-            state.range(2) != 0);
+  Wave wave(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), state.range(2) != 0);
   std::size_t events = 0;
   for (auto _ : state) events += wave.Tick();
   state.counters["areas"] = static_cast<double>(wave.world.AreaCount());
   state.counters["pairs"] = static_cast<double>(wave.pairs);
-  state.counters["events/step"] =
-      benchmark::Counter(static_cast<double>(events), benchmark::Counter::kAvgIterations);
+  state.counters["events/step"] = benchmark::Counter(static_cast<double>(events), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_TriggerWorldWave)
     ->ArgNames({"fish", "fixed", "fixedFirst"})

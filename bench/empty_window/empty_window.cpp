@@ -36,7 +36,8 @@ int main(int argc, char** argv) {
       ++i;
     } else if (std::strcmp(argv[i], "--texture") == 0) {
       texture = true;
-    } else if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc && std::sscanf(argv[i + 1], "%d", &frames) == 1 && frames > 0) {
+    } else if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc && std::sscanf(argv[i + 1], "%d", &frames) == 1 &&
+               frames > 0) {
       ++i;
     } else {
       std::fprintf(stderr, "usage: %s [--size WxH] [--texture] [--frames N]\n", argv[0]);
@@ -48,10 +49,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   const double video = SinceStart();
-  SDL_Window* window = SDL_CreateWindow("Tidewatch empty window", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  SDL_Window* window = SDL_CreateWindow("Tidewatch empty window", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                        height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   const double opened = SinceStart();
-  SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC) : nullptr;
+  SDL_Renderer* renderer =
+      window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC) : nullptr;
   if (!renderer) {
     std::fprintf(stderr, "tidewatch_empty_window: no accelerated renderer (%s)\n", SDL_GetError());
     SDL_Quit();
@@ -85,8 +87,8 @@ int main(int argc, char** argv) {
     if (frame == 0) presented = SinceStart();
   }
   if (pixel) SDL_DestroyTexture(pixel);
-  std::printf("renderer %s video %.1f window %.1f renderer %.1f frame %.1f ms\n", info.name, video, opened - video, made - opened,
-              presented - made);
+  std::printf("renderer %s video %.1f window %.1f renderer %.1f frame %.1f ms\n", info.name, video, opened - video,
+              made - opened, presented - made);
   SDL_DestroyRenderer(renderer);
   SDL_DestroyWindow(window);
   SDL_Quit();

@@ -110,7 +110,8 @@ bool ReadScript(const CommandLine& options, HeadlessRunner::Options& run) {
   // A run counts its ticks in an int a command; more than that it could never reach.
   constexpr double MostTicks = std::numeric_limits<int>::max();
   if (options.maxSeconds && *options.maxSeconds / options.dt > MostTicks) {
-    std::fprintf(stderr, "tidewatch: --max-seconds %g at --dt %g would need more than %.0f ticks, more than a run can have\n",
+    std::fprintf(stderr,
+                 "tidewatch: --max-seconds %g at --dt %g would need more than %.0f ticks, more than a run can have\n",
                  *options.maxSeconds, options.dt, MostTicks);
     return false;
   }
@@ -132,8 +133,8 @@ bool ReadScript(const CommandLine& options, HeadlessRunner::Options& run) {
     if (command.kind != ScriptCommand::Kind::Wait || command.seconds / options.dt - 1e-9 <= MostTicks) continue;
     // %g, as --max-seconds says it: 'wait 1e300' in fixed notation would be a 300-digit number.
     char because[160];
-    std::snprintf(because, sizeof because, "' at --dt %g would need more than %d ticks, more than a run can have", options.dt,
-                  std::numeric_limits<int>::max());
+    std::snprintf(because, sizeof because, "' at --dt %g would need more than %d ticks, more than a run can have",
+                  options.dt, std::numeric_limits<int>::max());
     parsed.errors.push_back(options.scriptFile + ":" + std::to_string(command.line) + ": '" + command.text + because);
   }
   if (!parsed.errors.empty()) {

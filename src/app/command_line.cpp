@@ -88,8 +88,7 @@ constexpr Option Options[] = {
        return true;
      },
      "advance real time by S seconds a tick, 0.0001 <= S <= 0.1 (default 1/60)"},
-    {"--seed", "", "N", "an unsigned integer from 0 to 18446744073709551615",
-     InWindow | InHeadless, false,
+    {"--seed", "", "N", "an unsigned integer from 0 to 18446744073709551615", InWindow | InHeadless, false,
      [](ParseState& s, std::string_view v, std::string_view) {
        const char* end = v.data() + v.size();
        const auto [stop, error] = std::from_chars(v.data(), end, s.line.seed);
@@ -116,8 +115,8 @@ constexpr Option Options[] = {
        return true;
      },
      "keep the settings in FILE, not in the user's config folder"},
-    {"--size", "", "WxH", "a picture size in pixels such as 1280x720, each side from 1 to 16384",
-     InWindow | InHeadless, false,
+    {"--size", "", "WxH", "a picture size in pixels such as 1280x720, each side from 1 to 16384", InWindow | InHeadless,
+     false,
      [](ParseState& s, std::string_view v, std::string_view) {
        const std::size_t x = v.find('x');
        if (x == std::string_view::npos) return false;
@@ -251,8 +250,8 @@ OptionValues TakeValues(const Option& option, const std::vector<std::string>& ar
 
 // "--dt expects ...", the start of every message about an option's values.
 std::string ExpectsText(const Option& option) {
-  return std::string(option.name) + " expects " +
-         (TakesTwo(option) ? std::string(option.valueName) + ", " : std::string()) + std::string(option.expects);
+  return std::string(option.name) + " expects " + (TakesTwo(option) ? std::string(option.valueName) + ", " : std::string()) +
+         std::string(option.expects);
 }
 
 // What is wrong with the number or the emptiness of the values; empty when nothing is.

@@ -45,8 +45,8 @@ std::string FrameStats::Write(const std::string& file) const {
   const auto summary = [&](auto field) {
     std::vector<double> values;
     for (const Frame& frame : _frames) values.push_back(static_cast<double>(field(frame)));
-    return ordered_json{{"median", Percentile(values, 0.5)}, {"p99", Percentile(values, 0.99)},
-                        {"max", Percentile(values, 1.0)}};
+    return ordered_json{
+        {"median", Percentile(values, 0.5)}, {"p99", Percentile(values, 0.99)}, {"max", Percentile(values, 1.0)}};
   };
   std::size_t presented = 0;
   for (const Frame& frame : _frames) presented += frame.presented ? 1 : 0;
@@ -55,8 +55,8 @@ std::string FrameStats::Write(const std::string& file) const {
 
   ordered_json frames = ordered_json::array();
   for (const Frame& f : _frames) {
-    frames.push_back(ordered_json::array({f.seconds * 1e3, f.simulation * 1e3, f.drawing * 1e3, f.present * 1e3,
-                                          f.drawCalls, f.textureSwitches, f.presented ? 1 : 0}));
+    frames.push_back(ordered_json::array({f.seconds * 1e3, f.simulation * 1e3, f.drawing * 1e3, f.present * 1e3, f.drawCalls,
+                                          f.textureSwitches, f.presented ? 1 : 0}));
   }
   const ordered_json out{
       {"frames", _frames.size()},

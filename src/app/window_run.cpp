@@ -89,8 +89,12 @@ std::unique_ptr<SdlPageDecoder> DecodeFirstScenePages(const CommandLine& options
 class WindowFrames {
  public:
   WindowFrames(const CommandLine& options, SdlWindow& window)
-      : _options(options), _window(window), _start(Clock::now()), _frameStart(_start),
-        _screenshotDue(options.screenshotAfter.has_value()), _presentedSoFar(window.Renderer().FramesPresented()) {
+      : _options(options),
+        _window(window),
+        _start(Clock::now()),
+        _frameStart(_start),
+        _screenshotDue(options.screenshotAfter.has_value()),
+        _presentedSoFar(window.Renderer().FramesPresented()) {
     if (!options.frameStatsFile.empty()) _stats.emplace(window.Renderer());
   }
 
@@ -179,8 +183,10 @@ int PlayInWindow(const CommandLine& options, SceneSource& data, SdlWindow& windo
   }  // the scene goes while the speakers can still stop its sounds
   if (frames.ScreenshotFailed()) exitCode = 1;
   // Last, after the scene's own goodbyes (its sounds stopping), as in a headless trace.
-  runTrace.Write("end", nlohmann::ordered_json{{"reason", started ? "quit" : "failed"}, {"ticks", ticks},
-                                               {"failures", Application::LoadFailures()}, {"exitCode", exitCode}});
+  runTrace.Write("end", nlohmann::ordered_json{{"reason", started ? "quit" : "failed"},
+                                               {"ticks", ticks},
+                                               {"failures", Application::LoadFailures()},
+                                               {"exitCode", exitCode}});
   return exitCode;
 }
 

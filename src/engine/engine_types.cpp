@@ -10,10 +10,10 @@
 #include "engine/render/camera.h"
 #include "engine/render/sheet_use.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/ui/see_through_lint.h"
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_label.h"
-#include "engine/ui/see_through_lint.h"
 #include "engine/ui/ui_rect.h"
 
 namespace tw {

@@ -52,8 +52,8 @@ TEST(CommandLineTest, GoodCommandLines) {
          c.seed = 0;
          c.settingsFile = "/tmp/s.json";
        }},
-      {{"--headless", "--scene", "Level1", "--script", "run.txt", "--trace", "-", "--dt", "0.02",
-        "--seed", "18446744073709551615", "--max-seconds", "30"},
+      {{"--headless", "--scene", "Level1", "--script", "run.txt", "--trace", "-", "--dt", "0.02", "--seed",
+        "18446744073709551615", "--max-seconds", "30"},
        [](CommandLine& c) {
          c.mode = Mode::Headless;
          c.scene = "Level1";
@@ -80,7 +80,9 @@ TEST(CommandLineTest, GoodCommandLines) {
          c.seed = 7;
        }},
       {{"--data", "base", "--data=mod", "--data", "base"},
-       [](CommandLine& c) { c.dataDirs = {"base", "mod", "base"}; }},
+       [](CommandLine& c) {
+         c.dataDirs = {"base", "mod", "base"};
+       }},
       // A window run takes a size, a trace and a screenshot; a headless one a size for its screenshots.
       {{"--size", "1920x1080", "--trace", "t.jsonl", "--screenshot-after", "2.5", "shot.png"},
        [](CommandLine& c) {
@@ -150,11 +152,11 @@ TEST(CommandLineTest, BadCommandLinesNameTheOptionAndWhatWasExpected) {
   };
   const std::string dtExpects =
       "--dt expects a number of seconds from 0.0001 to 0.1 (the longest tick the engine runs), got ";
-  const std::string seedExpects =
-      "--seed expects an unsigned integer from 0 to 18446744073709551615, got ";
+  const std::string seedExpects = "--seed expects an unsigned integer from 0 to 18446744073709551615, got ";
   const std::string maxExpects = "--max-seconds expects a number of seconds greater than 0, got ";
   const std::string sizeExpects =
-      "--size expects a picture size in pixels such as 1280x720, each side from 1 to 16384, got ";
+      "--size expects a picture size in pixels such as 1280x720, each side from 1 to 16384, "
+      "got ";
   const std::string shotExpects = "--screenshot-after expects S FILE, a number of seconds of at least 0 and a PNG file";
   const Case cases[] = {
       {{"--bogus"}, "unknown option '--bogus'"},
@@ -223,11 +225,9 @@ TEST(CommandLineTest, BadCommandLinesNameTheOptionAndWhatWasExpected) {
 
 TEST(CommandLineTest, UsageListsEveryOptionOnItsOwnLine) {
   const std::string usage = UsageText();
-  for (const char* option : {"--headless", "--scene NAME", "--script FILE", "--trace FILE",
-                             "--dt S", "--seed N", "--max-seconds S", "--data DIR",
-                             "--settings FILE", "--size WxH", "--screenshot-after S FILE", "--verbose",
-                             "--frames N", "--frame-stats FILE", "-h, --help",
-                             "--version", "lint"}) {
+  for (const char* option : {"--headless", "--scene NAME", "--script FILE", "--trace FILE", "--dt S", "--seed N",
+                             "--max-seconds S", "--data DIR", "--settings FILE", "--size WxH", "--screenshot-after S FILE",
+                             "--verbose", "--frames N", "--frame-stats FILE", "-h, --help", "--version", "lint"}) {
     const std::size_t at = usage.rfind(option);  // the table comes after the forms
     ASSERT_NE(at, std::string::npos) << option;
     const std::size_t lineEnd = usage.find('\n', at);

@@ -95,8 +95,9 @@ TEST_P(CoveredPresses, GoToWhatIsOnTop) {
   const fs::path script = _dir / "covered.txt";
   std::ofstream(script) << c.script;
   const fs::path trace = _dir / "trace.jsonl";
-  const std::vector<std::string> args = {"--headless", "--dt",     "0.02",          "--scene", c.scene,          "--settings",
-                                         (_dir / "settings.json").string(), "--script", script.string(), "--trace", trace.string()};
+  const std::vector<std::string> args = {
+      "--headless", "--dt",          "0.02",    "--scene",     c.scene, "--settings", (_dir / "settings.json").string(),
+      "--script",   script.string(), "--trace", trace.string()};
   EXPECT_EQ(tw::RunApp(args, tw::game::RegisterGameTypes), 0);
 
   std::ifstream lines(trace);

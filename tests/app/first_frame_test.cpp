@@ -119,7 +119,8 @@ TEST_F(FirstFrame, OfEverySceneOnTheWholePathIsDrawnAfterItsSetUp) {
   std::vector<std::string> order;
   for (const Shown& shown : device.firsts) {
     order.push_back(shown.scene);
-    EXPECT_GT(shown.tick, shown.loadTick) << shown.scene << ": drawn in the tick that loaded it, before its first-tick calls";
+    EXPECT_GT(shown.tick, shown.loadTick) << shown.scene
+                                          << ": drawn in the tick that loaded it, before its first-tick calls";
     if (shown.scene == "Menu") {
       EXPECT_FALSE(shown.HasSprite("shared/menu_button")) << "the main menu's buttons flash before their entrance";
     }

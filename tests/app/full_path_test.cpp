@@ -23,8 +23,15 @@ TEST_F(FullPath, TheSettingsOfOneRunAreWhatTheNextRunFinds) {
   const fs::path& dir = _dir;
   const std::string settings = (dir / "settings.json").string();
   auto run = [&](const char* script) {
-    const std::vector<std::string> args = {"--headless", "--dt", "0.02", "--settings", settings, "--script",
-                                           std::string(TIDEWATCH_SCRIPTS_DIR) + "/" + script, "--trace", (dir / "trace.jsonl").string()};
+    const std::vector<std::string> args = {"--headless",
+                                           "--dt",
+                                           "0.02",
+                                           "--settings",
+                                           settings,
+                                           "--script",
+                                           std::string(TIDEWATCH_SCRIPTS_DIR) + "/" + script,
+                                           "--trace",
+                                           (dir / "trace.jsonl").string()};
     return tw::RunApp(args, tw::game::RegisterGameTypes);
   };
 
@@ -33,7 +40,8 @@ TEST_F(FullPath, TheSettingsOfOneRunAreWhatTheNextRunFinds) {
   std::ifstream(settings) >> stored;
   // The four keys of the progress and the sound, and the record of the pass: three stars, the
   // base untouched.
-  EXPECT_EQ(stored, (nlohmann::json{{"LevelLock", 2}, {"PlayMusic", 0}, {"PlaySFX", 1}, {"ShowStory", 0}, {"Stars.Level1", 3}}));
+  EXPECT_EQ(stored,
+            (nlohmann::json{{"LevelLock", 2}, {"PlayMusic", 0}, {"PlaySFX", 1}, {"ShowStory", 0}, {"Stars.Level1", 3}}));
   EXPECT_EQ(run("full_path_again.txt"), 0);
 }
 

@@ -46,7 +46,15 @@ class HeadlessRun : public tw::testing::EngineTest {
 
   static std::vector<std::string> CrossingArgs() {
     const std::string fixture = std::string(TIDEWATCH_FIXTURES_DIR) + "/crossing";
-    return {"--headless", "--data", fixture, "--scene", "Crossing", "--script", std::string(TIDEWATCH_SCRIPTS_DIR) + "/crossing.txt", "--dt", "0.02"};
+    return {"--headless",
+            "--data",
+            fixture,
+            "--scene",
+            "Crossing",
+            "--script",
+            std::string(TIDEWATCH_SCRIPTS_DIR) + "/crossing.txt",
+            "--dt",
+            "0.02"};
   }
 };
 
@@ -60,7 +68,7 @@ TEST_F(HeadlessRun, CrossingScriptPassesAndTracesContactsInOrder) {
   }
   // The older area hears of a contact first; a fish destroyed inside the net leaves it as gone.
   const std::vector<std::string> firstFish = {"spawned Fish1 at 1.02", "spawned Fish2 at 2.02", "spawned Fish3 at 3.02",
-                                              "Gate entered by Fish1", "Fish1 entered by Gate",  "Gate left by Fish1",
+                                              "Gate entered by Fish1", "Fish1 entered by Gate", "Gate left by Fish1",
                                               "Fish1 left by Gate"};
   ASSERT_GE(logs.size(), firstFish.size());
   EXPECT_EQ(std::vector<std::string>(logs.begin(), logs.begin() + firstFish.size()), firstFish);
@@ -157,8 +165,8 @@ TEST_F(HeadlessRun, ExpectCountCountsLiveEntitiesAlongEveryBranchOfThePath) {
   std::string trace;
   EXPECT_EQ(Run({"--headless", "--data", data, "--scene", "Crossing", "--script", script}, &trace), 1);
   const auto lines = Lines(trace);
-  EXPECT_EQ(FailureMessages(lines), (std::map<int, std::string>{
-                                        {7, "there are 2 live entities 'Rock', expected 1"},
+  EXPECT_EQ(FailureMessages(lines),
+            (std::map<int, std::string>{{7, "there are 2 live entities 'Rock', expected 1"},
                                         {8, "there are 0 live entities 'Reef/Nowhere', expected 2"}}));
   for (const auto& line : lines) {
     if (line["kind"] == "expect-failed" && line["line"] == 7) {
@@ -193,12 +201,13 @@ TEST_F(HeadlessRun, AClickThatCannotPressSaysWhy) {
   for (const auto& line : Lines(trace)) {
     if (line["kind"] == "command-failed") failed[line["line"]] = line["message"];
   }
-  EXPECT_EQ(failed, (std::map<int, std::string>{
-                        {1, "click: 'Panel/Button' is hidden ('Panel' is inactive); no tick has run yet, and the scene's "
-                            "first tick may show it: put 'ticks 1' before the click"},
-                        {2, "click: 'Rock' is not a user-interface element"},
-                        {4, "click: 'Panel/Button' is hidden ('Panel' is inactive)"},
-                        {5, "click: no entity 'Nowhere'"}}));
+  EXPECT_EQ(failed, (std::map<int, std::string>{{1,
+                                                 "click: 'Panel/Button' is hidden ('Panel' is inactive); no tick has run "
+                                                 "yet, and the scene's "
+                                                 "first tick may show it: put 'ticks 1' before the click"},
+                                                {2, "click: 'Rock' is not a user-interface element"},
+                                                {4, "click: 'Panel/Button' is hidden ('Panel' is inactive)"},
+                                                {5, "click: no entity 'Nowhere'"}}));
 }
 
 TEST_F(HeadlessRun, ExpectSettingReadsTheSettingsStore) {
@@ -215,10 +224,9 @@ TEST_F(HeadlessRun, ExpectSettingReadsTheSettingsStore) {
   std::string trace;
   EXPECT_EQ(Run(args, &trace), 1);
   const auto lines = Lines(trace);
-  EXPECT_EQ(FailureMessages(lines), (std::map<int, std::string>{
-                                        {3, "the setting 'LevelLock' is 2, expected 3"},
-                                        {4, "the setting 'Music' is unset, expected 1"},
-                                        {5, "the setting 'LevelLock' is 2, expected unset"}}));
+  EXPECT_EQ(FailureMessages(lines), (std::map<int, std::string>{{3, "the setting 'LevelLock' is 2, expected 3"},
+                                                                {4, "the setting 'Music' is unset, expected 1"},
+                                                                {5, "the setting 'LevelLock' is 2, expected unset"}}));
   for (const auto& line : lines) {
     if (line["kind"] == "expect-failed" && line["line"] == 4) {
       EXPECT_EQ(line["expected"], 1);
@@ -247,9 +255,15 @@ TEST_F(HeadlessRun, RunsThatCouldNeverEndOrBeRecordedAreRefused) {
     int exitCode;
     std::string says;
   } cases[] = {
-      {{"--script", Write("far.txt", "wait 1e300\n")}, 2, "far.txt:1: 'wait 1e300' at --dt 0.0166667 would need more than 2147483647 ticks"},
-      {{"--script", Write("year.txt", "ticks 1\nwait 1e8\n"), "--dt", "0.02"}, 2, "year.txt:2: 'wait 1e8' at --dt 0.02 would need more than 2147483647 ticks"},
-      {{"--script", Write("count.txt", "ticks 3000000000\n")}, 2, "count.txt:1: ticks expects N, a whole number >= 0, got 'ticks 3000000000'; more ticks than a run can have"},
+      {{"--script", Write("far.txt", "wait 1e300\n")},
+       2,
+       "far.txt:1: 'wait 1e300' at --dt 0.0166667 would need more than 2147483647 ticks"},
+      {{"--script", Write("year.txt", "ticks 1\nwait 1e8\n"), "--dt", "0.02"},
+       2,
+       "year.txt:2: 'wait 1e8' at --dt 0.02 would need more than 2147483647 ticks"},
+      {{"--script", Write("count.txt", "ticks 3000000000\n")},
+       2,
+       "count.txt:1: ticks expects N, a whole number >= 0, got 'ticks 3000000000'; more ticks than a run can have"},
       {{"--script", Write("many.txt", "ticks 99999999999\n")}, 2, "ticks expects N, a whole number >= 0"},
       {{"--script", _dir.string()}, 2, "is a folder, expected a script file"},
       {{"--script", quit, "--dt", "1e-9"}, 2, "--dt expects a number of seconds from 0.0001 to 0.1"},
@@ -283,18 +297,19 @@ TEST_F(HeadlessRun, AnythingThrownPastEveryCheckEndsTheRunWithExitOne) {
   const int code = tw::RunApp({"--headless"}, [] { throw std::runtime_error("a behaviour could not register"); });
   const std::string said = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(code, 1);
-  EXPECT_NE(said.find("tidewatch: internal error: a behaviour could not register; the run stops"), std::string::npos) << said;
+  EXPECT_NE(said.find("tidewatch: internal error: a behaviour could not register; the run stops"), std::string::npos)
+      << said;
 
   // Mid-run, with a trace open: the trace ends with the same words as its last log line, after
   // everything the run wrote before it.
   Write("data/scenes/Reef.json", R"({"entities": [{"name": "Rock", "behaviours": [{"type": "Thrower"}]}]})");
   const std::string traceFile = (_dir / "reef.jsonl").string();
   ::testing::internal::CaptureStderr();
-  const int midRun = tw::RunApp({"--headless", "--data", (_dir / "data").string(), "--scene", "Reef", "--trace", traceFile},
-                                [] {
-                                  tw::fixtures::RegisterFixtureBehaviours();
-                                  tw::TypeRegistry::Add<Thrower>();
-                                });
+  const int midRun =
+      tw::RunApp({"--headless", "--data", (_dir / "data").string(), "--scene", "Reef", "--trace", traceFile}, [] {
+        tw::fixtures::RegisterFixtureBehaviours();
+        tw::TypeRegistry::Add<Thrower>();
+      });
   const std::string saidMidRun = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(midRun, 1);
   EXPECT_NE(saidMidRun.find("tidewatch: internal error: the reef gave way; the run stops"), std::string::npos) << saidMidRun;

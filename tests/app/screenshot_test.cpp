@@ -73,7 +73,6 @@ class ScreenshotTest : public tw::testing::EngineTest {
     if (!picture.Loaded()) return {};
     return picture.At(tile["x"].get<int>() + 35, tile["y"].get<int>() + 35);
   }
-
 };
 
 TEST_F(ScreenshotTest, TheFrameShowsTheSpriteWhereTheCameraPutsItTheLabelAndMoreSeaOnTheLongSide) {

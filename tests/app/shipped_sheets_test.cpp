@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio/audio_clip_catalog.h"
 #include "engine/anim/animation_data.h"
+#include "engine/audio/audio_clip_catalog.h"
 #include "engine/automation/headless_runner.h"
 #include "engine/automation/input_script.h"
 #include "engine/core/application.h"
@@ -50,7 +50,8 @@ class CoverageDevice final : public RenderDevice {
       if (!item.sprite || !item.sprite->sheet) continue;
       ++spritesDrawn;
       if (!_named.count(item.sprite->sheet)) {
-        missed.insert(Application::ActiveSceneName() + ": sprite '" + item.sprite->id + "' of sheet '" + item.sprite->sheet->id + "'");
+        missed.insert(Application::ActiveSceneName() + ": sprite '" + item.sprite->id + "' of sheet '" +
+                      item.sprite->sheet->id + "'");
       }
     }
   }
@@ -67,8 +68,8 @@ class CoverageDevice final : public RenderDevice {
 // A shipped scene left alone ("idle Menu"), or a script of the script tests.
 struct SheetRun {
   std::string name;
-  std::string scene;   // the scene to start; empty: the first of the build order
-  fs::path script;     // empty: no input
+  std::string scene;  // the scene to start; empty: the first of the build order
+  fs::path script;    // empty: no input
 };
 
 std::vector<SheetRun> Runs() {

@@ -55,9 +55,10 @@ TEST_F(TextFits, TheEndlessCounterAtWave1000AndAMillionShellsStayInTheirFrames) 
     SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
     const fs::path shot = _dir / ("hud-" + std::to_string(width) + ".png");
     // The waves start and the first pays its reward: the money pulses as the picture is taken.
-    Write("run.txt", "ticks 2\nclick LevelInterface/Transition/TapCatcher\nwait 0.3\nclick LevelInterface/PauseButton\n"
-                     "wait 0.5\nexpect WaveCounter/Panel/Label UILabel._text \"ENDLESS : 1000\"\nscreenshot " +
-                         shot.string() + "\n");
+    Write("run.txt",
+          "ticks 2\nclick LevelInterface/Transition/TapCatcher\nwait 0.3\nclick LevelInterface/PauseButton\n"
+          "wait 0.5\nexpect WaveCounter/Panel/Label UILabel._text \"ENDLESS : 1000\"\nscreenshot " +
+              shot.string() + "\n");
     ASSERT_EQ(RunApp({"--headless", "--dt", "0.02", "--data", TIDEWATCH_SHIPPED_DATA_DIR, "--data", data.string(), "--scene",
                       "Endless", "--script", (_dir / "run.txt").string(), "--size",
                       std::to_string(width) + "x" + std::to_string(height), "--settings", (_dir / "s.json").string()}),

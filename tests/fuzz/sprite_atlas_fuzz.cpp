@@ -27,7 +27,8 @@ std::string PngHeader(std::uint32_t width, std::uint32_t height) {
 }
 
 void WriteText(const char* name, const std::string& text) {
-  tw::fuzz::WriteInput(tw::fuzz::FuzzFolder() / "sprites" / name, reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+  tw::fuzz::WriteInput(tw::fuzz::FuzzFolder() / "sprites" / name, reinterpret_cast<const std::uint8_t*>(text.data()),
+                       text.size());
 }
 
 }  // namespace

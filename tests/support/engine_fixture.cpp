@@ -98,12 +98,11 @@ Entity& EngineTest::Find(std::string_view path) const {
   return *entity;
 }
 
-bool EngineTest::Logged(std::string_view line) const {
-  return std::find(_log.begin(), _log.end(), line) != _log.end();
-}
+bool EngineTest::Logged(std::string_view line) const { return std::find(_log.begin(), _log.end(), line) != _log.end(); }
 
 bool EngineTest::LoggedPart(std::string_view part) const {
-  return std::any_of(_log.begin(), _log.end(), [part](const std::string& line) { return line.find(part) != std::string::npos; });
+  return std::any_of(_log.begin(), _log.end(),
+                     [part](const std::string& line) { return line.find(part) != std::string::npos; });
 }
 
 std::string EngineTest::LogText() const {

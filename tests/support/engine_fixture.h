@@ -52,9 +52,9 @@ class EngineTest : public ::testing::Test {
     return *behaviour;
   }
 
-  bool Logged(std::string_view line) const;       // some line of any level is exactly this
-  bool LoggedPart(std::string_view part) const;   // some line of any level contains this
-  std::string LogText() const;                    // every line, for a failure's message
+  bool Logged(std::string_view line) const;      // some line of any level is exactly this
+  bool LoggedPart(std::string_view part) const;  // some line of any level contains this
+  std::string LogText() const;                   // every line, for a failure's message
 
   std::filesystem::path _dir;
   std::unique_ptr<LevelData> _data;

@@ -7,8 +7,8 @@
 #include "engine/core/color.h"
 #include "engine/core/entity_handle.h"
 #include "engine/core/template.h"
-#include "engine/core/type_info.h"  // before type_builder.h, which needs the registry declared
 #include "engine/core/type_builder.h"
+#include "engine/core/type_info.h"  // before type_builder.h, which needs the registry declared
 #include "engine/render/sprite.h"
 #include "engine/ui/ui_enums.h"
 

@@ -42,8 +42,8 @@ int main(int argc, char** argv) {
   const tw::game::LevelMapOutput made = tw::game::BuildSceneFromMap(map);
   for (const tw::DataError& error : made.errors) std::printf("%s\n", error.Format().c_str());
   if (!made.scene) {
-    std::fprintf(stderr, "tidewatch_map: %zu problem%s; %s not written\n", made.errors.size(), made.errors.size() == 1 ? "" : "s",
-                 out.string().c_str());
+    std::fprintf(stderr, "tidewatch_map: %zu problem%s; %s not written\n", made.errors.size(),
+                 made.errors.size() == 1 ? "" : "s", out.string().c_str());
     return 1;
   }
   const std::string text = tw::game::FormatScene(*made.scene);

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "sheet_config.h"
 #include "page_packer.h"
+#include "sheet_config.h"
 #include "sprite_image.h"
 
 namespace tw::packer {

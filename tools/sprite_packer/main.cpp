@@ -4,8 +4,8 @@
 
 #include "atlas_writer.h"
 #include "packer_options.h"
-#include "sheet_config.h"
 #include "page_packer.h"
+#include "sheet_config.h"
 #include "sprite_image.h"
 
 namespace {

@@ -8,11 +8,11 @@
 namespace tw::packer {
 
 struct PackerOptions {
-  std::string sheet;                    // "ui": names the outputs and prefixes the sprite ids
-  std::filesystem::path config;         // sheet.json
-  std::filesystem::path outDir;         // gets <sheet>.png and <sheet>.json
-  int padding = 2;                      // pixels of extruded edge around each sprite
-  int maxSide = 2048;                   // a page's largest side: what every phone GPU takes as one texture
+  std::string sheet;                        // "ui": names the outputs and prefixes the sprite ids
+  std::filesystem::path config;             // sheet.json
+  std::filesystem::path outDir;             // gets <sheet>.png and <sheet>.json
+  int padding = 2;                          // pixels of extruded edge around each sprite
+  int maxSide = 2048;                       // a page's largest side: what every phone GPU takes as one texture
   std::vector<std::filesystem::path> pngs;  // one sprite each, named after the file
 };
 

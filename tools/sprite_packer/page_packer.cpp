@@ -76,9 +76,8 @@ bool PackPages(std::vector<PackItem>& items, int maxSide, PackResult& result, st
   int widest = 1;
   for (PackItem& item : items) {
     if (item.width > maxSide || item.height > maxSide) {
-      error = "the sprite '" + item.name + "' needs " + std::to_string(item.width) + " x " +
-              std::to_string(item.height) + " px with its padding, more than a page of " + std::to_string(maxSide) +
-              " x " + std::to_string(maxSide);
+      error = "the sprite '" + item.name + "' needs " + std::to_string(item.width) + " x " + std::to_string(item.height) +
+              " px with its padding, more than a page of " + std::to_string(maxSide) + " x " + std::to_string(maxSide);
       return false;
     }
     order.push_back(&item);

@@ -7,7 +7,7 @@ namespace tw::packer {
 
 struct PackItem {
   std::string name;
-  int width = 0;   // including the padding around the sprite
+  int width = 0;  // including the padding around the sprite
   int height = 0;
   int page = 0;      // filled by PackPages: which page of the sheet
   int x = 0, y = 0;  // and the top-left corner on it

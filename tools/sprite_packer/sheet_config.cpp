@@ -67,8 +67,8 @@ std::optional<SheetConfig> ReadSheetConfig(const std::filesystem::path& file, st
       }
     } else if (key == "rasterScales") {
       if (!value.is_object()) {
-        error = where + "rasterScales: expected an object of sprite name -> a number above 0 and at most 1, got " +
-                value.dump();
+        error =
+            where + "rasterScales: expected an object of sprite name -> a number above 0 and at most 1, got " + value.dump();
         return std::nullopt;
       }
       for (const auto& [name, scale] : value.items()) {

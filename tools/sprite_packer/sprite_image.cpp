@@ -36,9 +36,8 @@ std::optional<SpriteImage> LoadPng(const std::filesystem::path& file, std::strin
 }
 
 bool SavePng(const SpriteImage& image, const std::filesystem::path& file, std::string& error) {
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-      const_cast<std::uint8_t*>(image.rgba.data()), image.width, image.height, 32, image.width * 4,
-      SDL_PIXELFORMAT_RGBA32);
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(image.rgba.data()), image.width,
+                                                            image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
   if (!surface) {
     error = file.string() + ": cannot make the sheet's surface: " + SDL_GetError();
     return false;

@@ -172,7 +172,8 @@ Rendering Render(const Score& score) {
     std::size_t frames = out.Frames();
     while (frames > 1) {
       bool silent = true;
-      for (std::size_t c = 0; c < channels; ++c) silent = silent && std::fabs(out.samples[(frames - 1) * channels + c]) < 1.0f / 65536.0f;
+      for (std::size_t c = 0; c < channels; ++c)
+        silent = silent && std::fabs(out.samples[(frames - 1) * channels + c]) < 1.0f / 65536.0f;
       if (!silent) break;
       --frames;
     }

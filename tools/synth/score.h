@@ -15,7 +15,7 @@ struct Instrument {
   std::string name;
   int line = 0;
   Wave wave = Wave::Sine;
-  int unison = 1;            // oscillators per note, spread over unisonCents
+  int unison = 1;  // oscillators per note, spread over unisonCents
   double unisonCents = 0;
   double attack = 0.005, decay = 0.1, sustain = 0.8, release = 0.1;  // seconds, level 0..1
   FilterKind filter = FilterKind::None;

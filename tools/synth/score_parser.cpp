@@ -50,9 +50,10 @@ std::string Join(const std::vector<std::string>& words) {
   return out;
 }
 
-const std::vector<std::string> TopWords = {"tempo", "channels", "gain", "loop", "length", "echo", "seed", "instrument", "track"};
-const std::vector<std::string> InstrumentWords = {"wave", "unison", "adsr", "filter", "cutoffsweep", "vibrato",
-                                                  "sweep", "volume", "pan", "end"};
+const std::vector<std::string> TopWords = {"tempo", "channels", "gain",       "loop", "length",
+                                           "echo",  "seed",     "instrument", "track"};
+const std::vector<std::string> InstrumentWords = {"wave",    "unison", "adsr",   "filter", "cutoffsweep",
+                                                  "vibrato", "sweep",  "volume", "pan",    "end"};
 const std::vector<std::string> TrackWords = {"volume", "pan", "transpose", "repeat", "end", "or notes such as C4:1@0.8"};
 
 class Parser {
@@ -84,10 +85,12 @@ class Parser {
       }
     }
     if (_state == State::Instrument) {
-      Error(_result.score.instruments.back().line, "instrument '" + _result.score.instruments.back().name + "' has no 'end'");
+      Error(_result.score.instruments.back().line,
+            "instrument '" + _result.score.instruments.back().name + "' has no 'end'");
     } else if (_state == State::Track) {
       const std::string what = "track '" + _result.score.tracks.back().instrument + "' has no 'end'";
-      Error(_result.score.tracks.back().line, _trackRepeats ? what + " (each 'repeat' in it takes an 'end' of its own)" : what);
+      Error(_result.score.tracks.back().line,
+            _trackRepeats ? what + " (each 'repeat' in it takes an 'end' of its own)" : what);
     }
     Finish();
     // In line order, though some are only found once the whole score is read.
@@ -140,7 +143,8 @@ class Parser {
     if (word == "instrument") {
       if (!Count(t, 1, 1, "a name: instrument NAME")) return;
       for (const Instrument& other : s.instruments) {
-        if (other.name == t[1]) Error("instrument '" + t[1] + "' is defined twice (first on line " + std::to_string(other.line) + ")");
+        if (other.name == t[1])
+          Error("instrument '" + t[1] + "' is defined twice (first on line " + std::to_string(other.line) + ")");
       }
       Instrument instrument;
       instrument.name = t[1];
@@ -193,11 +197,12 @@ class Parser {
       }
     } else if (word == "length") {
       double beats = 0;
-      if (Count(t, 1, 1, "a number of beats: length 64") && Number(t[1], "the length", 0.001, 100000, beats)) s.lengthBeats = beats;
+      if (Count(t, 1, 1, "a number of beats: length 64") && Number(t[1], "the length", 0.001, 100000, beats))
+        s.lengthBeats = beats;
     } else if (word == "echo") {
       if (!Count(t, 3, 3, "seconds, feedback and mix: echo 0.35 0.3 0.25")) return;
-      Number(t[1], "the echo time", 0.01, 2, s.echo.seconds) && Number(t[2], "the echo feedback", 0, 0.95, s.echo.feedback) &&
-          Number(t[3], "the echo mix", 0, 1, s.echo.mix);
+      Number(t[1], "the echo time", 0.01, 2, s.echo.seconds) &&
+          Number(t[2], "the echo feedback", 0, 0.95, s.echo.feedback) && Number(t[3], "the echo mix", 0, 1, s.echo.mix);
     } else if (word == "seed") {
       double seed = 1;
       if (Count(t, 1, 1, "a whole number: seed 7") && Number(t[1], "the seed", 0, 4294967295.0, seed)) {
@@ -228,8 +233,11 @@ class Parser {
     if (!FirstTime(word)) return;
     if (word == "wave") {
       if (!Count(t, 1, 1, "sine, square, saw, triangle or noise")) return;
-      static const std::map<std::string, Wave> waves = {
-          {"sine", Wave::Sine}, {"square", Wave::Square}, {"saw", Wave::Saw}, {"triangle", Wave::Triangle}, {"noise", Wave::Noise}};
+      static const std::map<std::string, Wave> waves = {{"sine", Wave::Sine},
+                                                        {"square", Wave::Square},
+                                                        {"saw", Wave::Saw},
+                                                        {"triangle", Wave::Triangle},
+                                                        {"noise", Wave::Noise}};
       if (auto it = waves.find(t[1]); it != waves.end()) {
         in.wave = it->second;
       } else {
@@ -256,13 +264,16 @@ class Parser {
         Error("unknown filter '" + t[1] + "' (expected lowpass, highpass or bandpass)");
         return;
       }
-      if (Number(t[2], "the cutoff", 10, 20000, in.cutoff) && t.size() == 4) Number(t[3], "the resonance", 0.1, 20, in.resonance);
+      if (Number(t[2], "the cutoff", 10, 20000, in.cutoff) && t.size() == 4)
+        Number(t[3], "the resonance", 0.1, 20, in.resonance);
     } else if (word == "cutoffsweep") {
       if (!Count(t, 2, 2, "a target cutoff in Hz and seconds: cutoffsweep 400 0.3")) return;
-      Number(t[1], "the target cutoff", 10, 20000, in.cutoffTo) && Number(t[2], "the sweep time", 0.001, 30, in.cutoffSeconds);
+      Number(t[1], "the target cutoff", 10, 20000, in.cutoffTo) &&
+          Number(t[2], "the sweep time", 0.001, 30, in.cutoffSeconds);
     } else if (word == "vibrato") {
       if (!Count(t, 2, 3, "a rate in Hz, a depth in cents and an optional delay in seconds: vibrato 5 10 0.2")) return;
-      Number(t[1], "the vibrato rate", 0, 50, in.vibratoRate) && Number(t[2], "the vibrato depth", 0, 1200, in.vibratoCents) &&
+      Number(t[1], "the vibrato rate", 0, 50, in.vibratoRate) &&
+          Number(t[2], "the vibrato depth", 0, 1200, in.vibratoCents) &&
           (t.size() < 4 || Number(t[3], "the vibrato delay", 0, 30, in.vibratoDelay));
     } else if (word == "sweep") {
       if (!Count(t, 2, 2, "semitones and seconds: sweep -24 0.1")) return;
@@ -367,7 +378,8 @@ class Parser {
       const auto pitch = name == "x" ? std::optional<double>(60) : ParsePitch(name);
       if (!pitch) {
         Error("'" + token + "': '" + name +
-              "' is not a note (expected a pitch such as C4, F#3 or Bb2, chords joined by '+', 'r' for a rest or 'x' for a hit)");
+              "' is not a note (expected a pitch such as C4, F#3 or Bb2, chords joined by '+', 'r' for a rest or 'x' for a "
+              "hit)");
         return;
       }
       note.pitches.push_back(*pitch + _transpose);
@@ -385,8 +397,9 @@ class Parser {
       if (track.instrumentIndex < 0) {
         std::vector<std::string> names;
         for (const Instrument& instrument : s.instruments) names.push_back("'" + instrument.name + "'");
-        Error(track.line, "track plays instrument '" + track.instrument + "', which is not defined" +
-                              (names.empty() ? std::string(" (there are no instruments)") : " (expected " + Join(names) + ")"));
+        Error(track.line,
+              "track plays instrument '" + track.instrument + "', which is not defined" +
+                  (names.empty() ? std::string(" (there are no instruments)") : " (expected " + Join(names) + ")"));
       }
     }
     const bool anyNote = std::any_of(s.tracks.begin(), s.tracks.end(), [](const Track& t) { return !t.notes.empty(); });
@@ -395,7 +408,8 @@ class Parser {
       for (const Track& track : s.tracks) {
         if (track.endBeat > *s.lengthBeats + 1e-9) {
           std::ostringstream message;
-          message << "track '" << track.instrument << "' runs to beat " << track.endBeat << ", past the loop length of " << *s.lengthBeats << " beats";
+          message << "track '" << track.instrument << "' runs to beat " << track.endBeat << ", past the loop length of "
+                  << *s.lengthBeats << " beats";
           Error(track.line, message.str());
         }
       }

@@ -12,8 +12,8 @@
 
 #include "app/runtime_assets.h"
 #include "engine/anim/animation_data.h"
-#include "engine/automation/scene_dump.h"
 #include "engine/audio/audio.h"
+#include "engine/automation/scene_dump.h"
 #include "engine/core/application.h"
 #include "engine/core/entity.h"
 #include "engine/core/log.h"
@@ -175,9 +175,11 @@ class WebRun {
     if (!_scene) return fail("no scene has started yet");
     if (question.contains("scene")) return Json{{"scene", Application::ActiveSceneName()}}.dump();
     const Json path = question.contains("where") ? question["where"]
-                    : question.contains("field") && question["field"].is_array() && !question["field"].empty()
-                        ? question["field"][0] : Json();
-    if (!path.is_string()) return fail("expected {\"scene\": true}, {\"where\": PATH} or {\"field\": [PATH, BEHAVIOUR, FIELD]}");
+                      : question.contains("field") && question["field"].is_array() && !question["field"].empty()
+                          ? question["field"][0]
+                          : Json();
+    if (!path.is_string())
+      return fail("expected {\"scene\": true}, {\"where\": PATH} or {\"field\": [PATH, BEHAVIOUR, FIELD]}");
     Entity* entity = _scene->Find(path.get<std::string>());
     if (!entity) return fail("no entity '" + path.get<std::string>() + "'");
     if (question.contains("where")) {

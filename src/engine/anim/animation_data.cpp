@@ -50,7 +50,8 @@ void CheckEvents(const AnimationSet& set, const std::string& file, DataErrors& p
       } else if (!taken.count(given) && !(given == ArgumentKind::Int && taken.count(ArgumentKind::Float))) {
         std::string wanted;
         for (ArgumentKind kind : taken) wanted += (wanted.empty() ? "" : " or ") + KindText(kind);
-        problems.push_back(DataError{file, "", "", "", where + "the operation takes " + wanted + ", but the event gives " + KindText(given)});
+        problems.push_back(DataError{file, "", "", "",
+                                     where + "the operation takes " + wanted + ", but the event gives " + KindText(given)});
       }
     }
   }
@@ -61,13 +62,16 @@ void CheckEvents(const AnimationSet& set, const std::string& file, DataErrors& p
 std::unique_ptr<AnimationSet> Load(const DataCatalog& catalog, std::string_view id, DataErrors& problems) {
   const std::string relative = std::string(Folder) + std::string(id) + std::string(Extension);
   if (!ValidId(id)) {
-    problems.push_back(DataError{"", "", "", "", "expected an animation set id such as \"showcase_fish\" (a file under animations/ without "
-                                                 ".json), got \"" + std::string(id) + "\""});
+    problems.push_back(DataError{"", "", "", "",
+                                 "expected an animation set id such as \"showcase_fish\" (a file under animations/ without "
+                                 ".json), got \"" +
+                                     std::string(id) + "\""});
     return nullptr;
   }
   const auto found = catalog.Find(relative);
   if (!found) {
-    problems.push_back(DataError{"", "", "", "", "no animation set '" + std::string(id) + "': no data folder has " + relative});
+    problems.push_back(
+        DataError{"", "", "", "", "no animation set '" + std::string(id) + "': no data folder has " + relative});
     return nullptr;
   }
   DataError error;
@@ -102,9 +106,8 @@ std::unique_ptr<AnimationSet> LoadAnimationSet(const DataCatalog& catalog, std::
 }
 
 void UseAnimationData(const DataCatalog& catalog) {
-  AssetLibrary<AnimationSet>::SetLoader([catalog](std::string_view id, std::string& error) {
-    return LoadAnimationSet(catalog, id, error);
-  });
+  AssetLibrary<AnimationSet>::SetLoader(
+      [catalog](std::string_view id, std::string& error) { return LoadAnimationSet(catalog, id, error); });
 }
 
 DataErrors LintAnimationData(const DataCatalog& catalog) {

@@ -54,8 +54,10 @@ class Reader {
     set->id = std::move(id);
     const std::size_t before = _problems.size();
     if (!document.is_object()) {
-      Problem(document, "", "expected an object with \"states\" (and optionally \"parameters\", \"defaultState\", "
-                  "\"transitions\"), got " + Shown(document));
+      Problem(document, "",
+              "expected an object with \"states\" (and optionally \"parameters\", \"defaultState\", "
+              "\"transitions\"), got " +
+                  Shown(document));
       return nullptr;
     }
     CheckKeys(document, "", {"parameters", "defaultState", "states", "transitions"});
@@ -71,9 +73,12 @@ class Reader {
   // `where` is the path to the problem inside the file, such as "state 'Swim': clip: length"; it
   // leads the message, since an animation file has no entities or behaviours to name.
   void Problem(JsonPlace place, const std::string& where, const std::string& what) {
-    _problems.push_back(DataError{_json.File(), "", "", "", where.empty() ? what : where + ": " + what, place.line, place.column});
+    _problems.push_back(
+        DataError{_json.File(), "", "", "", where.empty() ? what : where + ": " + what, place.line, place.column});
   }
-  void Problem(const Json& at, const std::string& where, const std::string& what) { Problem(_json.PlaceOf(at), where, what); }
+  void Problem(const Json& at, const std::string& where, const std::string& what) {
+    Problem(_json.PlaceOf(at), where, what);
+  }
   void ProblemAtKey(const Json& at, const std::string& where, const std::string& what) {
     Problem(_json.KeyPlaceOf(at), where, what);
   }
@@ -107,8 +112,9 @@ class Reader {
   // --- Parameters ----------------------------------------------------------------------------
   void ReadParameters(AnimationSet& set, const Json& parameters) {
     if (!parameters.is_object()) {
-      Problem(parameters, "parameters", "expected an object of parameters by name, such as {\"Moving\": {\"type\": \"bool\"}}, got " +
-                                Shown(parameters));
+      Problem(
+          parameters, "parameters",
+          "expected an object of parameters by name, such as {\"Moving\": {\"type\": \"bool\"}}, got " + Shown(parameters));
       return;
     }
     for (const auto& [name, value] : parameters.items()) {
@@ -126,7 +132,8 @@ class Reader {
       } else if (type == "int") {
         parameter.kind = ParameterKind::Int;
       } else {
-        Problem(Member(value, "type"), where + ": type", "expected \"bool\" or \"int\", got " + (type.is_null() ? "nothing" : Shown(type)));
+        Problem(Member(value, "type"), where + ": type",
+                "expected \"bool\" or \"int\", got " + (type.is_null() ? "nothing" : Shown(type)));
         continue;
       }
       if (value.contains("default")) {
@@ -153,15 +160,17 @@ class Reader {
     }
     const Json& states = document["states"];
     if (!states.is_object() || states.empty()) {
-      Problem(states, "states", "expected an object with at least one state by name, such as {\"Swim\": {\"clip\": {...}}}, got " +
-                            Shown(states));
+      Problem(
+          states, "states",
+          "expected an object with at least one state by name, such as {\"Swim\": {\"clip\": {...}}}, got " + Shown(states));
       return;
     }
     for (const auto& [name, value] : states.items()) {
       const std::string where = "state " + Quoted(name);
       AnimationState state;
       state.name = name;
-      if (name == "any") ProblemAtKey(value, where, "\"any\" is reserved for transitions that leave every state; rename the state");
+      if (name == "any")
+        ProblemAtKey(value, where, "\"any\" is reserved for transitions that leave every state; rename the state");
       if (!value.is_object()) {
         Problem(value, where, "expected {\"clip\": {...}, \"speed\": number}, got " + Shown(value));
       } else {
@@ -169,11 +178,13 @@ class Reader {
         if (value.contains("speed")) {
           if (ReadFloat(value["speed"], state.speed, where + ": speed", "a number of 0 or more (1 is normal speed)") &&
               state.speed < 0) {
-            Problem(value["speed"], where + ": speed", "expected a number of 0 or more (1 is normal speed), got " + Shown(value["speed"]));
+            Problem(value["speed"], where + ": speed",
+                    "expected a number of 0 or more (1 is normal speed), got " + Shown(value["speed"]));
           }
         }
         if (!value.contains("clip")) {
-          Problem(value, where + ": clip", "missing: expected {\"length\": seconds, \"loop\": bool, \"tracks\": {...}, \"events\": [...]}");
+          Problem(value, where + ": clip",
+                  "missing: expected {\"length\": seconds, \"loop\": bool, \"tracks\": {...}, \"events\": [...]}");
         } else {
           ReadClip(state.clip, value["clip"], where + ": clip");
         }
@@ -186,7 +197,8 @@ class Reader {
   void ReadDefaultState(AnimationSet& set, const Json& document) {
     if (!document.contains("defaultState")) {
       if (set.states.size() > 1) {
-        Problem(document, "defaultState", "missing: expected the name of the state to start in (one of " + StateNames(set) + ")");
+        Problem(document, "defaultState",
+                "missing: expected the name of the state to start in (one of " + StateNames(set) + ")");
       }
       set.defaultState = 0;
       return;
@@ -209,7 +221,8 @@ class Reader {
   // --- Clips ---------------------------------------------------------------------------------
   void ReadClip(AnimationClip& clip, const Json& value, const std::string& where) {
     if (!value.is_object()) {
-      Problem(value, where, "expected {\"length\": seconds, \"loop\": bool, \"tracks\": {...}, \"events\": [...]}, got " + Shown(value));
+      Problem(value, where,
+              "expected {\"length\": seconds, \"loop\": bool, \"tracks\": {...}, \"events\": [...]}, got " + Shown(value));
       return;
     }
     CheckKeys(value, where, {"length", "loop", "tracks", "events"});
@@ -249,8 +262,9 @@ class Reader {
 
   void ReadTracks(AnimationClip& clip, const Json& tracks, const std::string& where) {
     if (!tracks.is_object()) {
-      Problem(tracks, where, "expected an object of tracks by property, such as {\"sprite\": [...], \"Cannon/rotation\": [...]}, got " +
-                         Shown(tracks));
+      Problem(tracks, where,
+              "expected an object of tracks by property, such as {\"sprite\": [...], \"Cannon/rotation\": [...]}, got " +
+                  Shown(tracks));
       return;
     }
     std::set<std::pair<std::string, AnimatedProperty>> seen;
@@ -262,9 +276,10 @@ class Reader {
       const std::string propertyName = slash == std::string::npos ? name : name.substr(slash + 1);
       if (slash != std::string::npos) track.path = name.substr(0, slash);
       if (!PropertyFromName(propertyName, track.property)) {
-        ProblemAtKey(value, here, "unknown property \"" + propertyName +
-                          "\" (expected sprite, position, scale, rotation or color, after an optional child path as in "
-                          "\"Cannon/rotation\")");
+        ProblemAtKey(value, here,
+                     "unknown property \"" + propertyName +
+                         "\" (expected sprite, position, scale, rotation or color, after an optional child path as in "
+                         "\"Cannon/rotation\")");
         continue;
       }
       const Json* keys = &value;
@@ -272,12 +287,13 @@ class Reader {
         CheckKeys(value, here, {"path", "keys"});
         if (value.contains("path")) {
           if (!track.path.empty()) {
-            Problem(value["path"], here + ": path", "the track's name already gives the child '" + track.path + "'; give it only once");
+            Problem(value["path"], here + ": path",
+                    "the track's name already gives the child '" + track.path + "'; give it only once");
             continue;
           }
           if (!value["path"].is_string()) {
-            Problem(value["path"], here + ": path", "expected the path of a child such as \"Cannon\" or \"Turret/Cannon\", got " +
-                                         Shown(value["path"]));
+            Problem(value["path"], here + ": path",
+                    "expected the path of a child such as \"Cannon\" or \"Turret/Cannon\", got " + Shown(value["path"]));
             continue;
           }
           track.path = value["path"].get<std::string>();
@@ -289,12 +305,14 @@ class Reader {
         keys = &value["keys"];
       }
       if (!ValidPath(track.path)) {
-        ProblemAtKey(value, here, "expected a child path such as \"Cannon\" or \"Turret/Cannon\", got \"" + track.path + "\"");
+        ProblemAtKey(value, here,
+                     "expected a child path such as \"Cannon\" or \"Turret/Cannon\", got \"" + track.path + "\"");
         continue;
       }
       if (!seen.emplace(track.path, track.property).second) {
-        ProblemAtKey(value, here, std::string("a second ") + AnimatedPropertyName(track.property) + " track for " +
-                          (track.path.empty() ? "the entity itself" : "child '" + track.path + "'"));
+        ProblemAtKey(value, here,
+                     std::string("a second ") + AnimatedPropertyName(track.property) + " track for " +
+                         (track.path.empty() ? "the entity itself" : "child '" + track.path + "'"));
         continue;
       }
       if (ReadKeys(track, *keys, clip, here)) clip.tracks.push_back(std::move(track));
@@ -319,8 +337,9 @@ class Reader {
     const bool isSprite = track.property == AnimatedProperty::Sprite;
     const char* valueKey = isSprite ? "sprite" : "value";
     if (!keys.is_array() || keys.empty()) {
-      Problem(keys, where, std::string("expected an array of at least one key such as [{\"time\": 0, \"") + valueKey +
-                         "\": ...}], got " + Shown(keys));
+      Problem(keys, where,
+              std::string("expected an array of at least one key such as [{\"time\": 0, \"") + valueKey + "\": ...}], got " +
+                  Shown(keys));
       return false;
     }
     bool ok = true;
@@ -339,8 +358,9 @@ class Reader {
         continue;
       }
       if (!track.keys.empty() && read.time < track.keys.back().time) {
-        Problem(key["time"], here + ": time", "keys must be in time order, but " + Shown(key["time"]) + " comes after " +
-                                     NumberText(track.keys.back().time));
+        Problem(
+            key["time"], here + ": time",
+            "keys must be in time order, but " + Shown(key["time"]) + " comes after " + NumberText(track.keys.back().time));
         ok = false;
         continue;
       }
@@ -414,8 +434,9 @@ class Reader {
       return false;
     }
     if (track.components != 0 && track.components != components) {
-      Problem(value, where, "every key of a track needs the same number of components: the first has " +
-                         std::to_string(track.components) + ", this one " + std::to_string(components));
+      Problem(value, where,
+              "every key of a track needs the same number of components: the first has " + std::to_string(track.components) +
+                  ", this one " + std::to_string(components));
       return false;
     }
     track.components = components;
@@ -424,7 +445,8 @@ class Reader {
 
   void ReadEvents(AnimationClip& clip, const Json& events, const std::string& where) {
     if (!events.is_array()) {
-      Problem(events, where, "expected an array of events such as [{\"time\": 0.2, \"operation\": \"OnStroke\"}], got " + Shown(events));
+      Problem(events, where,
+              "expected an array of events such as [{\"time\": 0.2, \"operation\": \"OnStroke\"}], got " + Shown(events));
       return;
     }
     for (std::size_t i = 0; i < events.size(); ++i) {
@@ -439,8 +461,9 @@ class Reader {
       if (!ReadTime(value, clip, event.time, here)) continue;
       if (!value.contains("operation") || !value["operation"].is_string() || value["operation"].get<std::string>().empty()) {
         // A missing operation is placed at its event; reading value["operation"] would not exist.
-        Problem(value.contains("operation") ? value["operation"] : value, here + ": operation", "expected the name of an operation of the entity's behaviours, got " +
-                                          (value.contains("operation") ? Shown(value["operation"]) : std::string("nothing")));
+        Problem(value.contains("operation") ? value["operation"] : value, here + ": operation",
+                "expected the name of an operation of the entity's behaviours, got " +
+                    (value.contains("operation") ? Shown(value["operation"]) : std::string("nothing")));
         continue;
       }
       event.operation = value["operation"].get<std::string>();
@@ -474,8 +497,9 @@ class Reader {
   // --- Transitions ---------------------------------------------------------------------------
   void ReadTransitions(AnimationSet& set, const Json& transitions) {
     if (!transitions.is_array()) {
-      Problem(transitions, "transitions", "expected an array of transitions such as [{\"from\": \"Swim\", \"to\": \"Hurt\", ...}], got " +
-                                 Shown(transitions));
+      Problem(transitions, "transitions",
+              "expected an array of transitions such as [{\"from\": \"Swim\", \"to\": \"Hurt\", ...}], got " +
+                  Shown(transitions));
       return;
     }
     std::vector<AnimationTransition> fromAny, fromState;
@@ -483,8 +507,10 @@ class Reader {
       const Json& value = transitions[i];
       std::string here = "transitions[" + std::to_string(i) + "]";
       if (!value.is_object()) {
-        Problem(value, here, "expected {\"from\": state or \"any\", \"to\": state, \"conditions\": [...], \"exitTime\": number, "
-                      "\"duration\": seconds}, got " + Shown(value));
+        Problem(value, here,
+                "expected {\"from\": state or \"any\", \"to\": state, \"conditions\": [...], \"exitTime\": number, "
+                "\"duration\": seconds}, got " +
+                    Shown(value));
         continue;
       }
       if (value.contains("from") && value.contains("to") && value["from"].is_string() && value["to"].is_string()) {
@@ -499,26 +525,31 @@ class Reader {
       } else if (from.is_string() && set.FindState(from.get<std::string>()) >= 0) {
         transition.from = set.FindState(from.get<std::string>());
       } else {
-        Problem(Member(value, "from"), here + ": from", "expected \"any\" or a state (one of " + StateNames(set) + "), got " +
-                                     (from.is_null() ? "nothing" : Shown(from)));
+        Problem(Member(value, "from"), here + ": from",
+                "expected \"any\" or a state (one of " + StateNames(set) + "), got " +
+                    (from.is_null() ? "nothing" : Shown(from)));
         ok = false;
       }
       const Json to = value.value("to", Json());
       if (to.is_string() && set.FindState(to.get<std::string>()) >= 0) {
         transition.to = set.FindState(to.get<std::string>());
       } else {
-        Problem(Member(value, "to"), here + ": to", "expected a state (one of " + StateNames(set) + "), got " + (to.is_null() ? "nothing" : Shown(to)));
+        Problem(Member(value, "to"), here + ": to",
+                "expected a state (one of " + StateNames(set) + "), got " + (to.is_null() ? "nothing" : Shown(to)));
         ok = false;
       }
-      if (value.contains("conditions")) ok = ReadConditions(set, transition, value["conditions"], here + ": conditions") && ok;
+      if (value.contains("conditions"))
+        ok = ReadConditions(set, transition, value["conditions"], here + ": conditions") && ok;
       if (value.contains("exitTime")) {
         float exitTime = 0;
-        if (ReadFloat(value["exitTime"], exitTime, here + ": exitTime", "a normalised time of 0 or more (1 = the end of the clip)") &&
+        if (ReadFloat(value["exitTime"], exitTime, here + ": exitTime",
+                      "a normalised time of 0 or more (1 = the end of the clip)") &&
             exitTime >= 0) {
           transition.exitTime = exitTime;
         } else {
-          if (exitTime < 0) Problem(value["exitTime"], here + ": exitTime", "expected a normalised time of 0 or more (1 = the end of the clip), got " +
-                                                             Shown(value["exitTime"]));
+          if (exitTime < 0)
+            Problem(value["exitTime"], here + ": exitTime",
+                    "expected a normalised time of 0 or more (1 = the end of the clip), got " + Shown(value["exitTime"]));
           ok = false;
         }
       }
@@ -541,10 +572,12 @@ class Reader {
     set.transitions.insert(set.transitions.end(), fromState.begin(), fromState.end());
   }
 
-  bool ReadConditions(const AnimationSet& set, AnimationTransition& transition, const Json& conditions, const std::string& where) {
+  bool ReadConditions(const AnimationSet& set, AnimationTransition& transition, const Json& conditions,
+                      const std::string& where) {
     if (!conditions.is_array()) {
-      Problem(conditions, where, "expected an array of conditions such as [{\"parameter\": \"Health\", \"op\": \"less\", \"value\": 3}], got " +
-                         Shown(conditions));
+      Problem(conditions, where,
+              "expected an array of conditions such as [{\"parameter\": \"Health\", \"op\": \"less\", \"value\": 3}], got " +
+                  Shown(conditions));
       return false;
     }
     bool ok = true;
@@ -566,8 +599,9 @@ class Reader {
     if (parameter < 0) {
       std::string names;
       for (const AnimationParameter& p : set.parameters) names += (names.empty() ? "" : ", ") + p.name;
-      Problem(Member(value, "parameter"), where + ": parameter", "expected a parameter of this set (" + (names.empty() ? "it has none" : "one of " + names) +
-                                         "), got " + (name.is_null() ? "nothing" : Shown(name)));
+      Problem(Member(value, "parameter"), where + ": parameter",
+              "expected a parameter of this set (" + (names.empty() ? "it has none" : "one of " + names) + "), got " +
+                  (name.is_null() ? "nothing" : Shown(name)));
       return false;
     }
     AnimationCondition condition;
@@ -582,7 +616,8 @@ class Reader {
       } else if (opText == "false") {
         condition.op = ConditionOp::False;
       } else {
-        Problem(Member(value, "op"), where + ": op", "'" + declared.name + "' is a bool parameter: expected \"true\" or \"false\", got " + shownOp);
+        Problem(Member(value, "op"), where + ": op",
+                "'" + declared.name + "' is a bool parameter: expected \"true\" or \"false\", got " + shownOp);
         return false;
       }
       if (value.contains("value")) {
@@ -594,10 +629,12 @@ class Reader {
                                                                    {"notEquals", ConditionOp::NotEquals},
                                                                    {"greater", ConditionOp::Greater},
                                                                    {"less", ConditionOp::Less}};
-      const auto found = std::find_if(std::begin(intOps), std::end(intOps), [&](const auto& e) { return opText == e.first; });
+      const auto found =
+          std::find_if(std::begin(intOps), std::end(intOps), [&](const auto& e) { return opText == e.first; });
       if (found == std::end(intOps)) {
-        Problem(Member(value, "op"), where + ": op", "'" + declared.name +
-                                    "' is an int parameter: expected \"equals\", \"notEquals\", \"greater\" or \"less\", got " + shownOp);
+        Problem(Member(value, "op"), where + ": op",
+                "'" + declared.name +
+                    "' is an int parameter: expected \"equals\", \"notEquals\", \"greater\" or \"less\", got " + shownOp);
         return false;
       }
       condition.op = found->second;

@@ -28,9 +28,7 @@ double EffectiveTime(float time) { return std::max(0.0, static_cast<double>(time
 }  // namespace
 
 void Animator::Describe(TypeBuilder<Animator>& type) {
-  type.Field("_controller", &Animator::_controller)
-      .Field("_speed", &Animator::_speed)
-      .Field("_state", &Animator::_state);
+  type.Field("_controller", &Animator::_controller).Field("_speed", &Animator::_speed).Field("_state", &Animator::_state);
   type.Operation("PlayState", &Animator::PlayFromStart);
 }
 
@@ -232,10 +230,10 @@ void Animator::EvaluateTransitions() {
       continue;
     }
     if (transition.exitTime && _elapsed + AnimationTimeSlack < *transition.exitTime) continue;
-    const bool holds = std::all_of(transition.conditions.begin(), transition.conditions.end(),
-                                   [&](const AnimationCondition& condition) {
-                                     return condition.Holds(_parameters[static_cast<std::size_t>(condition.parameter)]);
-                                   });
+    const bool holds =
+        std::all_of(transition.conditions.begin(), transition.conditions.end(), [&](const AnimationCondition& condition) {
+          return condition.Holds(_parameters[static_cast<std::size_t>(condition.parameter)]);
+        });
     if (!holds) continue;
     EnterState(transition.to, 0, transition.duration);
     return;
@@ -322,8 +320,8 @@ void Animator::ResolveTargets() {
   Entity& self = *GetEntity();
   for (std::size_t k = 0; k < state.clip.tracks.size(); ++k) {
     const AnimationTrack& track = state.clip.tracks[k];
-    const std::string what = std::string("the ") + AnimatedPropertyName(track.property) + " track of state '" +
-                             state.name + "' in animation set '" + _set->id + "'";
+    const std::string what = std::string("the ") + AnimatedPropertyName(track.property) + " track of state '" + state.name +
+                             "' in animation set '" + _set->id + "'";
     Entity* target = &self;
     if (!track.path.empty()) {
       target = self.FindChild(track.path);

@@ -94,13 +94,13 @@ class Animator : public Behaviour {
   const AnimationSet* _set = nullptr;  // the set the state below belongs to
   std::vector<int> _parameters;        // bools as 0 or 1
   int _current = -1;
-  double _time = 0;       // seconds into the current pass
-  double _elapsed = 0;    // normalised time since the state was entered, passes counted (for exit times)
-  bool _fresh = false;    // events at _time are still due: the state was just entered
+  double _time = 0;            // seconds into the current pass
+  double _elapsed = 0;         // normalised time since the state was entered, passes counted (for exit times)
+  bool _fresh = false;         // events at _time are still due: the state was just entered
   std::uint64_t _entries = 0;  // bumped on every state entry, so an event that changes state ends the old pass
   bool _targetsResolved = false;
-  std::vector<Target> _targets;                   // one per track of the current state
-  std::vector<std::array<float, 4>> _blendFrom;   // pose when an easing transition began, per track
+  std::vector<Target> _targets;                  // one per track of the current state
+  std::vector<std::array<float, 4>> _blendFrom;  // pose when an easing transition began, per track
   double _blendElapsed = 0;
   double _blendDuration = 0;
   std::vector<std::string> _complained;

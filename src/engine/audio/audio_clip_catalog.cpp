@@ -24,7 +24,8 @@ bool LoadAudioClips(const std::filesystem::path& assetDir, DataErrors& errors) {
   DataError error;
   const std::optional<JsonFile> json = JsonFile::Read(catalogFile, error);
   if (!json) {
-    if (error.message == "cannot be read") error.message = "cannot read the list of sound clips (the build writes it: build the target tidewatch_assets)";
+    if (error.message == "cannot be read")
+      error.message = "cannot read the list of sound clips (the build writes it: build the target tidewatch_assets)";
     errors.push_back(std::move(error));
     return false;
   }
@@ -46,8 +47,13 @@ bool LoadAudioClips(const std::filesystem::path& assetDir, DataErrors& errors) {
     }
     bool sound = true;
     for (const JsonKey& key : json->UnknownKeys(entry, {"file", "seconds"})) {
-      DataError wrong{json->File(), "", "", "clip '" + id + "'", "unknown key '" + key.name + "' (expected file and seconds)",
-                      key.place.line, key.place.column};
+      DataError wrong{json->File(),
+                      "",
+                      "",
+                      "clip '" + id + "'",
+                      "unknown key '" + key.name + "' (expected file and seconds)",
+                      key.place.line,
+                      key.place.column};
       errors.push_back(std::move(wrong));
       sound = false;
     }

@@ -24,8 +24,7 @@ struct AudioEvent {
 };
 
 // The event for a voice as a device keeps it: any record with its clip, loop, volume and position.
-template <class Voice>
-AudioEvent VoiceEvent(AudioEvent::Kind kind, VoiceId id, const Voice& voice, std::string reason) {
+template <class Voice> AudioEvent VoiceEvent(AudioEvent::Kind kind, VoiceId id, const Voice& voice, std::string reason) {
   return AudioEvent{kind, voice.clip, id, voice.loop, voice.volume, voice.position, std::move(reason)};
 }
 

@@ -105,8 +105,8 @@ void HeadlessRunner::Trace(std::string_view kind, const OrderedJson& fields) { _
 Vec2 HeadlessRunner::ToScreen(Vec2 world) const { return Camera::WorldToScreen(_scene, world); }
 
 bool HeadlessRunner::TimeIsUp() const {
-  const double limit = _options.maxSeconds ? *_options.maxSeconds
-                                           : (_options.hasScript ? -1.0 : DefaultSecondsWithoutScript);
+  const double limit =
+      _options.maxSeconds ? *_options.maxSeconds : (_options.hasScript ? -1.0 : DefaultSecondsWithoutScript);
   return limit >= 0 && static_cast<double>(_ticks) * _options.dt >= limit - 1e-9;
 }
 
@@ -149,7 +149,8 @@ std::string HeadlessRunner::HiddenBecause(const Entity& target, const std::strin
   }
   std::string message = "'" + path + "' is hidden";
   if (inactive != &target) message += " ('" + inactive->Path() + "' is inactive)";
-  if (_ticks == 0) message += "; no tick has run yet, and the scene's first tick may show it: put 'ticks 1' before the click";
+  if (_ticks == 0)
+    message += "; no tick has run yet, and the scene's first tick may show it: put 'ticks 1' before the click";
   return message;
 }
 
@@ -311,8 +312,7 @@ void HeadlessRunner::ExpectSettingCommand(const ScriptCommand& command) {
   if (actual != OrderedJson(command.value)) {
     const auto describe = [](const OrderedJson& value) { return value.is_null() ? std::string("unset") : value.dump(); };
     Fail(command, "expect-failed",
-         "the setting '" + command.name + "' is " + describe(actual) + ", expected " +
-             describe(OrderedJson(command.value)),
+         "the setting '" + command.name + "' is " + describe(actual) + ", expected " + describe(OrderedJson(command.value)),
          OrderedJson{{"expected", OrderedJson(command.value)}, {"actual", actual}});
   }
 }
@@ -337,7 +337,8 @@ void HeadlessRunner::ExpectSceneCommand(const ScriptCommand& command) {
 void HeadlessRunner::ExpectTimeScaleCommand(const ScriptCommand& command) {
   if (!SameValue(OrderedJson(Time::Scale()), OrderedJson(command.value))) {
     Fail(command, "expect-failed",
-         "the time scale is " + RoundFloats(OrderedJson(Time::Scale())).dump() + ", expected " + OrderedJson(command.value).dump());
+         "the time scale is " + RoundFloats(OrderedJson(Time::Scale())).dump() + ", expected " +
+             OrderedJson(command.value).dump());
   }
 }
 
@@ -370,7 +371,9 @@ int HeadlessRunner::Run() {
     reason = Application::QuitRequested() ? "quit" : _framesDone ? "frames" : "max-seconds";
   }
   const int exitCode = (_failures > 0 || Application::LoadFailures() > 0) ? 1 : 0;
-  Trace("end", OrderedJson{{"reason", reason}, {"ticks", _ticks}, {"failures", _failures + Application::LoadFailures()},
+  Trace("end", OrderedJson{{"reason", reason},
+                           {"ticks", _ticks},
+                           {"failures", _failures + Application::LoadFailures()},
                            {"exitCode", exitCode}});
   if (_trace) _trace->Flush();
   return exitCode;

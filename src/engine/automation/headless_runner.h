@@ -26,9 +26,9 @@ class HeadlessRunner {
  public:
   struct Options {
     double dt = 1.0 / 60.0;
-    std::optional<double> maxSeconds;       // of real time; a run without a script defaults to 60
+    std::optional<double> maxSeconds;  // of real time; a run without a script defaults to 60
     std::vector<ScriptCommand> script;
-    std::string scriptName;                 // for messages
+    std::string scriptName;  // for messages
     bool hasScript = false;
     std::optional<std::uint64_t> maxTicks;  // stop after this many ticks, as at a quit
     // A window run that plays a script: called around each tick (events, the frame's statistics).

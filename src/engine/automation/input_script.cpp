@@ -30,14 +30,12 @@ struct Token {
 struct SplitLine {
   std::string_view line;
   std::vector<Token> tokens;
-  std::string_view code;   // the line without its comment and surrounding blanks
+  std::string_view code;    // the line without its comment and surrounding blanks
   std::size_t codeEnd = 0;  // where `code` ends in the line
   std::string error;
 
   // Everything from token `index` to the end of the code, as written.
-  std::string_view Rest(std::size_t index) const {
-    return line.substr(tokens[index].begin, codeEnd - tokens[index].begin);
-  }
+  std::string_view Rest(std::size_t index) const { return line.substr(tokens[index].begin, codeEnd - tokens[index].begin); }
 };
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
@@ -75,8 +73,7 @@ SplitLine Split(std::string_view line) {
       } else if (c == '\\' && i + 1 < line.size()) {
         const char next = line[++i];
         if (next != '"' && next != '\\') {
-          out.error = std::string("unknown escape '\\") + next +
-                      "' in quotes (only \\\" and \\\\ are allowed)";
+          out.error = std::string("unknown escape '\\") + next + "' in quotes (only \\\" and \\\\ are allowed)";
           break;
         }
         current.value += next;
@@ -156,8 +153,7 @@ bool LooksLikeJson(std::string_view word) {
 
 class LineParser {
  public:
-  LineParser(const SplitLine& split, ScriptCommand& command) : _split(split), _t(split.tokens),
-                                                              _command(command) {}
+  LineParser(const SplitLine& split, ScriptCommand& command) : _split(split), _t(split.tokens), _command(command) {}
 
   // Fills the command; returns the message (without file and line) when the line is bad.
   std::optional<std::string> Parse() {
@@ -176,8 +172,7 @@ class LineParser {
       return ParseOneWord(ScriptCommand::Kind::Click, "click expects one entity path", _command.path);
     }
     if (name == "screenshot") {
-      return ParseOneWord(ScriptCommand::Kind::Screenshot, "screenshot expects one FILE",
-                          _command.path);
+      return ParseOneWord(ScriptCommand::Kind::Screenshot, "screenshot expects one FILE", _command.path);
     }
     if (name == "key") return ParseKey();
     if (name == "dump") return ParseDump();
@@ -235,8 +230,7 @@ class LineParser {
     return std::nullopt;
   }
 
-  std::optional<std::string> ParseOneWord(ScriptCommand::Kind kind, std::string_view usage,
-                                          std::string& target) {
+  std::optional<std::string> ParseOneWord(ScriptCommand::Kind kind, std::string_view usage, std::string& target) {
     if (Arguments() != 1 || _t[1].value.empty()) return Expected(usage);
     _command.kind = kind;
     target = _t[1].value;
@@ -244,8 +238,7 @@ class LineParser {
   }
 
   std::optional<std::string> ParseKey() {
-    constexpr std::string_view usage =
-        "key expects NAME and optionally TICKS, a whole number >= 1";
+    constexpr std::string_view usage = "key expects NAME and optionally TICKS, a whole number >= 1";
     if (Arguments() < 1 || Arguments() > 2 || _t[1].value.empty()) return Expected(usage);
     int ticks = 1;
     if (Arguments() == 2) {
@@ -288,8 +281,7 @@ class LineParser {
   std::optional<std::string> ParseExpectLog() {
     constexpr std::string_view usage = "expect log expects TEXT";
     if (Arguments() < 2) return Expected(usage);
-    std::string text = Arguments() == 2 && _t[2].wholeQuoted ? _t[2].value
-                                                              : std::string(_split.Rest(2));
+    std::string text = Arguments() == 2 && _t[2].wholeQuoted ? _t[2].value : std::string(_split.Rest(2));
     if (text.empty()) return Expected(usage);
     _command.kind = ScriptCommand::Kind::ExpectLog;
     _command.name = std::move(text);
@@ -362,17 +354,17 @@ class LineParser {
       const std::string_view rest = _split.Rest(3);
       // A value is compared, copied and written by code that walks it recursively.
       if (JsonTooDeepAt(std::string(rest)) != std::string::npos) {
-        return Expected(ValueUsage, "the value nests arrays and objects more than " + std::to_string(JsonMaxDepth) + " deep");
+        return Expected(ValueUsage,
+                        "the value nests arrays and objects more than " + std::to_string(JsonMaxDepth) + " deep");
       }
       // The parser takes a NUL for the end of the text: "1\0x" would be compared as 1.
       nlohmann::json value = rest.find('\0') == std::string_view::npos ? nlohmann::json::parse(rest, nullptr, false)
-                                                                         : nlohmann::json(nlohmann::json::value_t::discarded);
+                                                                       : nlohmann::json(nlohmann::json::value_t::discarded);
       if (!value.is_discarded()) {
         _command.value = std::move(value);  // the JSON parser already refuses 1e999
       } else if (Arguments() == 3 && !_t[3].quoted) {
         if (LooksLikeJson(_t[3].value)) {
-          return Expected(ValueUsage, "'" + _t[3].value +
-                                          "' is not valid JSON; quote it to compare as a string");
+          return Expected(ValueUsage, "'" + _t[3].value + "' is not valid JSON; quote it to compare as a string");
         }
         _command.value = _t[3].value;
       } else {
@@ -391,9 +383,7 @@ class LineParser {
   ScriptCommand& _command;
 };
 
-bool NeedsQuotes(std::string_view word) {
-  return word.empty() || word.find_first_of(" \t\r\"#") != std::string_view::npos;
-}
+bool NeedsQuotes(std::string_view word) { return word.empty() || word.find_first_of(" \t\r\"#") != std::string_view::npos; }
 
 std::string Quoted(std::string_view word) {
   std::string out = "\"";
@@ -405,14 +395,12 @@ std::string Quoted(std::string_view word) {
   return out;
 }
 
-std::string Word(std::string_view word) {
-  return NeedsQuotes(word) ? Quoted(word) : std::string(word);
-}
+std::string Word(std::string_view word) { return NeedsQuotes(word) ? Quoted(word) : std::string(word); }
 
 // The entity path of an expectation must not read back as one of the expect keywords.
 std::string PathWord(std::string_view path) {
-  if (path == "log" || path == "scene" || path == "timescale" || path == "audio" || path == "playing" ||
-      path == "silent" || path == "setting" || path == "count") {
+  if (path == "log" || path == "scene" || path == "timescale" || path == "audio" || path == "playing" || path == "silent" ||
+      path == "setting" || path == "count") {
     return Quoted(path);
   }
   return Word(path);
@@ -421,13 +409,11 @@ std::string PathWord(std::string_view path) {
 // Log text is taken raw to the end of the line, so only what the raw form cannot carry
 // needs the quotes.
 std::string LogText(std::string_view text) {
-  const bool rawIsExact = !text.empty() && Trim(text) == text &&
-                          text.find_first_of("\"#") == std::string_view::npos;
+  const bool rawIsExact = !text.empty() && Trim(text) == text && text.find_first_of("\"#") == std::string_view::npos;
   return rawIsExact ? std::string(text) : Quoted(text);
 }
 
-template <typename Number>
-std::string FormatNumber(Number value) {
+template <typename Number> std::string FormatNumber(Number value) {
   char buffer[64];
   const auto result = FormatShortest(buffer, buffer + sizeof buffer, value);
   return std::string(buffer, result.ptr);
@@ -498,11 +484,9 @@ std::string DescribeScriptCommand(const ScriptCommand& command) {
     case Kind::Dump: return command.path.empty() ? "dump" : "dump " + Word(command.path);
     case Kind::ExpectLog: return "expect log " + LogText(command.name);
     case Kind::ExpectField: {
-      const std::string value = command.value.is_string()
-                                    ? Quoted(command.value.get_ref<const std::string&>())
-                                    : command.value.dump();
-      return "expect " + PathWord(command.path) + " " +
-             Word(command.behaviour + "." + command.field) + " " + value;
+      const std::string value =
+          command.value.is_string() ? Quoted(command.value.get_ref<const std::string&>()) : command.value.dump();
+      return "expect " + PathWord(command.path) + " " + Word(command.behaviour + "." + command.field) + " " + value;
     }
     case Kind::ExpectScene: return "expect scene " + Word(command.name);
     case Kind::ExpectAudio: return "expect audio " + Word(command.name);

@@ -16,22 +16,42 @@ namespace tw {
 // each of them noexcept.
 // NOLINTNEXTLINE(bugprone-exception-escape)
 struct ScriptCommand {
-  enum class Kind { Wait, Ticks, Tap, TapScreen, Down, Move, Up, Click, Key, Dump, ExpectLog,
-                    ExpectField, ExpectScene, ExpectTimeScale, ExpectAudio, ExpectPlaying, ExpectSilent,
-                    ExpectSetting, ExpectCount, Screenshot, Quit };
+  enum class Kind {
+    Wait,
+    Ticks,
+    Tap,
+    TapScreen,
+    Down,
+    Move,
+    Up,
+    Click,
+    Key,
+    Dump,
+    ExpectLog,
+    ExpectField,
+    ExpectScene,
+    ExpectTimeScale,
+    ExpectAudio,
+    ExpectPlaying,
+    ExpectSilent,
+    ExpectSetting,
+    ExpectCount,
+    Screenshot,
+    Quit
+  };
   Kind kind = Kind::Quit;
-  int line = 0;              // 1-based source line
-  double seconds = 0;        // Wait
-  int count = 0;             // Ticks, Key ticks, ExpectCount
-  Vec2 point;                // Tap, TapScreen, Down, Move
-  std::string path;          // Click, Dump (empty = whole scene), ExpectField/ExpectCount entity path,
-                             // Screenshot file
-  std::string name;          // Key name, ExpectScene name, ExpectLog text, ExpectAudio/Playing/Silent clip,
-                             // ExpectSetting key
-  std::string behaviour;     // ExpectField
-  std::string field;         // ExpectField
-  nlohmann::json value;      // ExpectField, ExpectTimeScale (number), ExpectSetting (integer, or null: unset)
-  std::string text;          // the line as written, without its comment, for messages
+  int line = 0;           // 1-based source line
+  double seconds = 0;     // Wait
+  int count = 0;          // Ticks, Key ticks, ExpectCount
+  Vec2 point;             // Tap, TapScreen, Down, Move
+  std::string path;       // Click, Dump (empty = whole scene), ExpectField/ExpectCount entity path,
+                          // Screenshot file
+  std::string name;       // Key name, ExpectScene name, ExpectLog text, ExpectAudio/Playing/Silent clip,
+                          // ExpectSetting key
+  std::string behaviour;  // ExpectField
+  std::string field;      // ExpectField
+  nlohmann::json value;   // ExpectField, ExpectTimeScale (number), ExpectSetting (integer, or null: unset)
+  std::string text;       // the line as written, without its comment, for messages
 };
 
 struct ScriptParseResult {

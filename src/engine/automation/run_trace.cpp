@@ -13,8 +13,11 @@ using OrderedJson = nlohmann::ordered_json;
 namespace {
 OrderedJson AudioFields(const AudioEvent& event) {
   const bool start = event.kind == AudioEvent::Kind::Start;
-  OrderedJson fields{{"event", start ? "start" : "stop"}, {"clip", event.clip}, {"voice", event.voice},
-                     {"loop", event.loop}, {"volume", RoundFloats(OrderedJson(event.volume))}};
+  OrderedJson fields{{"event", start ? "start" : "stop"},
+                     {"clip", event.clip},
+                     {"voice", event.voice},
+                     {"loop", event.loop},
+                     {"volume", RoundFloats(OrderedJson(event.volume))}};
   if (event.position) {
     fields["position"] = RoundFloats(OrderedJson::array({event.position->x, event.position->y, event.position->z}));
   }

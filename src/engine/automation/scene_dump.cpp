@@ -66,8 +66,7 @@ OrderedJson DumpScene(const Scene& scene, const Entity* only) {
   return dump;
 }
 
-OrderedJson DumpField(const Entity& entity, const std::string& behaviourType, const std::string& field,
-                      std::string& error) {
+OrderedJson DumpField(const Entity& entity, const std::string& behaviourType, const std::string& field, std::string& error) {
   for (const auto& behaviour : entity.Behaviours()) {
     const TypeInfo& type = behaviour->Type();
     if (type.Name() != behaviourType) continue;

@@ -20,8 +20,7 @@ constexpr std::size_t FlushThreshold = std::size_t{64} * 1024;
 // float for whoever parses the trace.
 void AppendTime(std::string& out, double seconds) {
   char buffer[512];
-  const auto result =
-      FormatFixed(buffer, buffer + sizeof buffer, seconds, 6);
+  const auto result = FormatFixed(buffer, buffer + sizeof buffer, seconds, 6);
   std::string_view text(buffer, result.ptr - buffer);
   while (text.size() > 2 && text.back() == '0' && text[text.size() - 2] != '.') {
     text.remove_suffix(1);
@@ -100,13 +99,11 @@ std::string DumpEscaped(const nlohmann::ordered_json& value) {
 
 }  // namespace
 
-std::unique_ptr<TraceWriter> TraceWriter::ToFile(const std::filesystem::path& file,
-                                                 std::string* error) {
+std::unique_ptr<TraceWriter> TraceWriter::ToFile(const std::filesystem::path& file, std::string* error) {
   std::FILE* handle = std::fopen(file.c_str(), "wb");
   if (handle == nullptr) {
     if (error != nullptr) {
-      *error = "cannot open trace file '" + file.string() + "' for writing: " +
-               std::strerror(errno);
+      *error = "cannot open trace file '" + file.string() + "' for writing: " + std::strerror(errno);
     }
     return nullptr;
   }
@@ -135,21 +132,17 @@ TraceWriter::~TraceWriter() {
   }
 }
 
-void TraceWriter::Write(double gameTime, std::uint64_t tick, std::string_view kind,
-                        const nlohmann::ordered_json& fields) {
+void TraceWriter::Write(double gameTime, std::uint64_t tick, std::string_view kind, const nlohmann::ordered_json& fields) {
   if (!std::isfinite(gameTime)) {
-    throw std::invalid_argument("trace time must be a finite number of seconds, got " +
-                                DescribeNumber(gameTime));
+    throw std::invalid_argument("trace time must be a finite number of seconds, got " + DescribeNumber(gameTime));
   }
   if (kind.empty()) throw std::invalid_argument("trace kind must not be empty");
   if (!fields.is_object() && !fields.is_null()) {
-    throw std::invalid_argument(std::string("trace fields must be a JSON object, got ") +
-                                fields.type_name());
+    throw std::invalid_argument(std::string("trace fields must be a JSON object, got ") + fields.type_name());
   }
   for (const char* reserved : {"t", "tick", "kind"}) {
     if (fields.contains(reserved)) {
-      throw std::invalid_argument(std::string("trace field '") + reserved +
-                                  "' is reserved for the line header");
+      throw std::invalid_argument(std::string("trace field '") + reserved + "' is reserved for the line header");
     }
   }
   for (const auto& [key, item] : fields.items()) CheckFinite(item, key);
@@ -181,8 +174,8 @@ void TraceWriter::Flush() {
   if (_file == nullptr) return;
   if (!_pending.empty()) {
     const std::size_t written = std::fwrite(_pending.data(), 1, _pending.size(), _file);
-    if (written != _pending.size()) Fail("could not write " + std::to_string(_pending.size()) +
-                                         " bytes (" + std::strerror(errno) + ")");
+    if (written != _pending.size())
+      Fail("could not write " + std::to_string(_pending.size()) + " bytes (" + std::strerror(errno) + ")");
     _pending.clear();
   }
   if (std::fflush(_file) != 0) Fail(std::string("could not flush (") + std::strerror(errno) + ")");

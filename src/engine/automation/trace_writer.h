@@ -34,8 +34,7 @@ class TraceWriter {
   // order they were given in; a plain nlohmann::json converts, with its keys sorted.
   // Throws std::invalid_argument for an empty kind, a time or field number that is not finite,
   // fields that are not an object, or a field named "t", "tick" or "kind"; nothing is written.
-  void Write(double gameTime, std::uint64_t tick, std::string_view kind,
-             const nlohmann::ordered_json& fields = nullptr);
+  void Write(double gameTime, std::uint64_t tick, std::string_view kind, const nlohmann::ordered_json& fields = nullptr);
   void Flush();
 
   // The first failure to write, or empty while all is well. The destructor reports a failure

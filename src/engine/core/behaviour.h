@@ -42,10 +42,10 @@ class Behaviour {
  protected:
   Behaviour() = default;
 
-  virtual void OnCreate() {}   // once, when the entity first comes to life in a scene
+  virtual void OnCreate() {}  // once, when the entity first comes to life in a scene
   virtual void OnEnable() {}
   virtual void OnDisable() {}
-  virtual void OnStart() {}    // once, before the first tick it gets
+  virtual void OnStart() {}  // once, before the first tick it gets
   virtual void OnTick() {}
   virtual void OnTriggerEntered(const TriggerContact&) {}
   virtual void OnTriggerLeft(const TriggerContact&) {}
@@ -88,11 +88,9 @@ template <class T> class Ref {
 }  // namespace tw
 
 // Every behaviour class names itself once:  class Mover : public Behaviour { TW_BEHAVIOUR(Mover) ... };
-#define TW_BEHAVIOUR(Class)                                                   \
- public:                                                                      \
-  static constexpr std::string_view TypeName = #Class;                        \
-  const ::tw::TypeInfo& Type() const override {                               \
-    return ::tw::TypeRegistry::Of<Class>();                                   \
-  }                                                                           \
-                                                                              \
+#define TW_BEHAVIOUR(Class)                                                               \
+ public:                                                                                  \
+  static constexpr std::string_view TypeName = #Class;                                    \
+  const ::tw::TypeInfo& Type() const override { return ::tw::TypeRegistry::Of<Class>(); } \
+                                                                                          \
  private:

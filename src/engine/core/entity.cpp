@@ -63,9 +63,7 @@ Vec3 Entity::WorldToLocal(Vec3 world) const {
 
 Vec3 Entity::WorldPosition() const { return _parent ? _parent->LocalToWorld(_localPosition) : _localPosition; }
 
-void Entity::SetWorldPosition(Vec3 position) {
-  _localPosition = _parent ? _parent->WorldToLocal(position) : position;
-}
+void Entity::SetWorldPosition(Vec3 position) { _localPosition = _parent ? _parent->WorldToLocal(position) : position; }
 
 float Entity::WorldRotation() const {
   float rotation = 0;
@@ -73,9 +71,7 @@ float Entity::WorldRotation() const {
   return rotation;
 }
 
-void Entity::SetWorldRotation(float degrees) {
-  _localRotation = degrees - (_parent ? _parent->WorldRotation() : 0.0f);
-}
+void Entity::SetWorldRotation(float degrees) { _localRotation = degrees - (_parent ? _parent->WorldRotation() : 0.0f); }
 
 Vec3 Entity::WorldScale() const {
   Vec3 scale = _localScale;

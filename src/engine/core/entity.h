@@ -104,7 +104,7 @@ class Entity {
   bool _activeInHierarchy = false;  // false until the scene brings it to life
   bool _destroyed = false;
   bool _persistent = false;
-  bool _alive = false;               // created in a scene: hooks may run
+  bool _alive = false;  // created in a scene: hooks may run
   Vec3 _localPosition;
   float _localRotation = 0;
   Vec3 _localScale{1, 1, 1};
@@ -134,9 +134,7 @@ template <class T> std::vector<T*> Entity::GetBehaviours() const {
   return found;
 }
 
-template <class T> T* Entity::AddBehaviour() {
-  return static_cast<T*>(AddBehaviour(std::make_unique<T>()));
-}
+template <class T> T* Entity::AddBehaviour() { return static_cast<T*>(AddBehaviour(std::make_unique<T>())); }
 
 }  // namespace tw
 

@@ -200,7 +200,8 @@ template <> struct FieldCodec<Color> {
     if (v.is_array() && (v.size() == 3 || v.size() == 4)) {
       float parts[4] = {1, 1, 1, 1};
       bool ok = true;
-      for (std::size_t i = 0; i < v.size(); ++i) ok = ok && detail::ReadNumber(v[i], parts[i]) && parts[i] >= 0 && parts[i] <= 1;
+      for (std::size_t i = 0; i < v.size(); ++i)
+        ok = ok && detail::ReadNumber(v[i], parts[i]) && parts[i] >= 0 && parts[i] <= 1;
       if (ok) return out = Color{parts[0], parts[1], parts[2], parts[3]}, true;
     } else if (v.is_string()) {
       const std::string text = v.get<std::string>();
@@ -222,7 +223,8 @@ template <class T> struct FieldCodec<AssetRef<T>> {
   static nlohmann::json Dump(const AssetRef<T>& v) { return v ? nlohmann::json(v->Id()) : nlohmann::json(nullptr); }
   static bool Read(AssetRef<T>& out, const nlohmann::json& v, FieldResolver&, std::string& error) {
     if (v.is_null()) return out = AssetRef<T>(), true;
-    if (!v.is_string()) return error = "expected a " + std::string(T::AssetKind) + " id or null, got " + detail::Shown(v), false;
+    if (!v.is_string())
+      return error = "expected a " + std::string(T::AssetKind) + " id or null, got " + detail::Shown(v), false;
     const T* asset = AssetLibrary<T>::Find(v.get<std::string>(), error);
     if (!asset) return false;
     out = AssetRef<T>(asset);
@@ -239,7 +241,8 @@ template <class E> struct FieldCodec<std::vector<E>> {
     return out;
   }
   static bool Read(std::vector<E>& out, const nlohmann::json& v, FieldResolver& resolver, std::string& error) {
-    if (!v.is_array()) return error = "expected an array of " + FieldCodec<E>::TypeName() + ", got " + detail::Shown(v), false;
+    if (!v.is_array())
+      return error = "expected an array of " + FieldCodec<E>::TypeName() + ", got " + detail::Shown(v), false;
     std::vector<E> read(v.size());
     for (std::size_t i = 0; i < v.size(); ++i) {
       if (!FieldCodec<E>::Read(read[i], v[i], resolver, error)) {

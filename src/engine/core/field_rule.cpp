@@ -1,6 +1,5 @@
 #include "engine/core/field_rule.h"
 
-
 namespace tw {
 
 namespace {
@@ -45,8 +44,8 @@ std::string Required::Check(const nlohmann::json& value) const {
   return what.empty() ? std::string("must be set") : "expected " + std::string(what) + ", got null";
 }
 
-std::string CheckTemplateCarries(const TemplateRef& source, std::string_view needed, std::string_view why,
-                                 bool mayBeUnset, const std::function<bool(const Entity& root)>& carries) {
+std::string CheckTemplateCarries(const TemplateRef& source, std::string_view needed, std::string_view why, bool mayBeUnset,
+                                 const std::function<bool(const Entity& root)>& carries) {
   const Template* named = source.Get();
   if (!named) return mayBeUnset ? std::string() : std::string("must be set");
   if (!named->Root()) return "template '" + named->Name() + "' did not load";

@@ -5,7 +5,8 @@
 //   type.Field("net", &Boat::net, Carrying<Net>{"the boat could not cast it"});
 // The lint checks every rule on every scene and template that loaded and names the file, the
 // entity, the behaviour and the field, and the line and column where the file writes the value;
-// a rule that does not fit the field's C++ type does not compile. What involves more than one field or entity stays a lint rule (engine/data/lint_rules.h).
+// a rule that does not fit the field's C++ type does not compile. What involves more than one field or entity stays a lint
+// rule (engine/data/lint_rules.h).
 
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -26,8 +27,8 @@ template <class T> class Ref;
 
 namespace detail {
 // The field types each kind of rule fits: numbers for a range, what can be left unset for Required.
-template <class V> constexpr bool IsNumbers = std::is_same_v<V, int> || std::is_same_v<V, float> ||
-                                              std::is_same_v<V, Vec2> || std::is_same_v<V, Vec3>;
+template <class V> constexpr bool IsNumbers =
+    std::is_same_v<V, int> || std::is_same_v<V, float> || std::is_same_v<V, Vec2> || std::is_same_v<V, Vec3>;
 template <class E> constexpr bool IsNumbers<std::vector<E>> = IsNumbers<E>;
 template <class V> constexpr bool CanBeUnset = std::is_same_v<V, EntityHandle> || std::is_same_v<V, TemplateRef>;
 template <class T> constexpr bool CanBeUnset<Ref<T>> = true;
@@ -80,8 +81,8 @@ template <class B> struct Carrying {
 };
 
 // The check behind Carrying, shared with the lint rules that pick the behaviour at run time.
-std::string CheckTemplateCarries(const TemplateRef& source, std::string_view needed, std::string_view why,
-                                 bool mayBeUnset, const std::function<bool(const Entity& root)>& carries);
+std::string CheckTemplateCarries(const TemplateRef& source, std::string_view needed, std::string_view why, bool mayBeUnset,
+                                 const std::function<bool(const Entity& root)>& carries);
 
 template <class B> std::string Carrying<B>::Check(const TemplateRef& source) const {
   // Generic, so that Entity need be complete only where a Carrying is used.

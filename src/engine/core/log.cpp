@@ -15,8 +15,7 @@ void Log::Error(std::string_view line) { Write(LogLevel::Error, line); }
 
 void Log::Write(LogLevel level, std::string_view line) {
   if (_echoToStderr && (level == LogLevel::Error || _verbose)) {
-    std::fprintf(stderr, "%s%.*s\n", level == LogLevel::Error ? "error: " : "",
-                 static_cast<int>(line.size()), line.data());
+    std::fprintf(stderr, "%s%.*s\n", level == LogLevel::Error ? "error: " : "", static_cast<int>(line.size()), line.data());
   }
   if (_sink) _sink(level, line);
 }

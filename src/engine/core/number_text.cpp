@@ -1,11 +1,11 @@
 #include "engine/core/number_text.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <string>
 #include <type_traits>
@@ -53,10 +53,12 @@ template <class N> std::to_chars_result Shortest(char* first, char* last, N valu
       if (readsBack(scientific)) break;
     }
     // "%.0e" of 5 is "5e+00": to_chars writes no point after one digit, and so does printf.
-    const int scientificLength = std::snprintf(scientific, sizeof scientific, "%.*e", digits - 1, static_cast<double>(value));
+    const int scientificLength =
+        std::snprintf(scientific, sizeof scientific, "%.*e", digits - 1, static_cast<double>(value));
     const int exponent = std::atoi(std::strchr(scientific, 'e') + 1);
     char plain[400];
-    const int plainLength = std::snprintf(plain, sizeof plain, "%.*f", std::max(0, digits - 1 - exponent), static_cast<double>(value));
+    const int plainLength =
+        std::snprintf(plain, sizeof plain, "%.*f", std::max(0, digits - 1 - exponent), static_cast<double>(value));
     const bool usePlain = plainLength <= scientificLength;
     length = usePlain ? plainLength : scientificLength;
     std::memcpy(text, usePlain ? plain : scientific, static_cast<std::size_t>(length));
@@ -71,9 +73,7 @@ template <class N> std::to_chars_result Shortest(char* first, char* last, N valu
 std::from_chars_result ParseFloating(const char* first, const char* last, double& value) {
   return Parse(first, last, value);
 }
-std::from_chars_result ParseFloating(const char* first, const char* last, float& value) {
-  return Parse(first, last, value);
-}
+std::from_chars_result ParseFloating(const char* first, const char* last, float& value) { return Parse(first, last, value); }
 std::to_chars_result FormatShortest(char* first, char* last, double value) { return Shortest(first, last, value, 17); }
 std::to_chars_result FormatShortest(char* first, char* last, float value) { return Shortest(first, last, value, 9); }
 std::to_chars_result FormatFixed(char* first, char* last, double value, int decimals) {
@@ -81,7 +81,6 @@ std::to_chars_result FormatFixed(char* first, char* last, double value, int deci
   if (length < 0 || length >= last - first) return {last, std::errc::value_too_large};
   return {first + length, std::errc()};
 }
-
 
 }  // namespace c_library_numbers
 

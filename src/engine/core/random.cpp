@@ -50,14 +50,11 @@ std::uint64_t Random::NextBits() {
 // The high bits of xoshiro256** are its best ones.
 std::uint32_t Random::NextBits32() { return static_cast<std::uint32_t>(NextBits() >> 32); }
 
-float Random::UnitFromBits(std::uint32_t bits) {
-  return static_cast<float>(bits >> 8) / UnitSteps;
-}
+float Random::UnitFromBits(std::uint32_t bits) { return static_cast<float>(bits >> 8) / UnitSteps; }
 
 float Random::DegreesFromBits(std::uint32_t bits) {
   // Dividing by 2^24 rather than 2^24 - 1 keeps 360 itself out.
-  const float degrees =
-      static_cast<float>(static_cast<double>(bits >> 8) * (360.0 / 16777216.0));
+  const float degrees = static_cast<float>(static_cast<double>(bits >> 8) * (360.0 / 16777216.0));
   return std::min(degrees, std::nextafter(360.0f, 0.0f));
 }
 
@@ -78,15 +75,13 @@ float Random::RangeFromBits(float min, float max, std::uint32_t bits) {
 
 int Random::RangeInt(int minInclusive, int maxExclusive) {
   if (maxExclusive <= minInclusive) return minInclusive;
-  const std::uint64_t span = static_cast<std::uint64_t>(
-      static_cast<std::int64_t>(maxExclusive) - static_cast<std::int64_t>(minInclusive));
+  const std::uint64_t span =
+      static_cast<std::uint64_t>(static_cast<std::int64_t>(maxExclusive) - static_cast<std::int64_t>(minInclusive));
   // Drop the top sliver of draws that would favour the low values.
-  const std::uint64_t limit =
-      std::numeric_limits<std::uint64_t>::max() - std::numeric_limits<std::uint64_t>::max() % span;
+  const std::uint64_t limit = std::numeric_limits<std::uint64_t>::max() - std::numeric_limits<std::uint64_t>::max() % span;
   std::uint64_t bits = NextBits();
   while (bits >= limit) bits = NextBits();
-  return static_cast<int>(static_cast<std::int64_t>(minInclusive) +
-                          static_cast<std::int64_t>(bits % span));
+  return static_cast<int>(static_cast<std::int64_t>(minInclusive) + static_cast<std::int64_t>(bits % span));
 }
 
 Vec2 Random::InsideUnitCircle() {

@@ -35,9 +35,9 @@ using RoutineId = std::uint64_t;
 struct RoutineWait {
   enum class Kind { NextTick, GameSeconds, RealSeconds, Condition, FixedStep };
   Kind kind = Kind::NextTick;
-  double until = 0;                   // GameSeconds: Time::Clock(); RealSeconds: Time::RealClock()
-  std::uint64_t fixedStepsSeen = 0;   // FixedStep: Time::FixedStepCount() when it suspended
-  std::function<bool()> condition;    // Condition
+  double until = 0;                  // GameSeconds: Time::Clock(); RealSeconds: Time::RealClock()
+  std::uint64_t fixedStepsSeen = 0;  // FixedStep: Time::FixedStepCount() when it suspended
+  std::function<bool()> condition;   // Condition
   std::uint64_t suspendedAtTick = 0;
 };
 

@@ -35,8 +35,8 @@ RoutineId RoutineScheduler::Start(Behaviour& owner, Routine routine) {
 }
 
 RoutineScheduler::Entry* RoutineScheduler::Find(RoutineId id) {
-  const auto it = std::lower_bound(_entries.begin(), _entries.end(), id,
-                                   [](const Entry& e, RoutineId wanted) { return e.id < wanted; });
+  const auto it =
+      std::lower_bound(_entries.begin(), _entries.end(), id, [](const Entry& e, RoutineId wanted) { return e.id < wanted; });
   return it != _entries.end() && it->id == id ? &*it : nullptr;
 }
 

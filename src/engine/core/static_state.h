@@ -17,12 +17,12 @@ class StaticState {
 //   TW_STATIC_RESET(Time::Reset);
 #define TW_STATIC_RESET_CONCAT2(a, b) a##b
 #define TW_STATIC_RESET_CONCAT(a, b) TW_STATIC_RESET_CONCAT2(a, b)
-#define TW_STATIC_RESET(fn)                                                              \
-  namespace {                                                                            \
-  const bool TW_STATIC_RESET_CONCAT(tw_static_reset_, __LINE__) = [] {                   \
-    ::tw::StaticState::Register(fn);                                                     \
-    return true;                                                                         \
-  }();                                                                                   \
+#define TW_STATIC_RESET(fn)                                            \
+  namespace {                                                          \
+  const bool TW_STATIC_RESET_CONCAT(tw_static_reset_, __LINE__) = [] { \
+    ::tw::StaticState::Register(fn);                                   \
+    return true;                                                       \
+  }();                                                                 \
   }
 
 }  // namespace tw

@@ -8,16 +8,16 @@ namespace tw {
 // stall (a debugger, a phone call) does not teleport the fish across the map.
 class Time {
  public:
-  static constexpr double FixedStep = 0.02;          // seconds of game time
+  static constexpr double FixedStep = 0.02;  // seconds of game time
   static constexpr double MaxTickRealSeconds = 0.1;
 
   static float Scale() { return _scale; }
   static void SetScale(float scale);
 
-  static float Delta() { return static_cast<float>(_delta); }                 // game seconds of this tick
-  static float UnscaledDelta() { return static_cast<float>(_unscaledDelta); } // real seconds of this tick
-  static double Clock() { return _clock; }          // game seconds since the program started
-  static double RealClock() { return _realClock; }  // real seconds since the program started
+  static float Delta() { return static_cast<float>(_delta); }                  // game seconds of this tick
+  static float UnscaledDelta() { return static_cast<float>(_unscaledDelta); }  // real seconds of this tick
+  static double Clock() { return _clock; }                                     // game seconds since the program started
+  static double RealClock() { return _realClock; }                             // real seconds since the program started
   static std::uint64_t TickNumber() { return _tick; }
   static std::uint64_t FixedStepCount() { return _fixedSteps; }
 

@@ -58,19 +58,16 @@ template <class T> class TypeBuilder {
                [method](Behaviour& b, const OperationArgument&) { (static_cast<T&>(b).*method)(); });
   }
   TypeBuilder& Operation(std::string name, void (T::*method)(int)) {
-    return Add(std::move(name), ArgumentKind::Int, [method](Behaviour& b, const OperationArgument& a) {
-      (static_cast<T&>(b).*method)(std::get<int>(a));
-    });
+    return Add(std::move(name), ArgumentKind::Int,
+               [method](Behaviour& b, const OperationArgument& a) { (static_cast<T&>(b).*method)(std::get<int>(a)); });
   }
   TypeBuilder& Operation(std::string name, void (T::*method)(float)) {
-    return Add(std::move(name), ArgumentKind::Float, [method](Behaviour& b, const OperationArgument& a) {
-      (static_cast<T&>(b).*method)(std::get<float>(a));
-    });
+    return Add(std::move(name), ArgumentKind::Float,
+               [method](Behaviour& b, const OperationArgument& a) { (static_cast<T&>(b).*method)(std::get<float>(a)); });
   }
   TypeBuilder& Operation(std::string name, void (T::*method)(bool)) {
-    return Add(std::move(name), ArgumentKind::Bool, [method](Behaviour& b, const OperationArgument& a) {
-      (static_cast<T&>(b).*method)(std::get<bool>(a));
-    });
+    return Add(std::move(name), ArgumentKind::Bool,
+               [method](Behaviour& b, const OperationArgument& a) { (static_cast<T&>(b).*method)(std::get<bool>(a)); });
   }
   TypeBuilder& Operation(std::string name, void (T::*method)(std::string)) {
     return Add(std::move(name), ArgumentKind::String, [method](Behaviour& b, const OperationArgument& a) {
@@ -94,7 +91,8 @@ template <class T> class TypeBuilder {
   static std::function<std::string(const Behaviour&)> RuleFor(V Owner::*member, const Rule& rule) {
     static_assert(Rule::template Fits<V>, "the rule does not fit the field's type (field_rule.h says which fit)");
     if constexpr (requires(const nlohmann::json& value) { rule.Check(value); }) {
-      return [member, rule](const Behaviour& b) { return rule.Check(FieldCodec<V>::Dump(static_cast<const T&>(b).*member)); };
+      return
+          [member, rule](const Behaviour& b) { return rule.Check(FieldCodec<V>::Dump(static_cast<const T&>(b).*member)); };
     } else {
       return [member, rule](const Behaviour& b) { return rule.Check(static_cast<const T&>(b).*member); };
     }

@@ -83,8 +83,8 @@ std::vector<const TypeInfo*> TypeRegistry::All() {
 }
 
 void TypeRegistry::Unregistered(std::string_view name) {
-  std::fprintf(stderr, "internal error: behaviour type %.*s used before it was registered\n",
-               static_cast<int>(name.size()), name.data());
+  std::fprintf(stderr, "internal error: behaviour type %.*s used before it was registered\n", static_cast<int>(name.size()),
+               name.data());
   std::abort();
 }
 

@@ -28,8 +28,8 @@ template <class T> class TypeBuilder;
 // NOLINTNEXTLINE(bugprone-exception-escape)
 struct FieldInfo {
   std::string name;
-  std::string typeName;          // "int", "float", "vec3", "entity", "ref<WaveCounter>", "array<int>", ...
-  nlohmann::json defaultValue;   // as a freshly built behaviour has it
+  std::string typeName;         // "int", "float", "vec3", "entity", "ref<WaveCounter>", "array<int>", ...
+  nlohmann::json defaultValue;  // as a freshly built behaviour has it
   // Run-time state: what the behaviour keeps while the game runs (a counter, a flag, a reference
   // it finds for itself). Dumped and copied like any field, but level data may not set it.
   bool state = false;

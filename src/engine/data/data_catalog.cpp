@@ -29,8 +29,9 @@ void ListInto(const fs::path& folder, const fs::path& root, std::string_view ext
   // this deep ends here.
   constexpr int MaxDepth = 32;
   if (depth > MaxDepth) {
-    errors.push_back(DataError{folder.string(), "", "", "", "folders nest more than " + std::to_string(MaxDepth) +
-                                                                " deep here, expected at most " + std::to_string(MaxDepth)});
+    errors.push_back(DataError{
+        folder.string(), "", "", "",
+        "folders nest more than " + std::to_string(MaxDepth) + " deep here, expected at most " + std::to_string(MaxDepth)});
     return;
   }
   std::error_code error;

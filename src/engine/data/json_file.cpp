@@ -23,8 +23,7 @@ std::string ParseReason(const Json::parse_error& e) {
 
 // The first offset outside string literals at which `stop(offset)` holds, or npos. `stop` sees
 // every offset outside strings but none of the opening quotes.
-template <class Stop>
-std::size_t FirstOutsideStrings(const std::string& text, Stop stop) {
+template <class Stop> std::size_t FirstOutsideStrings(const std::string& text, Stop stop) {
   bool inString = false;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
@@ -252,7 +251,8 @@ std::string NotADataFile(const std::filesystem::path& path) {
   const std::uintmax_t size = fs::file_size(path, ec);
   if (ec) return "cannot be read: " + ec.message();
   if (size > JsonMaxFileBytes) {
-    return "is " + std::to_string(size) + " bytes, more than a data file may have (" + std::to_string(JsonMaxFileBytes) + ")";
+    return "is " + std::to_string(size) + " bytes, more than a data file may have (" + std::to_string(JsonMaxFileBytes) +
+           ")";
   }
   return "";
 }
@@ -285,7 +285,8 @@ std::optional<JsonFile> JsonFile::Read(const std::filesystem::path& path, DataEr
     return std::nullopt;
   }
   if (text.size() > JsonMaxFileBytes) {
-    error = DataError{path.string(), "", "", "", "is more than a data file may have (" + std::to_string(JsonMaxFileBytes) + " bytes)"};
+    error = DataError{path.string(), "", "", "",
+                      "is more than a data file may have (" + std::to_string(JsonMaxFileBytes) + " bytes)"};
     return std::nullopt;
   }
   std::optional<JsonFile> read = Parse(std::move(text), path.string(), error);
@@ -293,9 +294,13 @@ std::optional<JsonFile> JsonFile::Read(const std::filesystem::path& path, DataEr
   // one of them silently: a data file says each key of an object once.
   if (read && !read->_repeatedKeys.empty()) {
     const JsonKey& repeated = read->_repeatedKeys.front();
-    error = DataError{read->_file, "", "", "", "has the key " + Json(repeated.name).dump() +
-                                                   " twice in one object, expected each key once",
-                      repeated.place.line, repeated.place.column};
+    error = DataError{read->_file,
+                      "",
+                      "",
+                      "",
+                      "has the key " + Json(repeated.name).dump() + " twice in one object, expected each key once",
+                      repeated.place.line,
+                      repeated.place.column};
     return std::nullopt;
   }
   return read;
@@ -315,8 +320,8 @@ std::optional<JsonFile> JsonFile::Parse(std::string text, std::string file, Data
   // has none anywhere, inside strings included.
   if (const void* nul = std::memchr(begin, '\0', read._text.size())) {
     const JsonPlace place = read.PlaceAt(static_cast<std::size_t>(static_cast<const char*>(nul) - begin));
-    error = DataError{read._file, "", "", "", "not valid JSON: a NUL character, which JSON text never holds", place.line,
-                      place.column};
+    error = DataError{read._file, "",          "", "", "not valid JSON: a NUL character, which JSON text never holds",
+                      place.line, place.column};
     return std::nullopt;
   }
   try {
@@ -325,9 +330,14 @@ std::optional<JsonFile> JsonFile::Parse(std::string text, std::string file, Data
     // Strict: text after the document is an error too. False only when the builder gave up.
     if (!Json::sax_parse(read._text, &builder)) {
       const JsonPlace place = read.PlaceAt(JsonTooDeepAt(read._text));
-      error = DataError{read._file, "", "", "", "nests arrays and objects more than " + std::to_string(JsonMaxDepth) +
-                                                   " deep, expected at most " + std::to_string(JsonMaxDepth),
-                        place.line, place.column};
+      error = DataError{read._file,
+                        "",
+                        "",
+                        "",
+                        "nests arrays and objects more than " + std::to_string(JsonMaxDepth) + " deep, expected at most " +
+                            std::to_string(JsonMaxDepth),
+                        place.line,
+                        place.column};
       return std::nullopt;
     }
     read._root = std::move(root);
@@ -343,9 +353,14 @@ std::optional<JsonFile> JsonFile::Parse(std::string text, std::string file, Data
     const std::size_t close = open == std::string::npos ? open : what.find('\'', open + 1);
     const std::string literal = close == std::string::npos ? std::string() : what.substr(open + 1, close - open - 1);
     const JsonPlace place = read.PlaceAt(literal.empty() ? 0 : NumberAt(read._text, literal));
-    error = DataError{read._file, "", "", "", literal.empty() ? "not valid JSON: " + what
-                                                               : "has the number " + literal + ", too large for any field",
-                      place.line, place.column};
+    error =
+        DataError{read._file,
+                  "",
+                  "",
+                  "",
+                  literal.empty() ? "not valid JSON: " + what : "has the number " + literal + ", too large for any field",
+                  place.line,
+                  place.column};
     return std::nullopt;
   }
   JsonPlaceScanner(read).Document();

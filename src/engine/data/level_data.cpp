@@ -23,8 +23,8 @@ namespace {
 using Json = nlohmann::json;
 
 constexpr const char* EntityKeys[] = {"name", "tag", "active", "position", "rotation", "scale", "behaviours", "children"};
-constexpr const char* InstanceKeys[] = {"template", "name",       "tag",      "active",   "position",
-                                        "rotation", "scale",      "overrides", "behaviours", "children"};
+constexpr const char* InstanceKeys[] = {"template", "name",  "tag",       "active",     "position",
+                                        "rotation", "scale", "overrides", "behaviours", "children"};
 
 template <std::size_t N> bool IsOneOf(std::string_view key, const char* const (&keys)[N]) {
   for (const char* k : keys) {
@@ -142,7 +142,8 @@ class DataFileLoader final : public FieldResolver {
       // A template's paths start with its root's name.
       const std::string_view first = rest.substr(0, rest.find('/'));
       if (first != _top->Name()) {
-        error = "no entity '" + WithControlsEscaped(path) + "' in this file (paths start with the root's name '" + _top->Name() + "')";
+        error = "no entity '" + WithControlsEscaped(path) + "' in this file (paths start with the root's name '" +
+                _top->Name() + "')";
         return nullptr;
       }
       current = _top;
@@ -182,12 +183,14 @@ class DataFileLoader final : public FieldResolver {
     const std::string quoted = "template '" + std::string(name) + "' ";
     const std::string relative = "templates/" + std::string(name) + ".json";
     if (!_library._catalog.Find(relative)) return quoted + "could not be found: no data folder has " + relative;
-    return quoted + (_errors.size() > errorsBefore ? "has errors (listed above)" : "has errors (listed where it was first read)");
+    return quoted +
+           (_errors.size() > errorsBefore ? "has errors (listed above)" : "has errors (listed where it was first read)");
   }
 
   // Follows `rest` name by name down from `from`; nullptr with `error` when a step is missing
   // (`missing` says where it was looked for) or when several children share the name.
-  static Entity* Descend(Entity* from, std::string_view rest, std::string_view path, const char* missing, std::string& error) {
+  static Entity* Descend(Entity* from, std::string_view rest, std::string_view path, const char* missing,
+                         std::string& error) {
     while (!rest.empty()) {
       const std::size_t slash = rest.find('/');
       const std::string_view name = rest.substr(0, slash);
@@ -276,19 +279,24 @@ class DataFileLoader final : public FieldResolver {
   // Name, tag, active flag and transform, shared by plain entities and template instances.
   void ReadCommon(const Json& object, Entity& entity, const std::string& path) {
     if (auto tag = object.find("tag"); tag != object.end()) {
-      tag->is_string() ? entity.SetTag(tag->get<std::string>()) : Error(*tag, path, "", "tag", "expected a string, got " + Shown(*tag));
+      tag->is_string() ? entity.SetTag(tag->get<std::string>())
+                       : Error(*tag, path, "", "tag", "expected a string, got " + Shown(*tag));
     }
     if (auto active = object.find("active"); active != object.end()) {
-      active->is_boolean() ? entity.SetActive(active->get<bool>()) : Error(*active, path, "", "active", "expected true or false, got " + Shown(*active));
+      active->is_boolean() ? entity.SetActive(active->get<bool>())
+                           : Error(*active, path, "", "active", "expected true or false, got " + Shown(*active));
     }
     if (auto position = object.find("position"); position != object.end()) {
       Vec3 p;
-      ReadVec3(*position, p, entity.LocalPosition().z) ? entity.SetLocalPosition(p)
-                                                       : Error(*position, path, "", "position", "expected [x, y] or [x, y, z], numbers within a float's range, got " + Shown(*position));
+      ReadVec3(*position, p, entity.LocalPosition().z)
+          ? entity.SetLocalPosition(p)
+          : Error(*position, path, "", "position",
+                  "expected [x, y] or [x, y, z], numbers within a float's range, got " + Shown(*position));
     }
     if (auto rotation = object.find("rotation"); rotation != object.end()) {
       FitsFloat(*rotation) ? entity.SetLocalRotation(rotation->get<float>())
-                           : Error(*rotation, path, "", "rotation", "expected degrees about z as a number within a float's range, got " + Shown(*rotation));
+                           : Error(*rotation, path, "", "rotation",
+                                   "expected degrees about z as a number within a float's range, got " + Shown(*rotation));
     }
     if (auto scale = object.find("scale"); scale != object.end()) {
       Vec3 s;
@@ -298,7 +306,8 @@ class DataFileLoader final : public FieldResolver {
       } else if (ReadVec3(*scale, s, 1.0f)) {
         entity.SetLocalScale(s);
       } else {
-        Error(*scale, path, "", "scale", "expected a number, [x, y] or [x, y, z], numbers within a float's range, got " + Shown(*scale));
+        Error(*scale, path, "", "scale",
+              "expected a number, [x, y] or [x, y, z], numbers within a float's range, got " + Shown(*scale));
       }
     }
   }
@@ -331,8 +340,9 @@ class DataFileLoader final : public FieldResolver {
       for (const auto& [key, value] : entry.items()) {
         if (key == "type") continue;
         if (key == "enabled") {
-          value.is_boolean() ? behaviour->SetEnabled(value.get<bool>())
-                             : Error(value, path, behaviour->Label(), "enabled", "expected true or false, got " + Shown(value));
+          value.is_boolean()
+              ? behaviour->SetEnabled(value.get<bool>())
+              : Error(value, path, behaviour->Label(), "enabled", "expected true or false, got " + Shown(value));
           continue;
         }
         QueueField(*behaviour, key, value, path);
@@ -382,11 +392,13 @@ class DataFileLoader final : public FieldResolver {
       name = "?";
     } else {
       name = nameIt->get<std::string>();
-      if (std::string problem = NameProblem(name); !problem.empty()) Error(*nameIt, JoinPath(parentPath, name), "", "name", problem);
+      if (std::string problem = NameProblem(name); !problem.empty())
+        Error(*nameIt, JoinPath(parentPath, name), "", "name", problem);
     }
     const std::string path = JoinPath(parentPath, name);
     for (const auto& [key, value] : object.items()) {
-      if (!IsOneOf(key, EntityKeys)) ErrorAtKey(value, path, "", key, "unknown key (an entity has " + ListOf(EntityKeys) + ")");
+      if (!IsOneOf(key, EntityKeys))
+        ErrorAtKey(value, path, "", key, "unknown key (an entity has " + ListOf(EntityKeys) + ")");
     }
     if (!Afford(1, object, parentPath, where, nullptr)) return nullptr;
     Entity* entity = EntityPool::Create();
@@ -414,14 +426,16 @@ class DataFileLoader final : public FieldResolver {
     if (auto nameIt = object.find("name"); nameIt != object.end()) {
       if (nameIt->is_string() && !nameIt->get<std::string>().empty()) {
         name = nameIt->get<std::string>();
-        if (std::string problem = NameProblem(name); !problem.empty()) Error(*nameIt, JoinPath(parentPath, name), "", "name", problem);
+        if (std::string problem = NameProblem(name); !problem.empty())
+          Error(*nameIt, JoinPath(parentPath, name), "", "name", problem);
       } else {
         Error(*nameIt, JoinPath(parentPath, name), "", "name", "expected a non-empty string, got " + Shown(*nameIt));
       }
     }
     const std::string path = JoinPath(parentPath, name);
     for (const auto& [key, value] : object.items()) {
-      if (!IsOneOf(key, InstanceKeys)) ErrorAtKey(value, path, "", key, "unknown key (a template instance has " + ListOf(InstanceKeys) + ")");
+      if (!IsOneOf(key, InstanceKeys))
+        ErrorAtKey(value, path, "", key, "unknown key (a template instance has " + ListOf(InstanceKeys) + ")");
     }
     if (!source) {
       Error(templateName, path, "", "template", error);
@@ -464,8 +478,9 @@ class DataFileLoader final : public FieldResolver {
   // overlapping trigger areas): their number is kept to what any level needs.
   bool WithinChildLimit(const Json& list, const std::string& path, const char* field) {
     if (list.size() <= LevelData::MaxChildrenOfOneEntity) return true;
-    Error(list, path, "", field, std::to_string(list.size()) + " entities in one list, expected at most " +
-                                     std::to_string(LevelData::MaxChildrenOfOneEntity));
+    Error(list, path, "", field,
+          std::to_string(list.size()) + " entities in one list, expected at most " +
+              std::to_string(LevelData::MaxChildrenOfOneEntity));
     return false;
   }
 
@@ -487,7 +502,8 @@ class DataFileLoader final : public FieldResolver {
     auto overrides = object.find("overrides");
     if (overrides == object.end()) return;
     if (!overrides->is_object()) {
-      Error(*overrides, path, "", "overrides", "expected an object of entity paths inside the template, got " + Shown(*overrides));
+      Error(*overrides, path, "", "overrides",
+            "expected an object of entity paths inside the template, got " + Shown(*overrides));
       return;
     }
     for (const auto& [target, perType] : overrides->items()) {
@@ -527,17 +543,20 @@ class DataFileLoader final : public FieldResolver {
           }
         }
         if (!behaviour) {
-          ErrorAtKey(fields, targetPath, typeName, "overrides", "the template has no behaviour '" + typeKey + "' on this entity");
+          ErrorAtKey(fields, targetPath, typeName, "overrides",
+                     "the template has no behaviour '" + typeKey + "' on this entity");
           continue;
         }
         if (!fields.is_object()) {
-          Error(fields, targetPath, behaviour->Label(), "overrides", "expected an object of field values, got " + Shown(fields));
+          Error(fields, targetPath, behaviour->Label(), "overrides",
+                "expected an object of field values, got " + Shown(fields));
           continue;
         }
         for (const auto& [field, value] : fields.items()) {
           if (field == "enabled") {
-            value.is_boolean() ? behaviour->SetEnabled(value.get<bool>())
-                               : Error(value, targetPath, behaviour->Label(), "enabled", "expected true or false, got " + Shown(value));
+            value.is_boolean()
+                ? behaviour->SetEnabled(value.get<bool>())
+                : Error(value, targetPath, behaviour->Label(), "enabled", "expected true or false, got " + Shown(value));
             continue;
           }
           QueueField(*behaviour, field, value, targetPath);
@@ -584,13 +603,15 @@ const std::vector<std::string>& LevelData::BuildOrder(DataErrors& errors) {
     } else if (const Json& document = json->Root(); !document.is_object() || !document.contains("scenes") ||
                                                     !document["scenes"].is_array() || document["scenes"].empty()) {
       fail(file->string(), "expected {\"scenes\": [\"FirstScene\", ...]} with at least one scene name");
-      const JsonPlace place = json->PlaceOf(document.is_object() && document.contains("scenes") ? document["scenes"] : document);
+      const JsonPlace place =
+          json->PlaceOf(document.is_object() && document.contains("scenes") ? document["scenes"] : document);
       _buildOrderErrors.back().line = place.line;
       _buildOrderErrors.back().column = place.column;
     } else {
       for (const JsonKey& key : json->UnknownKeys(document, {"scenes"})) {
-        _buildOrderErrors.push_back(DataError{file->string(), "", "", key.name, "unknown key (build.json has only \"scenes\")",
-                                              key.place.line, key.place.column});
+        _buildOrderErrors.push_back(DataError{file->string(), "", "", key.name,
+                                              "unknown key (build.json has only \"scenes\")", key.place.line,
+                                              key.place.column});
       }
       for (const Json& name : document["scenes"]) {
         if (name.is_string()) {
@@ -634,8 +655,9 @@ const Template* LevelData::Load(std::map<std::string, Entry, std::less<>>& cache
     Entry& entry = it->second;
     if (entry.loading) {
       if (use == Use::Reference) return entry.made.get();
-      errors.push_back(DataError{entry.made->File(), "", "", "",
-                                 std::string("the ") + what + " places a copy of itself (directly or through other templates)"});
+      errors.push_back(
+          DataError{entry.made->File(), "", "", "",
+                    std::string("the ") + what + " places a copy of itself (directly or through other templates)"});
       return nullptr;
     }
     return entry.failed ? nullptr : entry.made.get();
@@ -645,17 +667,19 @@ const Template* LevelData::Load(std::map<std::string, Entry, std::less<>>& cache
     // Not cached as failed: from a shallower chain the same file may read well.
     std::string chain;
     for (const std::string& reading : _reading) chain += reading + " > ";
-    errors.push_back(DataError{relative, "", "", "", "templates nest more than " + std::to_string(MaxFilesReadAtOnce) +
-                                                         " files deep, expected at most " + std::to_string(MaxFilesReadAtOnce) +
-                                                         ": " + chain + relative.substr(0, relative.size() - 5)});
+    errors.push_back(DataError{relative, "", "", "",
+                               "templates nest more than " + std::to_string(MaxFilesReadAtOnce) +
+                                   " files deep, expected at most " + std::to_string(MaxFilesReadAtOnce) + ": " + chain +
+                                   relative.substr(0, relative.size() - 5)});
     return nullptr;
   }
   Entry& entry = cache[std::string(name)];
   const auto file = _catalog.Find(relative);
   if (!file) {
     entry.failed = true;
-    errors.push_back(DataError{relative, "", "", "", std::string("no ") + what + " named '" + std::string(name) +
-                                                         "': no data folder has " + relative});
+    errors.push_back(
+        DataError{relative, "", "", "",
+                  std::string("no ") + what + " named '" + std::string(name) + "': no data folder has " + relative});
     return nullptr;
   }
   DataError error;
@@ -718,7 +742,8 @@ const Template* LevelData::SceneTemplate(std::string_view name, std::vector<std:
   DataErrors found;
   const Template* scene = FindScene(name, found);
   for (const DataError& error : found) errors.push_back(error.Format());
-  if (!scene && found.empty()) errors.push_back("scenes/" + std::string(name) + ".json: has errors (reported when it was first read)");
+  if (!scene && found.empty())
+    errors.push_back("scenes/" + std::string(name) + ".json: has errors (reported when it was first read)");
   return scene;
 }
 
@@ -729,7 +754,8 @@ DataErrors LevelData::LintAll() {
   // Each file is checked by the rules as it is read, so a template's findings are reported once,
   // on the template, and a scene that places it says it has errors.
   for (const std::string& file : _catalog.List("templates", ".json", errors)) {
-    const std::string name = file.substr(std::string("templates/").size(), file.size() - std::string("templates/").size() - 5);
+    const std::string name =
+        file.substr(std::string("templates/").size(), file.size() - std::string("templates/").size() - 5);
     FindTemplate(name, errors);
   }
   std::set<std::string> scenes;

@@ -77,8 +77,8 @@ class LevelData final : public SceneSource {
 
   // Placing a copy needs the finished template; a field may name one still being read (a fish
   // that spawns its own kind), so it gets the Template whose root arrives when reading ends.
-  const Template* Load(std::map<std::string, Entry, std::less<>>& cache, std::string_view folder,
-                       std::string_view name, bool isScene, Use use, DataErrors& errors, const char* what);
+  const Template* Load(std::map<std::string, Entry, std::less<>>& cache, std::string_view folder, std::string_view name,
+                       bool isScene, Use use, DataErrors& errors, const char* what);
   const Template* TemplateFor(std::string_view name, Use use, DataErrors& errors);
   // Runs the game's lint rules on a file just read; true (with their findings) when any refuses it.
   bool RefusedByRules(const Template& made, bool isScene, DataErrors& errors);

@@ -45,8 +45,8 @@ Entity* LintContext::Referenced(const Behaviour& behaviour, std::string_view fie
 }
 
 void LintContext::Error(const Behaviour& behaviour, std::string field, std::string message) const {
-  _errors.push_back(DataError{_prototype.File(), PathOf(*behaviour.GetEntity()), behaviour.Label(),
-                              std::move(field), std::move(message)});
+  _errors.push_back(
+      DataError{_prototype.File(), PathOf(*behaviour.GetEntity()), behaviour.Label(), std::move(field), std::move(message)});
 }
 
 void LintContext::ErrorAt(const Behaviour& behaviour, const FieldInfo& field, std::string message) const {

@@ -57,21 +57,18 @@ struct EntryArrays {
 // Bit k is set for entry index + k when it lies before `last`, its slot is at least `from`
 // and its bounding circle meets the one given. The arithmetic is that of CirclesOverlap, so
 // two circles get the same answer here as in the exact test.
-inline std::uint32_t OverlapMask(const EntryArrays& e, std::uint32_t index, std::uint32_t last,
-                                 std::uint32_t from, Vec2 center, float radius) {
+inline std::uint32_t OverlapMask(const EntryArrays& e, std::uint32_t index, std::uint32_t last, std::uint32_t from,
+                                 Vec2 center, float radius) {
 #if TIDEWATCH_BROAD_PHASE_SSE2
   const __m128 dx = _mm_sub_ps(_mm_loadu_ps(e.x + index), _mm_set1_ps(center.x));
   const __m128 dy = _mm_sub_ps(_mm_loadu_ps(e.y + index), _mm_set1_ps(center.y));
   const __m128 reach = _mm_add_ps(_mm_set1_ps(radius), _mm_loadu_ps(e.radius + index));
-  const __m128 near =
-      _mm_cmple_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)), _mm_mul_ps(reach, reach));
+  const __m128 near = _mm_cmple_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)), _mm_mul_ps(reach, reach));
   // Slots and indexes stay below 2^31, so signed comparisons serve.
-  const __m128i slots =
-      _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(e.slot + index)),
-                    _mm_set1_epi32(static_cast<std::int32_t>(~kBoxBit)));
+  const __m128i slots = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(e.slot + index)),
+                                      _mm_set1_epi32(static_cast<std::int32_t>(~kBoxBit)));
   const __m128i later = _mm_cmpgt_epi32(slots, _mm_set1_epi32(static_cast<std::int32_t>(from) - 1));
-  const __m128i lanes =
-      _mm_add_epi32(_mm_set1_epi32(static_cast<std::int32_t>(index)), _mm_setr_epi32(0, 1, 2, 3));
+  const __m128i lanes = _mm_add_epi32(_mm_set1_epi32(static_cast<std::int32_t>(index)), _mm_setr_epi32(0, 1, 2, 3));
   const __m128i inside = _mm_cmplt_epi32(lanes, _mm_set1_epi32(static_cast<std::int32_t>(last)));
   const __m128 keep = _mm_and_ps(near, _mm_castsi128_ps(_mm_and_si128(later, inside)));
   return static_cast<std::uint32_t>(_mm_movemask_ps(keep));
@@ -79,8 +76,8 @@ inline std::uint32_t OverlapMask(const EntryArrays& e, std::uint32_t index, std:
   std::uint32_t mask = 0;
   for (std::uint32_t k = 0; k < kLanes; ++k) {
     const std::uint32_t i = index + k;
-    const bool hit = (i < last) & ((e.slot[i] & ~kBoxBit) >= from) &
-                     CirclesOverlap(center, radius, {e.x[i], e.y[i]}, e.radius[i]);
+    const bool hit =
+        (i < last) & ((e.slot[i] & ~kBoxBit) >= from) & CirclesOverlap(center, radius, {e.x[i], e.y[i]}, e.radius[i]);
     mask |= static_cast<std::uint32_t>(hit) << k;
   }
   return mask;
@@ -89,10 +86,8 @@ inline std::uint32_t OverlapMask(const EntryArrays& e, std::uint32_t index, std:
 
 }  // namespace
 
-void BroadPhase::FindPairs(const std::vector<PreparedShape>& shapes,
-                           const std::vector<std::uint32_t>& labels,
-                           const std::vector<std::uint32_t>& active,
-                           std::vector<std::uint64_t>& pairs) {
+void BroadPhase::FindPairs(const std::vector<PreparedShape>& shapes, const std::vector<std::uint32_t>& labels,
+                           const std::vector<std::uint32_t>& active, std::vector<std::uint64_t>& pairs) {
   BuildLevels(shapes, active);
   // Written by count and trimmed at the end, so that the list does not grow pair by pair.
   pairs.resize(std::max(pairs.capacity(), std::size_t{1024}));
@@ -106,8 +101,7 @@ void BroadPhase::FindPairs(const std::vector<PreparedShape>& shapes,
   if (!_backward.empty()) MergeBackward(labels, pairs);
 }
 
-void BroadPhase::BuildLevels(const std::vector<PreparedShape>& shapes,
-                             const std::vector<std::uint32_t>& active) {
+void BroadPhase::BuildLevels(const std::vector<PreparedShape>& shapes, const std::vector<std::uint32_t>& active) {
   SizeBuffers(shapes.size(), active.size());
   if (active.empty()) return;
   const Bounds world = GatherRadii(shapes, active);
@@ -184,8 +178,8 @@ std::size_t BroadPhase::LayOutCells(const Bounds& world, const float* limits) {
   const double height = static_cast<double>(world.max.y) - world.min.y;
   // Filing centres and widening queries round by a few ulps of the coordinates; reach a
   // little further than that.
-  const float worldScale = std::max({std::fabs(world.min.x), std::fabs(world.min.y),
-                                     std::fabs(world.max.x), std::fabs(world.max.y)});
+  const float worldScale =
+      std::max({std::fabs(world.min.x), std::fabs(world.min.y), std::fabs(world.max.x), std::fabs(world.max.y)});
   std::size_t cells = 0;
   for (std::size_t level = 0; level < _levels.size(); ++level) {
     Level& l = _levels[level];
@@ -197,8 +191,7 @@ std::size_t BroadPhase::LayOutCells(const Bounds& world, const float* limits) {
     const double maxCells = std::max(64.0, 4.0 * static_cast<double>(l.count));
     if (std::isfinite(width) && std::isfinite(height)) {
       if ((width / cell + 1) * (height / cell + 1) > maxCells) {
-        cell = 1.0001 * std::max({std::sqrt(width * height / maxCells), width / maxCells,
-                                  height / maxCells});
+        cell = 1.0001 * std::max({std::sqrt(width * height / maxCells), width / maxCells, height / maxCells});
       }
       if (cell > 0 && std::isfinite(1.0 / cell)) {
         l.columns = static_cast<std::int32_t>(std::min(maxCells, std::floor(width / cell) + 1));
@@ -219,8 +212,7 @@ void BroadPhase::FileEntries(const std::vector<PreparedShape>& shapes, const std
     const Vec2 c = shapes[active[i]].center;
     const std::int32_t column = CellIndex(c.x, _origin.x, l.inverseCellSize, l.columns);
     const std::int32_t row = CellIndex(c.y, _origin.y, l.inverseCellSize, l.rows);
-    _homeCell[i] = static_cast<std::uint32_t>(l.firstCell +
-                                              static_cast<std::size_t>(row) * l.columns + column);
+    _homeCell[i] = static_cast<std::uint32_t>(l.firstCell + static_cast<std::size_t>(row) * l.columns + column);
     ++_cellStart[_homeCell[i] + 1];
   }
   for (std::size_t i = 1; i <= cells; ++i) _cellStart[i] += _cellStart[i - 1];
@@ -292,8 +284,7 @@ std::size_t BroadPhase::Query(const std::vector<PreparedShape>& shapes, std::uin
   return partnerCount;
 }
 
-void BroadPhase::EmitInOrder(std::uint32_t first, std::size_t count,
-                             const std::vector<std::uint32_t>& labels,
+void BroadPhase::EmitInOrder(std::uint32_t first, std::size_t count, const std::vector<std::uint32_t>& labels,
                              std::vector<std::uint64_t>& pairs) {
   if (_pairCount + count > pairs.size()) pairs.resize(2 * pairs.size() + count);
   std::uint64_t* out = pairs.data() + _pairCount;
@@ -303,13 +294,11 @@ void BroadPhase::EmitInOrder(std::uint32_t first, std::size_t count,
     // Each partner's place is the number of smaller ones: quadratic, but free of the
     // unpredictable branches of a comparison sort, which cost more at these lengths. Padding
     // to a fixed length keeps even the loop ends predictable.
-    for (std::size_t i = count; i < kRankedLimit; ++i)
-      list[i] = std::numeric_limits<std::uint32_t>::max();
+    for (std::size_t i = count; i < kRankedLimit; ++i) list[i] = std::numeric_limits<std::uint32_t>::max();
     for (std::size_t i = 0; i < count; ++i) {
       const std::uint32_t value = list[i];
       std::size_t place = 0;
-      for (std::size_t j = 0; j < kRankedLimit; ++j)
-        place += static_cast<std::size_t>(list[j] < value);
+      for (std::size_t j = 0; j < kRankedLimit; ++j) place += static_cast<std::size_t>(list[j] < value);
       out[place] = PairKey(label, labels[value]);
     }
     _pairCount += count;
@@ -338,20 +327,16 @@ void BroadPhase::EmitInOrder(std::uint32_t first, std::size_t count,
 // Pairs found from their second area: a large area whose slot is later than the small ones it
 // covers, such as a tower built after the fish in its range were spawned. They were found in
 // order of their second slot, so one stable counting sort by the first puts them in order.
-void BroadPhase::MergeBackward(const std::vector<std::uint32_t>& labels,
-                               std::vector<std::uint64_t>& pairs) {
+void BroadPhase::MergeBackward(const std::vector<std::uint32_t>& labels, std::vector<std::uint64_t>& pairs) {
   _backwardStart.assign(labels.size() + 1, 0);
   for (std::uint64_t key : _backward) ++_backwardStart[(key >> 32) + 1];
-  for (std::size_t i = 1; i < _backwardStart.size(); ++i)
-    _backwardStart[i] += _backwardStart[i - 1];
+  for (std::size_t i = 1; i < _backwardStart.size(); ++i) _backwardStart[i] += _backwardStart[i - 1];
   _sortedBackward.resize(_backward.size());
   for (std::uint64_t key : _backward) {
-    _sortedBackward[_backwardStart[key >> 32]++] =
-        PairKey(labels[key >> 32], labels[key & 0xffffffffu]);
+    _sortedBackward[_backwardStart[key >> 32]++] = PairKey(labels[key >> 32], labels[key & 0xffffffffu]);
   }
   _merged.resize(pairs.size() + _sortedBackward.size());
-  std::merge(pairs.begin(), pairs.end(), _sortedBackward.begin(), _sortedBackward.end(),
-             _merged.begin());
+  std::merge(pairs.begin(), pairs.end(), _sortedBackward.begin(), _sortedBackward.end(), _merged.begin());
   pairs.swap(_merged);
 }
 

@@ -41,8 +41,7 @@ class BroadPhase {
     bool mixed = false;
   };
 
-  void BuildLevels(const std::vector<PreparedShape>& shapes,
-                   const std::vector<std::uint32_t>& active);
+  void BuildLevels(const std::vector<PreparedShape>& shapes, const std::vector<std::uint32_t>& active);
   // BuildLevels' steps, in order. `limits` holds the largest bounding radius of each size class.
   void SizeBuffers(std::size_t slots, std::size_t activeCount);
   Bounds GatherRadii(const std::vector<PreparedShape>& shapes,
@@ -51,8 +50,7 @@ class BroadPhase {
   void SortIntoLevels(const std::vector<PreparedShape>& shapes, const std::vector<std::uint32_t>& active,
                       const float* limits);
   std::size_t LayOutCells(const Bounds& world, const float* limits);  // the number of cells
-  void FileEntries(const std::vector<PreparedShape>& shapes, const std::vector<std::uint32_t>& active,
-                   std::size_t cells);
+  void FileEntries(const std::vector<PreparedShape>& shapes, const std::vector<std::uint32_t>& active, std::size_t cells);
   // Fills _partners with the later slots that overlap this one, returning how many, and adds
   // the earlier ones found from here to _backward.
   std::size_t Query(const std::vector<PreparedShape>& shapes, std::uint32_t slot);

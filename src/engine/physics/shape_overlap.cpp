@@ -44,8 +44,7 @@ bool CircleBox(const PreparedShape& circle, const PreparedShape& box) {
 
 // Half the width of a box's shadow on a unit axis.
 float ProjectedRadius(const PreparedShape& box, Vec2 axis) {
-  return box.halfExtents.x * std::fabs(Dot(box.axisX, axis)) +
-         box.halfExtents.y * std::fabs(Dot(box.axisY, axis));
+  return box.halfExtents.x * std::fabs(Dot(box.axisX, axis)) + box.halfExtents.y * std::fabs(Dot(box.axisY, axis));
 }
 
 bool SeparatedOn(Vec2 axis, Vec2 centerOffset, float radiusA, float radiusB) {
@@ -84,14 +83,13 @@ PreparedShape PrepareShape(const AreaShape& shape) {
   }
   // Rounding in the exact tests is a few ulps of the coordinates involved; the margin covers
   // it many times over and is far too small to cost the broad phase anything.
-  const float scale = std::max({std::fabs(shape.center.x), std::fabs(shape.center.y),
-                                std::fabs(extent.x), std::fabs(extent.y)});
+  const float scale =
+      std::max({std::fabs(shape.center.x), std::fabs(shape.center.y), std::fabs(extent.x), std::fabs(extent.y)});
   const float margin = scale * 1e-5f;
   prepared.bounds.min = {shape.center.x - extent.x - margin, shape.center.y - extent.y - margin};
   prepared.bounds.max = {shape.center.x + extent.x + margin, shape.center.y + extent.y + margin};
   if (shape.kind == AreaShape::Kind::Box) {
-    const double diagonal =
-        std::hypot(static_cast<double>(shape.halfExtents.x), shape.halfExtents.y);
+    const double diagonal = std::hypot(static_cast<double>(shape.halfExtents.x), shape.halfExtents.y);
     prepared.boundingRadius = static_cast<float>(diagonal * (1 + 1e-5)) + margin;
   }
   return prepared;
@@ -111,16 +109,11 @@ bool ContainsPoint(const PreparedShape& shape, Vec2 point) {
   if (shape.degenerate) return false;
   const Vec2 d = point - shape.center;
   if (shape.kind == AreaShape::Kind::Circle) return Dot(d, d) <= shape.radius * shape.radius;
-  return std::fabs(Dot(d, shape.axisX)) <= shape.halfExtents.x &&
-         std::fabs(Dot(d, shape.axisY)) <= shape.halfExtents.y;
+  return std::fabs(Dot(d, shape.axisX)) <= shape.halfExtents.x && std::fabs(Dot(d, shape.axisY)) <= shape.halfExtents.y;
 }
 
-bool ShapesOverlap(const AreaShape& a, const AreaShape& b) {
-  return Overlaps(PrepareShape(a), PrepareShape(b));
-}
+bool ShapesOverlap(const AreaShape& a, const AreaShape& b) { return Overlaps(PrepareShape(a), PrepareShape(b)); }
 
-bool ShapeContainsPoint(const AreaShape& shape, Vec2 point) {
-  return ContainsPoint(PrepareShape(shape), point);
-}
+bool ShapeContainsPoint(const AreaShape& shape, Vec2 point) { return ContainsPoint(PrepareShape(shape), point); }
 
 }  // namespace tw

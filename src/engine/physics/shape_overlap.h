@@ -12,12 +12,9 @@ struct Bounds {
   Vec2 max;
 
   bool Overlaps(const Bounds& other) const {
-    return min.x <= other.max.x && other.min.x <= max.x && min.y <= other.max.y &&
-           other.min.y <= max.y;
+    return min.x <= other.max.x && other.min.x <= max.x && min.y <= other.max.y && other.min.y <= max.y;
   }
-  bool Contains(Vec2 p) const {
-    return min.x <= p.x && p.x <= max.x && min.y <= p.y && p.y <= max.y;
-  }
+  bool Contains(Vec2 p) const { return min.x <= p.x && p.x <= max.x && min.y <= p.y && p.y <= max.y; }
 };
 
 // A shape with its box axes and bounds worked out once, so the pair tests do no trigonometry.

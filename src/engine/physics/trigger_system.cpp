@@ -62,6 +62,8 @@ std::vector<TriggerArea*> TriggerSystem::OverlapPoint(Vec2 point) const {
   return found;
 }
 
-std::vector<TriggerArea*> OverlapPoint(Scene& scene, Vec2 point) { return scene.System<TriggerSystem>().OverlapPoint(point); }
+std::vector<TriggerArea*> OverlapPoint(Scene& scene, Vec2 point) {
+  return scene.System<TriggerSystem>().OverlapPoint(point);
+}
 
 }  // namespace tw

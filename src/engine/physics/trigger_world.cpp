@@ -67,8 +67,7 @@ std::size_t TriggerWorld::SlotOf(AreaId id, const char* operation) {
     slot = LowerBound(_ids, id);
   }
   if (slot == _ids.size() || _ids[slot] != id || !_alive[slot]) {
-    throw std::out_of_range(std::string("TriggerWorld::") + operation + ": no area with id " +
-                            std::to_string(id) +
+    throw std::out_of_range(std::string("TriggerWorld::") + operation + ": no area with id " + std::to_string(id) +
                             ", expected an id returned by Add and not removed since");
   }
   _nextSlotGuess = slot + 1;
@@ -78,8 +77,7 @@ std::size_t TriggerWorld::SlotOf(AreaId id, const char* operation) {
 const std::vector<TriggerEvent>& TriggerWorld::Step() {
   _active.clear();
   for (std::size_t slot = 0; slot < _ids.size(); ++slot) {
-    if (_alive[slot] && !_shapes[slot].degenerate)
-      _active.push_back(static_cast<std::uint32_t>(slot));
+    if (_alive[slot] && !_shapes[slot].degenerate) _active.push_back(static_cast<std::uint32_t>(slot));
   }
   _broadPhase.FindPairs(_shapes, _ids, _active, _pairs);
   DiffPairs();
@@ -92,8 +90,7 @@ std::vector<AreaId> TriggerWorld::QueryPoint(Vec2 point) const {
   std::vector<AreaId> found;
   for (std::size_t slot = 0; slot < _ids.size(); ++slot) {
     const PreparedShape& shape = _shapes[slot];
-    if (_alive[slot] && !shape.degenerate && shape.bounds.Contains(point) &&
-        ContainsPoint(shape, point)) {
+    if (_alive[slot] && !shape.degenerate && shape.bounds.Contains(point) && ContainsPoint(shape, point)) {
       found.push_back(_ids[slot]);
     }
   }

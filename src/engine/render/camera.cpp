@@ -53,7 +53,9 @@ Vec2 Camera::WorldToScreen(Vec2 world, Vec2 centre, float halfHeight) {
           v.top + ((centre.y + halfHeight) - world.y) * v.pixelsPerUnit};
 }
 
-Vec2 Camera::ScreenToWorld(Vec2 screen) const { return ScreenToWorld(screen, GetEntity()->WorldPosition().XY(), _halfHeight); }
+Vec2 Camera::ScreenToWorld(Vec2 screen) const {
+  return ScreenToWorld(screen, GetEntity()->WorldPosition().XY(), _halfHeight);
+}
 Vec2 Camera::WorldToScreen(Vec2 world) const { return WorldToScreen(world, GetEntity()->WorldPosition().XY(), _halfHeight); }
 
 Vec2 Camera::ScreenToWorld(const Scene& scene, Vec2 screen) {

@@ -18,7 +18,7 @@ class Camera : public Behaviour {
 
  public:
   static constexpr float DefaultHalfHeight = 5.4f;  // 1080 reference pixels = 10.8 world units
-  static constexpr float Aspect = 16.0f / 9.0f;  // of the safe box
+  static constexpr float Aspect = 16.0f / 9.0f;     // of the safe box
   // The shapes the game is made for, from a 4:3 tablet to a 21:9 phone: what the level art must
   // cover and what the safe box is safe from.
   static constexpr float NarrowestAspect = 4.0f / 3.0f;

@@ -13,15 +13,14 @@ bool SameFrame(const DrawList& a, const DrawList& b) {
     const DrawItem& x = a.Items()[i];
     const DrawItem& y = b.Items()[i];
     if (x.kind != y.kind || x.sprite != y.sprite || !(x.color == y.color) || !(x.position == y.position) ||
-        x.rotationDegrees != y.rotationDegrees || !(x.scale == y.scale) || x.rect.x != y.rect.x ||
-        x.rect.y != y.rect.y || x.rect.width != y.rect.width || x.rect.height != y.rect.height ||
-        x.text != y.text || x.font != y.font || x.fontPixels != y.fontPixels || x.align != y.align) {
+        x.rotationDegrees != y.rotationDegrees || !(x.scale == y.scale) || x.rect.x != y.rect.x || x.rect.y != y.rect.y ||
+        x.rect.width != y.rect.width || x.rect.height != y.rect.height || x.text != y.text || x.font != y.font ||
+        x.fontPixels != y.fontPixels || x.align != y.align) {
       return false;
     }
   }
   return true;
 }
-
 
 void DrawList::Add(DrawItem item) {
   item.sequence = _nextSequence++;

@@ -21,12 +21,12 @@ struct SpriteSheet {
 
 struct Sprite {
   static constexpr std::string_view AssetKind = "sprite";
-  std::string id;               // "ui/pause": sheet, then the name of its SVG source
+  std::string id;  // "ui/pause": sheet, then the name of its SVG source
   const SpriteSheet* sheet = nullptr;
-  int x = 0, y = 0;             // top-left corner in the sheet, pixels
-  int width = 0, height = 0;    // pixels
-  Vec2 pivot{0.5f, 0.5f};       // the point that sits on the entity's position: 0..1 from the left and from the bottom
-  float pixelsPerUnit = 100;    // how many sheet pixels make one world unit
+  int x = 0, y = 0;           // top-left corner in the sheet, pixels
+  int width = 0, height = 0;  // pixels
+  Vec2 pivot{0.5f, 0.5f};     // the point that sits on the entity's position: 0..1 from the left and from the bottom
+  float pixelsPerUnit = 100;  // how many sheet pixels make one world unit
 
   const std::string& Id() const { return id; }
   Vec2 WorldSize() const { return {static_cast<float>(width) / pixelsPerUnit, static_cast<float>(height) / pixelsPerUnit}; }

@@ -47,8 +47,9 @@ class AtlasReader {
       return false;
     }
     if (!it->is_number_integer() || it->get<long long>() < least || it->get<long long>() > most) {
-      Fail(*it, at, "expected a whole number of pixels from " + std::to_string(least) + " to " +
-                   std::to_string(most) + ", got " + detail::Shown(*it));
+      Fail(*it, at,
+           "expected a whole number of pixels from " + std::to_string(least) + " to " + std::to_string(most) + ", got " +
+               detail::Shown(*it));
       return false;
     }
     out = it->get<int>();
@@ -73,8 +74,9 @@ void ReadSprite(AtlasReader& reader, const std::string& atlasId, const std::stri
                 const std::vector<std::unique_ptr<SpriteSheet>>& pages, std::vector<std::unique_ptr<Sprite>>& sprites) {
   const std::string where = "sprites." + name;
   if (!value.is_object()) {
-    reader.Fail(value, where, "expected an object {\"x\", \"y\", \"w\", \"h\", \"pivot\", \"pixelsPerUnit\"}, got " +
-                           detail::Shown(value));
+    reader.Fail(
+        value, where,
+        "expected an object {\"x\", \"y\", \"w\", \"h\", \"pivot\", \"pixelsPerUnit\"}, got " + detail::Shown(value));
     return;
   }
   reader.RejectUnknownKeys(value, where, {"page", "x", "y", "w", "h", "pivot", "pixelsPerUnit"});
@@ -83,8 +85,9 @@ void ReadSprite(AtlasReader& reader, const std::string& atlasId, const std::stri
     const json& number = value["page"];
     if (!number.is_number_integer() || number.get<long long>() < 0 ||
         number.get<long long>() >= static_cast<long long>(pages.size())) {
-      reader.Fail(number, where + ".page", "expected the index of one of the " + std::to_string(pages.size()) +
-                                       " page(s), got " + detail::Shown(number));
+      reader.Fail(
+          number, where + ".page",
+          "expected the index of one of the " + std::to_string(pages.size()) + " page(s), got " + detail::Shown(number));
       return;
     }
     page = number.get<int>();
@@ -98,10 +101,10 @@ void ReadSprite(AtlasReader& reader, const std::string& atlasId, const std::stri
   ok = reader.ReadInt(value, "w", where, 1, sprite->width) && ok;
   ok = reader.ReadInt(value, "h", where, 1, sprite->height) && ok;
   if (ok && (sprite->x + sprite->width > sheet.width || sprite->y + sprite->height > sheet.height)) {
-    reader.Fail(value, where, "the rectangle x " + std::to_string(sprite->x) + ", y " + std::to_string(sprite->y) + ", " +
-                           std::to_string(sprite->width) + " x " + std::to_string(sprite->height) +
-                           " is outside the sheet of " + std::to_string(sheet.width) + " x " +
-                           std::to_string(sheet.height));
+    reader.Fail(value, where,
+                "the rectangle x " + std::to_string(sprite->x) + ", y " + std::to_string(sprite->y) + ", " +
+                    std::to_string(sprite->width) + " x " + std::to_string(sprite->height) + " is outside the sheet of " +
+                    std::to_string(sheet.width) + " x " + std::to_string(sheet.height));
   }
 
   auto pivot = value.find("pivot");
@@ -110,8 +113,8 @@ void ReadSprite(AtlasReader& reader, const std::string& atlasId, const std::stri
   } else if (!pivot->is_array() || pivot->size() != 2 || !(*pivot)[0].is_number() || !(*pivot)[1].is_number() ||
              (*pivot)[0].get<double>() < 0 || (*pivot)[0].get<double>() > 1 || (*pivot)[1].get<double>() < 0 ||
              (*pivot)[1].get<double>() > 1) {
-    reader.Fail(*pivot, where + ".pivot", "expected [x, y] with both in 0..1 (from the left, from the bottom), got " +
-                                      detail::Shown(*pivot));
+    reader.Fail(*pivot, where + ".pivot",
+                "expected [x, y] with both in 0..1 (from the left, from the bottom), got " + detail::Shown(*pivot));
   } else {
     sprite->pivot = {(*pivot)[0].get<float>(), (*pivot)[1].get<float>()};
   }
@@ -138,7 +141,8 @@ std::optional<JsonFile> OpenAtlas(const std::filesystem::path& atlasFile, const 
   }
   const nlohmann::json& root = document->Root();
   if (!root.is_object()) {
-    errors.push_back(document->ErrorAt(root, "expected an object {\"image\", \"width\", \"height\", \"sprites\"}, got " + detail::Shown(root)));
+    errors.push_back(document->ErrorAt(
+        root, "expected an object {\"image\", \"width\", \"height\", \"sprites\"}, got " + detail::Shown(root)));
     return std::nullopt;
   }
   if (id.find('.') != std::string::npos) {  // "<sheet>.<n>" names the pages of a sheet
@@ -163,8 +167,9 @@ bool ReadPage(AtlasReader& reader, const json& object, const std::string& where,
   const std::string at = where.empty() ? "image" : where + ".image";
   auto image = object.find("image");
   if (image == object.end() || !image->is_string() || image->get<std::string>().empty()) {
-    reader.Fail(image == object.end() ? object : *image, at, "expected the file name of the sheet's PNG, got " +
-                        (image == object.end() ? std::string("nothing") : detail::Shown(*image)));
+    reader.Fail(image == object.end() ? object : *image, at,
+                "expected the file name of the sheet's PNG, got " +
+                    (image == object.end() ? std::string("nothing") : detail::Shown(*image)));
   } else {
     sheet->image = atlasFile.parent_path() / image->get<std::string>();
     // The size comes from the PNG's header, before anything decodes the picture.
@@ -178,12 +183,13 @@ bool ReadPage(AtlasReader& reader, const json& object, const std::string& where,
     } else if (const std::optional<PngSize> size = ReadPngSize(sheet->image, error); !size) {
       reader.Fail(*image, at, shown + error);
     } else if (size->width > MaxSheetSide || size->height > MaxSheetSide) {
-      reader.Fail(*image, at, shown + "is " + std::to_string(size->width) + " x " + std::to_string(size->height) +
-                                  " pixels, expected at most " + std::to_string(MaxSheetSide) + " a side");
+      reader.Fail(*image, at,
+                  shown + "is " + std::to_string(size->width) + " x " + std::to_string(size->height) +
+                      " pixels, expected at most " + std::to_string(MaxSheetSide) + " a side");
     } else if (sized && (size->width != sheet->width || size->height != sheet->height)) {
-      reader.Fail(*image, at, shown + "is " + std::to_string(size->width) + " x " + std::to_string(size->height) +
-                                  " pixels, but the sheet says " + std::to_string(sheet->width) + " x " +
-                                  std::to_string(sheet->height));
+      reader.Fail(*image, at,
+                  shown + "is " + std::to_string(size->width) + " x " + std::to_string(size->height) +
+                      " pixels, but the sheet says " + std::to_string(sheet->width) + " x " + std::to_string(sheet->height));
     }
   }
   pages.push_back(std::move(sheet));
@@ -201,7 +207,8 @@ bool ReadPages(AtlasReader& reader, const json& root, const std::string& id, con
   reader.RejectUnknownKeys(root, "", {"pages", "sprites"});
   const json& list = root["pages"];
   if (!list.is_array() || list.empty()) {
-    reader.Fail(list, "pages", "expected a list of one or more {\"image\", \"width\", \"height\"}, got " + detail::Shown(list));
+    reader.Fail(list, "pages",
+                "expected a list of one or more {\"image\", \"width\", \"height\"}, got " + detail::Shown(list));
     return false;
   }
   bool sized = true;
@@ -223,8 +230,9 @@ void ReadSprites(AtlasReader& reader, const json& root, const std::string& id, b
                  const std::vector<std::unique_ptr<SpriteSheet>>& pages, std::vector<std::unique_ptr<Sprite>>& sprites) {
   auto list = root.find("sprites");
   if (list == root.end() || !list->is_object()) {
-    reader.Fail(list == root.end() ? root : *list, "sprites", "expected an object of sprite name -> {x, y, w, h, pivot, pixelsPerUnit}, got " +
-                               (list == root.end() ? std::string("nothing") : detail::Shown(*list)));
+    reader.Fail(list == root.end() ? root : *list, "sprites",
+                "expected an object of sprite name -> {x, y, w, h, pivot, pixelsPerUnit}, got " +
+                    (list == root.end() ? std::string("nothing") : detail::Shown(*list)));
   } else if (sized) {
     for (const auto& [name, value] : list->items()) ReadSprite(reader, id, name, value, pages, sprites);
   }
@@ -269,13 +277,15 @@ bool LoadSpriteAtlases(const std::filesystem::path& assetDir, DataErrors& errors
   const auto folder = assetDir / "sprites";
   std::error_code ec;
   if (!std::filesystem::is_directory(folder, ec)) {
-    errors.push_back(DataError{folder.string(), "", "", "", "no such folder; the sprite sheets are made by the build's "
-                                                            "tidewatch_assets target"});
+    errors.push_back(DataError{folder.string(), "", "", "",
+                               "no such folder; the sprite sheets are made by the build's "
+                               "tidewatch_assets target"});
     return false;
   }
   std::vector<std::filesystem::path> files;
   // Whatever is named like a sheet list is read, file or not, so that reading it names it.
-  for (std::filesystem::directory_iterator it(folder, ec); !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+  for (std::filesystem::directory_iterator it(folder, ec); !ec && it != std::filesystem::directory_iterator();
+       it.increment(ec)) {
     if (it->path().extension() == ".json") files.push_back(it->path());
   }
   if (ec) {

@@ -12,8 +12,8 @@ std::optional<SpritePlacement> PlaceWorldSprite(const DrawItem& item, const Draw
   if (!item.sprite || item.color.a <= 0 || item.scale.x == 0 || item.scale.y == 0) return std::nullopt;
   const Sprite& sprite = *item.sprite;
   const Vec2 at = Camera::WorldToScreen(item.position, frame.viewCentre, frame.viewHalfHeight);
-  const Vec2 oneRight = Camera::WorldToScreen({item.position.x + 1, item.position.y}, frame.viewCentre,
-                                              frame.viewHalfHeight);
+  const Vec2 oneRight =
+      Camera::WorldToScreen({item.position.x + 1, item.position.y}, frame.viewCentre, frame.viewHalfHeight);
   const float screenPerUnit = oneRight.x - at.x;
   const Vec2 size = sprite.WorldSize();
   const float width = size.x * std::fabs(item.scale.x) * screenPerUnit;

@@ -1,8 +1,8 @@
 #include "engine/settings/settings_store.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <signal.h>  // NOLINT(modernize-deprecated-headers): kill() is POSIX's, declared here
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -65,14 +65,19 @@ std::optional<DataError> ParseSettings(std::string text, const std::string& file
   if (!json) return error;
   const Json& document = json->Root();
   if (!document.is_object()) {
-    return json->ErrorAt(document, std::string("holds a JSON ") + document.type_name() +
-                                       ", expected an object of {\"key\": integer} pairs");
+    return json->ErrorAt(
+        document, std::string("holds a JSON ") + document.type_name() + ", expected an object of {\"key\": integer} pairs");
   }
   // The parser keeps the last of two equal keys without a word; a hand-edited file with a
   // duplicate deserves to be told rather than lose one of them.
   if (!json->RepeatedKeys().empty()) {
     const JsonKey& repeated = json->RepeatedKeys().front();
-    return DataError{file, "", "", "", "has the key " + Json(repeated.name).dump() + " twice", repeated.place.line,
+    return DataError{file,
+                     "",
+                     "",
+                     "",
+                     "has the key " + Json(repeated.name).dump() + " twice",
+                     repeated.place.line,
                      repeated.place.column};
   }
 
@@ -126,7 +131,8 @@ constexpr std::string_view TemporarySuffix = ".tmp-";
 void RemoveLeftoverTemporaries(const fs::path& target) {
   const std::string prefix = target.filename().string() + std::string(TemporarySuffix);
   std::error_code ec;
-  for (const fs::directory_entry& entry : fs::directory_iterator(target.parent_path().empty() ? "." : target.parent_path(), ec)) {
+  for (const fs::directory_entry& entry :
+       fs::directory_iterator(target.parent_path().empty() ? "." : target.parent_path(), ec)) {
     const std::string name = entry.path().filename().string();
     if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
     const std::string pid = name.substr(prefix.size());
@@ -167,8 +173,7 @@ std::string ReplaceFile(const fs::path& target, const std::string& text) {
   }
 
   // Make the rename itself durable; the file is already complete either way.
-  const int folderFd =
-      ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int folderFd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folderFd >= 0) {
     ::fsync(folderFd);
     ::close(folderFd);
@@ -319,7 +324,8 @@ void SettingsStore::Load() {
     // good file must not go aside.
     const FileLock lock(target);
     _values.clear();
-    if (lock.Error().empty() && !ec && fs::is_regular_file(target, ec)) problem = ReadSettings(target, _file.string(), _values);
+    if (lock.Error().empty() && !ec && fs::is_regular_file(target, ec))
+      problem = ReadSettings(target, _file.string(), _values);
   }
   if (!problem) {
     _read = _values;
@@ -342,8 +348,9 @@ bool SettingsStore::ReadForMerge(const fs::path& target, Values& stored) {
                ": it is not a regular file any more; the change is kept in memory only");
     return false;
   }
-  std::optional<DataError> problem = ec ? DataError{_file.string(), "", "", "", "could not be inspected (" + ec.message() + ")"}
-                                        : ReadSettings(target, _file.string(), stored);
+  std::optional<DataError> problem =
+      ec ? DataError{_file.string(), "", "", "", "could not be inspected (" + ec.message() + ")"}
+         : ReadSettings(target, _file.string(), stored);
   if (!problem) return true;
   // Broken since it was read (a hand edit gone wrong): it goes aside like one found at the start,
   // and what this process knows takes its place.
@@ -422,10 +429,8 @@ void SettingsStore::SetInt(std::string_view key, int value) {
     if (found->second == value && _changes.empty()) return;
   } else if (!IsValidUtf8(key)) {
     // JSON text must be UTF-8; a key that is not could never be written.
-    Log::Error("settings: the key " + Json(std::string(key)).dump(-1, ' ', false,
-                                                                   Json::error_handler_t::replace) +
-               " is not valid UTF-8, expected a UTF-8 string; the value " +
-               std::to_string(value) + " is not stored");
+    Log::Error("settings: the key " + Json(std::string(key)).dump(-1, ' ', false, Json::error_handler_t::replace) +
+               " is not valid UTF-8, expected a UTF-8 string; the value " + std::to_string(value) + " is not stored");
     return;
   }
   Change(key, value);

@@ -25,8 +25,7 @@ ScreenRect Canvas::Rect() {
 ScreenRect Canvas::ToWindow(const ScreenRect& reference) {
   const float scale = Scale();
   const Vec2 origin = Origin();
-  return {origin.x + reference.x * scale, origin.y + reference.y * scale, reference.width * scale,
-          reference.height * scale};
+  return {origin.x + reference.x * scale, origin.y + reference.y * scale, reference.width * scale, reference.height * scale};
 }
 
 Vec2 Canvas::ToWindow(Vec2 reference) { return Origin() + reference * Scale(); }

@@ -23,7 +23,8 @@ bool LoadFontCatalog(const std::filesystem::path& assetDir, DataErrors& errors) 
   DataError error;
   const std::optional<JsonFile> json = JsonFile::Read(file, error);
   if (!json) {
-    if (error.message == "cannot be read") error.message = "cannot read the font catalog; the build's tidewatch_assets target writes it";
+    if (error.message == "cannot be read")
+      error.message = "cannot read the font catalog; the build's tidewatch_assets target writes it";
     errors.push_back(std::move(error));
     return false;
   }

@@ -55,7 +55,8 @@ void LintSeeThroughOverlays(const Template& prototype, bool isScene, DataErrors&
       if (!Overlap(placed[above].rect, placed[below].rect)) continue;
       lint.Error(*image, "_blocksPresses",
                  "lets presses through to the button '" + lint.PathOf(button) +
-                     "' drawn beneath it, which the player cannot see there; expected true, or the image moved off the button");
+                     "' drawn beneath it, which the player cannot see there; expected true, or the image moved off the "
+                     "button");
       break;
     }
   }

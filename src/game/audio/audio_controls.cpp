@@ -33,11 +33,13 @@ void AudioControls::SoundButton() {
 
 // The lint asks for both images; a scene without them still toggles the choices.
 void AudioControls::ShowSound() {
-  if (UIImage* image = _soundImage.Get()) image->SetSprite(MusicController::PlaySFX() ? _soundEnabled.Get() : _soundDisabled.Get());
+  if (UIImage* image = _soundImage.Get())
+    image->SetSprite(MusicController::PlaySFX() ? _soundEnabled.Get() : _soundDisabled.Get());
 }
 
 void AudioControls::ShowMusic() {
-  if (UIImage* image = _musicImage.Get()) image->SetSprite(MusicController::PlayMusic() ? _musicEnabled.Get() : _musicDisabled.Get());
+  if (UIImage* image = _musicImage.Get())
+    image->SetSprite(MusicController::PlayMusic() ? _musicEnabled.Get() : _musicDisabled.Get());
 }
 
 }  // namespace tw::game

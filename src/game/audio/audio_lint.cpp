@@ -28,7 +28,8 @@ class AudioLinter {
   std::string PathOf(const Entity& entity) const {
     if (!_isScene) return entity.Path();
     std::string path;
-    for (const Entity* e = &entity; e && e != _root; e = e->Parent()) path = path.empty() ? e->Name() : e->Name() + "/" + path;
+    for (const Entity* e = &entity; e && e != _root; e = e->Parent())
+      path = path.empty() ? e->Name() : e->Name() + "/" + path;
     return path;
   }
 
@@ -48,7 +49,8 @@ class AudioLinter {
                    const char* what, bool mustLoop) {
     const AudioSource* found = source.Get();
     if (!found) {
-      Error(entity, "MusicController", field, entry + "expected the path of an entity with an AudioSource (" + what + "), got none");
+      Error(entity, "MusicController", field,
+            entry + "expected the path of an entity with an AudioSource (" + what + "), got none");
       return;
     }
     const Entity& holder = *found->GetEntity();
@@ -59,7 +61,8 @@ class AudioLinter {
     }
     if (mustLoop && !found->Loop()) {
       Error(entity, "MusicController", field,
-            "expected a looping AudioSource (set _loop to true on '" + PathOf(holder) + "'): the noise is started once and sounds until it is stopped");
+            "expected a looping AudioSource (set _loop to true on '" + PathOf(holder) +
+                "'): the noise is started once and sounds until it is stopped");
     }
   }
 
@@ -68,7 +71,8 @@ class AudioLinter {
     const auto least = static_cast<std::size_t>(CountOf<Id>());
     if (sources.size() < least) {
       Error(entity, "MusicController", field,
-            "expected at least " + std::to_string(least) + " entries (" + Listed<Id>() + "), got " + std::to_string(sources.size()));
+            "expected at least " + std::to_string(least) + " entries (" + Listed<Id>() + "), got " +
+                std::to_string(sources.size()));
     }
     for (std::size_t i = 0; i < sources.size(); ++i) {
       CheckSource(entity, field, sources[i], "entry " + std::to_string(i) + ": ", What<Id>(i), false);
@@ -82,7 +86,8 @@ class AudioLinter {
 
   template <class Id> static std::string Listed() {
     std::string text;
-    for (int i = 0; i < CountOf<Id>(); ++i) text += (i ? ", " : "") + std::to_string(i) + " " + WhatPlays(static_cast<Id>(i));
+    for (int i = 0; i < CountOf<Id>(); ++i)
+      text += (i ? ", " : "") + std::to_string(i) + " " + WhatPlays(static_cast<Id>(i));
     return text;
   }
 

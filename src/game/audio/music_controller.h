@@ -13,8 +13,8 @@ namespace tw::game {
 // and `_effects` hold one entry each, in this order. Count is how many the game plays.
 enum class MusicTrack { Level, Menu, LevelPassed, LevelLost, Boss, Story, Count };
 enum class InterfaceSound {
-  Open,           // opening or confirming in menus
-  Close,          // closing or resuming
+  Open,   // opening or confirming in menus
+  Close,  // closing or resuming
   TowerPlacedOrRemoved,
   BaseHit,        // the base keeps more than 1 health
   BaseLastPoint,  // the base is left with exactly 1

@@ -97,9 +97,9 @@ void LintRoute(Linter& lint, const Route& route, const std::vector<const Entity*
     points.push_back(waypoint->WorldPosition());
     if (i > 0 && points[i] == points[i - 1]) {
       lint.Error(route, "_waypoints",
-                 "elements " + std::to_string(i - 1) + " and " + std::to_string(i) + " ('" + lint.PathOf(*waypoints[i - 1].Get()) +
-                     "' and '" + lint.PathOf(*waypoint) + "') stand at the same place " + Shown(points[i]) +
-                     ": a fish there has no way to go");
+                 "elements " + std::to_string(i - 1) + " and " + std::to_string(i) + " ('" +
+                     lint.PathOf(*waypoints[i - 1].Get()) + "' and '" + lint.PathOf(*waypoint) +
+                     "') stand at the same place " + Shown(points[i]) + ": a fish there has no way to go");
     }
   }
   if (!lint.IsScene() || points.size() < 2) return;
@@ -115,7 +115,8 @@ void LintRoute(Linter& lint, const Route& route, const std::vector<const Entity*
   }
   lint.Error(route, "_waypoints",
              "the route never passes through the trigger area of the Base '" + lint.PathOf(*bases.front()) +
-                 "' before its last waypoint: its fish would leave by the end without being counted, and the level could not end");
+                 "' before its last waypoint: its fish would leave by the end without being counted, and the level could "
+                 "not end");
 }
 
 // The Enemy on a wave's entry, or why there is none.
@@ -143,11 +144,13 @@ void LintWave(Linter& lint, const Wave& wave) {
 void LintEnemy(Linter& lint, const Enemy& enemy) {
   const Entity& entity = *enemy.GetEntity();
   if (!entity.CompareTag("Enemy")) {
-    lint.Error(enemy, "", "the enemy's entity must be tagged \"Enemy\" (it is \"" + entity.Tag() + "\"), or no tower or hatch sees it");
+    lint.Error(enemy, "",
+               "the enemy's entity must be tagged \"Enemy\" (it is \"" + entity.Tag() + "\"), or no tower or hatch sees it");
   }
   if (!entity.GetBehaviour<TriggerArea>()) {
     lint.Error(enemy, "",
-               "the enemy's entity must carry a trigger area (CircleTrigger or BoxTrigger) to pass the start marker and reach the base");
+               "the enemy's entity must carry a trigger area (CircleTrigger or BoxTrigger) to pass the start marker and "
+               "reach the base");
   }
 }
 
@@ -155,7 +158,8 @@ void LintCounter(Linter& lint, const WaveCounter& counter) {
   // The counter takes its waves from its own entity only; the endless level composes its own.
   if (!counter.Endless() && counter.GetEntity()->GetBehaviours<Wave>().empty()) {
     lint.Error(counter, "",
-               "a scripted WaveCounter needs Wave behaviours on its own entity, and this one has none: no fish would come and the "
+               "a scripted WaveCounter needs Wave behaviours on its own entity, and this one has none: no fish would come "
+               "and the "
                "level could never be passed (add the waves beside it, or set _endless)");
   }
   const std::vector<EntityHandle>& routes = counter.Routes();
@@ -172,11 +176,13 @@ void LintCounter(Linter& lint, const WaveCounter& counter) {
   const int first = counter.FirstWave();
   if (!counter.Endless() && first != 0) {
     lint.Error(counter, "_firstWave",
-               "only an endless WaveCounter begins at a later wave; a scripted one sends its Wave behaviours from the first (got " +
+               "only an endless WaveCounter begins at a later wave; a scripted one sends its Wave behaviours from the first "
+               "(got " +
                    std::to_string(first) + ": leave _firstWave out, or set _endless)");
   } else if (first < 0 || first > WaveCounter::MostFirstWave) {
     lint.Error(counter, "_firstWave",
-               "expected the index of the wave the endless level begins with, a whole number from 0 (the first, \"ENDLESS : 1\") to " +
+               "expected the index of the wave the endless level begins with, a whole number from 0 (the first, \"ENDLESS : "
+               "1\") to " +
                    std::to_string(WaveCounter::MostFirstWave) + ", got " + std::to_string(first));
   }
   // Every endless wave uses kind 1; kinds 2 to 4 and the boss come within the first fifteen.
@@ -194,7 +200,8 @@ void LintCounter(Linter& lint, const WaveCounter& counter) {
       if (index < 0 || index >= static_cast<int>(routes.size())) {
         lint.Error(counter, field,
                    "template '" + counter.EndlessTemplate(kind)->Name() + "' has Enemy._usesRoute " + std::to_string(index) +
-                       ", but the WaveCounter's _routes has " + std::to_string(routes.size()) + (routes.size() == 1 ? " entry" : " entries"));
+                       ", but the WaveCounter's _routes has " + std::to_string(routes.size()) +
+                       (routes.size() == 1 ? " entry" : " entries"));
       }
     }
   }

@@ -15,10 +15,10 @@ namespace tw::game {
 // fish that leaves by the end is never counted as ended.
 void LintRoutes(const Template& prototype, bool isScene, DataErrors& errors);
 
-// Every Wave sends at least one enemy, and each entry is a template with an Enemy (tagged "Enemy", with a trigger area); in a scene, a scripted WaveCounter has Wave behaviours on its own
-// entity, its _routes are route entities and every enemy of those waves has a _usesRoute that
-// indexes those _routes; an endless WaveCounter has all five templates set, each an enemy whose
-// _usesRoute indexes its _routes.
+// Every Wave sends at least one enemy, and each entry is a template with an Enemy (tagged "Enemy", with a trigger area); in
+// a scene, a scripted WaveCounter has Wave behaviours on its own entity, its _routes are route entities and every enemy of
+// those waves has a _usesRoute that indexes those _routes; an endless WaveCounter has all five templates set, each an enemy
+// whose _usesRoute indexes its _routes.
 void LintWaves(const Template& prototype, bool isScene, DataErrors& errors);
 
 }  // namespace tw::game

@@ -82,14 +82,16 @@ void Enemy::Describe(TypeBuilder<Enemy>& type) {
 
 void Enemy::SetRoute(const std::vector<EntityHandle>& routes) {
   Entity& entity = *GetEntity();
-  const Entity* routeEntity = _usesRoute >= 0 && _usesRoute < static_cast<int>(routes.size()) ? routes[_usesRoute].Get() : nullptr;
+  const Entity* routeEntity =
+      _usesRoute >= 0 && _usesRoute < static_cast<int>(routes.size()) ? routes[_usesRoute].Get() : nullptr;
   Route* route = routeEntity ? routeEntity->GetBehaviour<Route>() : nullptr;
   if (!route) {
     // The lint checks every enemy's route index against its level's list; should one slip
     // through, the fish would swim nowhere, so say why it is gone. It has ended like any other,
     // or its wave would wait for it for ever.
-    Log::Error("Enemy '" + entity.Name() + "': _usesRoute " + std::to_string(_usesRoute) + " names no route entity with a Route (the wave counter has " +
-               std::to_string(routes.size()) + " routes); the fish is removed");
+    Log::Error("Enemy '" + entity.Name() + "': _usesRoute " + std::to_string(_usesRoute) +
+               " names no route entity with a Route (the wave counter has " + std::to_string(routes.size()) +
+               " routes); the fish is removed");
     ReportEnded();
     entity.Destroy();
     return;

@@ -80,13 +80,13 @@ class Enemy final : public Behaviour {
   // Level data (each enemy template sets them): _maxSpeed, _hitPoints, _armor, _usesRoute,
   // _damage, _reward, explosionPrefab, damagePrefab, and what the player is shown: _rewardPrefab,
   // _healthBar, _armourSign, _icon. The rest is state the trace shows.
-  float _maxSpeed = 0;       // world units per second of game time
-  float _speed = 0;          // _maxSpeed while swimming, 0 while held or dying
+  float _maxSpeed = 0;  // world units per second of game time
+  float _speed = 0;     // _maxSpeed while swimming, 0 while held or dying
   int _hitPoints = 3;
-  int _armor = 0;            // a hit not stronger than this does nothing
-  int _usesRoute = 0;        // index into the wave counter's _routes
-  int _damage = 1;           // health the base loses
-  int _reward = 0;           // money paid on the kill
+  int _armor = 0;      // a hit not stronger than this does nothing
+  int _usesRoute = 0;  // index into the wave counter's _routes
+  int _damage = 1;     // health the base loses
+  int _reward = 0;     // money paid on the kill
   Ref<Route> _route;
   EntityHandle currentHatch;
   TemplateRef explosionPrefab;  // made where the fish reaches the base
@@ -95,7 +95,7 @@ class Enemy final : public Behaviour {
   Ref<HealthBar> _healthBar;    // the fish's own bar, shown from the first hit that counts
   Ref<ArmourSign> _armourSign;  // the fish's own shield, flashed by a hit its armour stops
   SpriteRef _icon;
-  int _fullHitPoints = 0;       // _hitPoints as the fish came
+  int _fullHitPoints = 0;  // _hitPoints as the fish came
   int _targetIndex = 0;
   Vec3 _target;
   Vec3 _direction;

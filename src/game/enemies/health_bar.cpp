@@ -9,7 +9,8 @@ namespace tw::game {
 
 namespace {
 Color Blend(Color from, Color to, float t) {
-  return {from.r + (to.r - from.r) * t, from.g + (to.g - from.g) * t, from.b + (to.b - from.b) * t, from.a + (to.a - from.a) * t};
+  return {from.r + (to.r - from.r) * t, from.g + (to.g - from.g) * t, from.b + (to.b - from.b) * t,
+          from.a + (to.a - from.a) * t};
 }
 }  // namespace
 
@@ -23,7 +24,8 @@ void HealthBar::Describe(TypeBuilder<HealthBar>& type) {
 }
 
 void HealthBar::Show(int hitPoints, int fullHitPoints) {
-  _fraction = fullHitPoints > 0 ? std::clamp(static_cast<float>(hitPoints) / static_cast<float>(fullHitPoints), 0.0f, 1.0f) : 0;
+  _fraction =
+      fullHitPoints > 0 ? std::clamp(static_cast<float>(hitPoints) / static_cast<float>(fullHitPoints), 0.0f, 1.0f) : 0;
   Entity& bar = *GetEntity();
   // A whole fish needs no bar, and a dead one has none.
   const bool shown = _fraction > 0 && _fraction < 1;
@@ -33,7 +35,8 @@ void HealthBar::Show(int hitPoints, int fullHitPoints) {
     Entity& fillEntity = *fill->GetEntity();
     const Vec3 scale = fillEntity.LocalScale();
     fillEntity.SetLocalScale({_fraction, scale.y, scale.z});
-    fill->SetColor(_fraction < 0.5f ? Blend(_lowColor, _midColor, 2 * _fraction) : Blend(_midColor, _fullColor, 2 * _fraction - 1));
+    fill->SetColor(_fraction < 0.5f ? Blend(_lowColor, _midColor, 2 * _fraction)
+                                    : Blend(_midColor, _fullColor, 2 * _fraction - 1));
   }
   StandUprightAbove(bar, _height);
 }

@@ -9,8 +9,8 @@ namespace tw::game {
 
 // The bar over a wounded fish: hidden while the fish is whole, shown from the first hit that
 // counts, its fill (`_fill`, a sprite pivoted at its left end) as long as the share of hit points
-// left and coloured from `_fullColor` through `_midColor` (at half) to `_lowColor`. It rides `_height` above the fish, level,
-// and goes when the fish dies.
+// left and coloured from `_fullColor` through `_midColor` (at half) to `_lowColor`. It rides `_height` above the fish,
+// level, and goes when the fish dies.
 class HealthBar final : public Behaviour {
   TW_BEHAVIOUR(HealthBar)
 

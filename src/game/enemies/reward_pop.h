@@ -35,7 +35,7 @@ class RewardPop final : public Behaviour {
 
   // Level data: _glyphs, _advance, _riseSpeed, _seconds, _sortingOrder. The rest is state.
   std::vector<SpriteRef> _glyphs;
-  float _advance = 0.2f;   // world units from one character to the next
+  float _advance = 0.2f;  // world units from one character to the next
   float _riseSpeed = 0.8f;
   float _seconds = 0.9f;
   int _sortingOrder = 20;  // above the fish and the towers

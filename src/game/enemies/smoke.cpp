@@ -9,7 +9,7 @@
 namespace tw::game {
 
 namespace {
-constexpr float DoneBelow = 0.01f;      // seconds: round-off must not cost the puff an extra tick
+constexpr float DoneBelow = 0.01f;  // seconds: round-off must not cost the puff an extra tick
 constexpr float ShortestLength = 0.00001f;
 }  // namespace
 

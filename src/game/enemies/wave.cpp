@@ -23,7 +23,8 @@ void Wave::Trigger(std::vector<EntityHandle> routes) { StartRoutine(Spawner(std:
 Routine Wave::Spawner(std::vector<EntityHandle> routes) {
   WaveCounter* counter = GetEntity()->GetBehaviour<WaveCounter>();
   if (!counter) {
-    Log::Error("Wave on '" + GetEntity()->Path() + "': no WaveCounter on the same entity to count the wave; nothing is sent");
+    Log::Error("Wave on '" + GetEntity()->Path() +
+               "': no WaveCounter on the same entity to count the wave; nothing is sent");
     co_return;
   }
   Purse::Earn(_moneyReward);

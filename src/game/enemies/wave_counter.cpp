@@ -110,7 +110,8 @@ void WaveCounter::FadeLabel(Entity& label) {
 }
 
 void WaveCounter::ShowCount() {
-  if (UILabel* text = _text.Get()) text->SetText("WAVE : " + std::to_string(_currentCount) + "/" + std::to_string(_totalCount));
+  if (UILabel* text = _text.Get())
+    text->SetText("WAVE : " + std::to_string(_currentCount) + "/" + std::to_string(_totalCount));
 }
 
 void WaveCounter::ShowEndlessCount() {
@@ -124,7 +125,8 @@ void WaveCounter::StartWaves() {
     return;
   }
   if (waves.empty() || !waves[0]) {
-    Log::Error("WaveCounter on '" + GetEntity()->Path() + "': no Wave on its entity to send; the level cannot be played to its end");
+    Log::Error("WaveCounter on '" + GetEntity()->Path() +
+               "': no Wave on its entity to send; the level cannot be played to its end");
     return;
   }
   waves[0]->Trigger(_routes);

@@ -26,7 +26,8 @@ class EnableCeremony final : public Behaviour {
   Vec3 _originalScale{1, 1, 1};
 
   // Factors of the resting scale, one a step; the smallest is held for two steps.
-  static constexpr std::array<Vec3, 5> _scales{{{0.5f, 0.6f, 1}, {0.5f, 0.6f, 1}, {0.6f, 0.7f, 1}, {0.8f, 0.9f, 1}, {1, 1, 1}}};
+  static constexpr std::array<Vec3, 5> _scales{
+      {{0.5f, 0.6f, 1}, {0.5f, 0.6f, 1}, {0.6f, 0.7f, 1}, {0.8f, 0.9f, 1}, {1, 1, 1}}};
 };
 
 }  // namespace tw::game

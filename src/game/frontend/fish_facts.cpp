@@ -31,7 +31,8 @@ std::string FishFacts::ToughnessLine(const Enemy& fish) {
 }
 
 std::string FishFacts::RewardLine(const Enemy& fish) {
-  return "Takes " + std::to_string(fish.BaseDamage()) + " from the harbour" + FactSeparator + "Worth " + std::to_string(fish.Reward());
+  return "Takes " + std::to_string(fish.BaseDamage()) + " from the harbour" + FactSeparator + "Worth " +
+         std::to_string(fish.Reward());
 }
 
 std::string FishFacts::UnhurtByLine(const Enemy& fish, const std::vector<TemplateRef>& towers) {

@@ -9,19 +9,19 @@
 #include "engine/core/entity.h"
 #include "engine/core/template.h"
 #include "engine/data/lint_context.h"
-#include "game/frontend/help_banners.h"
-#include "game/frontend/level_banner.h"
 #include "engine/data/lint_rules.h"
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_image.h"
 #include "game/frontend/fish_facts.h"
+#include "game/frontend/help_banners.h"
+#include "game/frontend/level_banner.h"
 #include "game/frontend/level_manager.h"
 #include "game/frontend/level_record_card.h"
 #include "game/frontend/level_result.h"
-#include "game/frontend/star_row.h"
 #include "game/frontend/level_select_screen.h"
 #include "game/frontend/main_menu_buttons.h"
 #include "game/frontend/options_screen.h"
+#include "game/frontend/star_row.h"
 #include "game/frontend/tower_facts.h"
 #include "game/frontend/transition.h"
 #include "game/frontend/wiki_tabs_controller.h"
@@ -45,7 +45,8 @@ struct Linter : LintContext {
                 std::to_string(pictures.size()));
     }
     for (std::size_t i = 0; i < levels && i < pictures.size(); ++i) {
-      if (pictures[i].is_null()) Error(behaviour, field, "entry " + std::to_string(i) + ": expected a sprite for that level, got null");
+      if (pictures[i].is_null())
+        Error(behaviour, field, "entry " + std::to_string(i) + ": expected a sprite for that level, got null");
     }
   }
 };
@@ -89,14 +90,17 @@ void LintTransitions(const Template& prototype, bool isScene, DataErrors& errors
       const nlohmann::json parts = LintContext::FieldValue(*found, "_partsOfTransition");
       if (parts.empty()) lint.Error(*found, "_partsOfTransition", "expected the entities that cover the level, got none");
       for (std::size_t i = 0; i < parts.size(); ++i) {
-        if (parts[i].is_null()) lint.Error(*found, "_partsOfTransition", "entry " + std::to_string(i) + ": expected an entity, got null");
+        if (parts[i].is_null())
+          lint.Error(*found, "_partsOfTransition", "entry " + std::to_string(i) + ": expected an entity, got null");
       }
     }
     if (entity.GetBehaviour<HelpBanners>()) hasBanners = true;
   });
   if (!isScene || hasBanners) return;
   for (const Transition* transition : transitions) {
-    lint.Error(*transition, "", "a scene with a Transition needs a HelpBanners to raise the build banner when it is dismissed; there is none");
+    lint.Error(*transition, "",
+               "a scene with a Transition needs a HelpBanners to raise the build banner when it is dismissed; there is "
+               "none");
   }
 }
 
@@ -155,7 +159,8 @@ void LintSceneNames(const Template& prototype, bool isScene, DataErrors& errors)
       if (isScene && std::find(names.begin(), names.end(), prototype.Name()) == names.end()) {
         lint.Error(*found, "_sceneNames",
                    "the scene '" + prototype.Name() +
-                       "' carries this LevelManager but is not among its scene names: the level would have no index, starting money, "
+                       "' carries this LevelManager but is not among its scene names: the level would have no index, "
+                       "starting money, "
                        "pictures or progress");
       }
     }
@@ -171,7 +176,8 @@ void LintLevelSelect(const Template& prototype, bool isScene, DataErrors& errors
       if (images.empty() || images.size() % 3 != 0) {
         lint.Error(*screen, "",
                    "the strip has " + std::to_string(images.size()) +
-                       " UIImages on its entity and active descendants; expected three for each level button (its picture, its frame, "
+                       " UIImages on its entity and active descendants; expected three for each level button (its picture, "
+                       "its frame, "
                        "the button's own image)");
       }
       for (std::size_t i = 2; i < images.size(); i += 3) {
@@ -181,12 +187,14 @@ void LintLevelSelect(const Template& prototype, bool isScene, DataErrors& errors
                          "', is the third of level button " + std::to_string(i / 3 + 1) + " and should carry its UIButton");
         }
       }
-      if (LintContext::FieldValue(*screen, "_levels").empty()) lint.Error(*screen, "_levels", "expected the scene of each level button, got none");
+      if (LintContext::FieldValue(*screen, "_levels").empty())
+        lint.Error(*screen, "_levels", "expected the scene of each level button, got none");
       const float right = LintContext::FieldValue(*screen, "_minX").get<float>();
       const float left = LintContext::FieldValue(*screen, "_maxX").get<float>();
       if (right < left) {
         lint.Error(*screen, "_minX",
-                   "is the strip's right-hand bound (the largest x it may take) and _maxX its left-hand one, so expected _minX >= _maxX, got " +
+                   "is the strip's right-hand bound (the largest x it may take) and _maxX its left-hand one, so expected "
+                   "_minX >= _maxX, got " +
                        std::to_string(right) + " < " + std::to_string(left));
       }
     }
@@ -202,21 +210,26 @@ void LintMenus(const Template& prototype, bool isScene, DataErrors& errors) {
       const Entity* group = lint.Referenced(*menu, "_buttons");
       for (const Entity* up = &entity; group && up; up = up->Parent()) {
         if (up == group) {
-          lint.Error(*menu, "_buttons", "the group is hidden while the menu waits to show it, so it may not hold the MainMenuButtons itself");
+          lint.Error(*menu, "_buttons",
+                     "the group is hidden while the menu waits to show it, so it may not hold the MainMenuButtons itself");
           break;
         }
       }
     }
     for (const TowerFacts* facts : entity.GetBehaviours<TowerFacts>()) {
       if (!TowerPriceBook::Find(static_cast<TowerTypes>(facts->TowerType()))) {
-        lint.Error(*facts, "_towerType", "expected a tower kind, 1 harpoon, 2 hatch, 3 laser pair or 4 tesla, got " + std::to_string(facts->TowerType()));
+        lint.Error(
+            *facts, "_towerType",
+            "expected a tower kind, 1 harpoon, 2 hatch, 3 laser pair or 4 tesla, got " + std::to_string(facts->TowerType()));
       }
       // The figures come from the tower's template: a page that shows them needs the right one.
-      const bool showsFigures = !LintContext::FieldValue(*facts, "_reach").is_null() || !LintContext::FieldValue(*facts, "_damage").is_null() ||
+      const bool showsFigures = !LintContext::FieldValue(*facts, "_reach").is_null() ||
+                                !LintContext::FieldValue(*facts, "_damage").is_null() ||
                                 !LintContext::FieldValue(*facts, "_upgrade").is_null();
       const TowerTypes kind = static_cast<TowerTypes>(facts->TowerType());
       lint.RequireTemplateCarrying(*facts, "_tower", facts->TowerTemplate(), "a tower of _towerType's kind",
-                                   "the page reads its range, rate, damage and upgrade from it", !showsFigures, [kind](const Entity& root) {
+                                   "the page reads its range, rate, damage and upgrade from it", !showsFigures,
+                                   [kind](const Entity& root) {
                                      const TowerKind* tower = root.GetBehaviour<TowerKind>();
                                      return tower && tower->Kind() == kind;
                                    });
@@ -226,7 +239,9 @@ void LintMenus(const Template& prototype, bool isScene, DataErrors& errors) {
       for (std::size_t i = 0; i < towers.size(); ++i) {
         const Entity* root = towers[i] ? towers[i]->Root() : nullptr;
         if (!root || !root->GetBehaviour<TowerKind>()) {
-          lint.Error(*facts, "_towers", "entry " + std::to_string(i) + ": expected a tower template, whose hits the page weighs against the armour");
+          lint.Error(
+              *facts, "_towers",
+              "entry " + std::to_string(i) + ": expected a tower template, whose hits the page weighs against the armour");
         }
       }
     }
@@ -236,7 +251,9 @@ void LintMenus(const Template& prototype, bool isScene, DataErrors& errors) {
       for (const char* field : {"_tab", "_icon", "_selectedImage", "_deselectedImage"}) {
         const nlohmann::json entries = LintContext::FieldValue(*wiki, field);
         if (entries.size() != tabs) {
-          lint.Error(*wiki, field, "expected an entry for each of the " + std::to_string(tabs) + " tabs of _tab, got " + std::to_string(entries.size()));
+          lint.Error(*wiki, field,
+                     "expected an entry for each of the " + std::to_string(tabs) + " tabs of _tab, got " +
+                         std::to_string(entries.size()));
         }
         for (std::size_t i = 0; i < entries.size(); ++i) {
           if (entries[i].is_null()) lint.Error(*wiki, field, "entry " + std::to_string(i) + ": expected it set, got null");
@@ -244,22 +261,28 @@ void LintMenus(const Template& prototype, bool isScene, DataErrors& errors) {
       }
       for (const EntityHandle& handle : wiki->Icons()) {
         const Entity* icon = handle.Get();
-        if (icon && !icon->GetBehaviour<UIImage>()) lint.Error(*wiki, "_icon", "'" + lint.PathOf(*icon) + "' has no UIImage to show its tab's picture");
+        if (icon && !icon->GetBehaviour<UIImage>())
+          lint.Error(*wiki, "_icon", "'" + lint.PathOf(*icon) + "' has no UIImage to show its tab's picture");
       }
     }
     for (const StarRow* row : entity.GetBehaviours<StarRow>()) {
       const nlohmann::json stars = LintContext::FieldValue(*row, "_stars");
       if (stars.empty()) lint.Error(*row, "_stars", "expected the star images, got none");
       for (std::size_t i = 0; i < stars.size(); ++i) {
-        if (stars[i].is_null()) lint.Error(*row, "_stars", "entry " + std::to_string(i) + ": expected a star image, got null");
+        if (stars[i].is_null())
+          lint.Error(*row, "_stars", "entry " + std::to_string(i) + ": expected a star image, got null");
       }
     }
     for (const LevelRecordCard* card : entity.GetBehaviours<LevelRecordCard>()) {
       if (card->Scene().empty()) lint.Error(*card, "_scene", "expected the scene whose records the card shows, got none");
       // The strip counts its images at its start: a record shown by then would upset its threes.
-      for (const auto& [field, shown] : {std::pair{"_stars", card->StarsEntity()}, std::pair{"_bestWave", card->BestWaveEntity()}}) {
+      for (const auto& [field, shown] :
+           {std::pair{"_stars", card->StarsEntity()}, std::pair{"_bestWave", card->BestWaveEntity()}}) {
         if (shown && shown->ActiveSelf()) {
-          lint.Error(*card, field, "'" + lint.PathOf(*shown) + "' must start hidden (\"active\": false): the card shows it once the level-select strip has counted its images");
+          lint.Error(*card, field,
+                     "'" + lint.PathOf(*shown) +
+                         "' must start hidden (\"active\": false): the card shows it once the level-select strip has "
+                         "counted its images");
         }
       }
       if (!LintContext::FieldValue(*card, "_bestWave").is_null()) lint.RequireSet(*card, "_bestWaveText");

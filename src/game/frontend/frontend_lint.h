@@ -8,13 +8,14 @@ namespace tw {
 class Behaviour;
 class LintContext;
 class Template;
-}
+}  // namespace tw
 
 namespace tw::game {
 
 // What the front end's behaviours assume of the level data, as rules for LintRules.
 
-// A LevelManager has a picture of each kind for every level it lists; a LevelBanner in a scene has a picture for every level of the scene's LevelManager.
+// A LevelManager has a picture of each kind for every level it lists; a LevelBanner in a scene has a picture for every level
+// of the scene's LevelManager.
 void LintLevelPictures(const Template& prototype, bool isScene, DataErrors& errors);
 
 // A Transition's parts are set; a scene with a Transition, which can be dismissed, also has a

@@ -14,8 +14,8 @@ class MainMenuButtons final : public Behaviour {
   TW_BEHAVIOUR(MainMenuButtons)
 
  public:
-  static constexpr double FirstShowSeconds = 1;   // the title's slide, at the first showing only
-  static constexpr double ButtonsSeconds = 0.1;   // then the buttons appear (a double: 0.1f would land a tick late)
+  static constexpr double FirstShowSeconds = 1;  // the title's slide, at the first showing only
+  static constexpr double ButtonsSeconds = 0.1;  // then the buttons appear (a double: 0.1f would land a tick late)
 
   static void Describe(TypeBuilder<MainMenuButtons>& type);
 

@@ -50,13 +50,14 @@ std::string TowerFacts::ReachLine(const TowerStats& stats) {
     case TowerStats::Reach::Circle: break;
   }
   std::string rate = stats.pulse > 0 ? "a " + FactNumber(stats.pulse) + " s pulse" : std::string("a ") + ActName(stats);
-  return "Range " + FactNumber(stats.range) + " tiles" + FactSeparator + rate + " every " + FactNumber(stats.interval) + " s";
+  return "Range " + FactNumber(stats.range) + " tiles" + FactSeparator + rate + " every " + FactNumber(stats.interval) +
+         " s";
 }
 
 std::string TowerFacts::DamageLine(const TowerStats& stats) {
   if (stats.damage <= 0) {
-    return "No damage: holds a fish " + FactNumber(stats.hold) + " s (" + FactPercent(stats.catchChance) +
-           " a try), " + std::to_string(stats.holds) + " holds";
+    return "No damage: holds a fish " + FactNumber(stats.hold) + " s (" + FactPercent(stats.catchChance) + " a try), " +
+           std::to_string(stats.holds) + " holds";
   }
   const std::string damage = "Damage " + std::to_string(stats.damage);
   if (stats.pulse > 0) return damage + " to every fish a pulse strikes";

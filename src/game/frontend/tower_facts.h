@@ -38,7 +38,7 @@ class TowerFacts final : public Behaviour {
   TemplateRef _tower;  // the kind's tower template
   Ref<UILabel> _name;
   Ref<UILabel> _prices;
-  Ref<UILabel> _reach;    // range and rate
+  Ref<UILabel> _reach;  // range and rate
   Ref<UILabel> _damage;
   Ref<UILabel> _upgrade;  // what the upgrade changes
 };

@@ -38,7 +38,8 @@ void WikiTabsController::Select(int tab, bool selected) {
   if (const EntityHandle* page = At(_tab, tab); page && page->Get()) page->Get()->SetActive(selected);
   const EntityHandle* icon = At(_icon, tab);
   UIImage* image = icon && icon->Get() ? icon->Get()->GetBehaviour<UIImage>() : nullptr;
-  if (const SpriteRef* sprite = At(selected ? _selectedImage : _deselectedImage, tab); image && sprite) image->SetSprite(sprite->Get());
+  if (const SpriteRef* sprite = At(selected ? _selectedImage : _deselectedImage, tab); image && sprite)
+    image->SetSprite(sprite->Get());
 }
 
 void WikiTabsController::ChangeCurrentTab(int tab) {

@@ -56,10 +56,14 @@ void BuildMenu::Describe(TypeBuilder<BuildMenu>& type) {
 }
 
 const BuildMenu::KindFields BuildMenu::Kinds[4] = {
-    {TowerTypes::HarpoonTower, "_harpoonPrefab", &BuildMenu::_harpoonPrefab, nullptr, &BuildMenu::_harpoonTowerButton, nullptr, false},
-    {TowerTypes::HatchTower, "_hatchPrefab", &BuildMenu::_hatchPrefab, &BuildMenu::_enableHatchTowers, &BuildMenu::_hatchTowerButton, "TowerText2", false},
-    {TowerTypes::LaserTower, "_laserPrefab", &BuildMenu::_laserPrefab, &BuildMenu::_enableLaserTowers, &BuildMenu::_laserTowerButton, "TowerText3", true},
-    {TowerTypes::TeslaTower, "_teslaPrefab", &BuildMenu::_teslaPrefab, &BuildMenu::_enableTeslaTowers, &BuildMenu::_teslaTowerButton, "TowerText4", false},
+    {TowerTypes::HarpoonTower, "_harpoonPrefab", &BuildMenu::_harpoonPrefab, nullptr, &BuildMenu::_harpoonTowerButton,
+     nullptr, false},
+    {TowerTypes::HatchTower, "_hatchPrefab", &BuildMenu::_hatchPrefab, &BuildMenu::_enableHatchTowers,
+     &BuildMenu::_hatchTowerButton, "TowerText2", false},
+    {TowerTypes::LaserTower, "_laserPrefab", &BuildMenu::_laserPrefab, &BuildMenu::_enableLaserTowers,
+     &BuildMenu::_laserTowerButton, "TowerText3", true},
+    {TowerTypes::TeslaTower, "_teslaPrefab", &BuildMenu::_teslaPrefab, &BuildMenu::_enableTeslaTowers,
+     &BuildMenu::_teslaTowerButton, "TowerText4", false},
 };
 
 bool BuildMenu::Has(const KindFields& fields) const {

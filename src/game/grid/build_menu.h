@@ -69,10 +69,10 @@ class BuildMenu : public Behaviour {
     TowerTypes kind;
     const char* prefabField;
     TemplateRef BuildMenu::*prefab;
-    bool BuildMenu::*enabled;       // null: every level offers the kind, and it is never locked
+    bool BuildMenu::*enabled;  // null: every level offers the kind, and it is never locked
     Ref<UIButton> BuildMenu::*button;
-    const char* lockText;           // the child whose picture is the lock
-    bool builtInPairs;              // offered only on a tile with a free partner
+    const char* lockText;  // the child whose picture is the lock
+    bool builtInPairs;     // offered only on a tile with a free partner
   };
   static const KindFields Kinds[4];
 

@@ -32,7 +32,8 @@ void LintLaserPartners(const LintContext& lint, const Grid& tile) {
     const bool row = std::fabs(other.y - at.y) < PairedTower::SameColumn;
     if (!column && !row) {
       lint.Error(tile, "_pairedGrid",
-                 "partner '" + lint.PathOf(*partner) + "' lies in neither the row nor the column of this tile: a laser pair fires straight along one of them");
+                 "partner '" + lint.PathOf(*partner) +
+                     "' lies in neither the row nor the column of this tile: a laser pair fires straight along one of them");
     }
   }
 }
@@ -119,14 +120,18 @@ void LintTileAgainstRoutes(const LintContext& lint, const Grid& tile, const std:
   if (const Leg* leg = LegThrough(at, legs)) {
     lint.Error(tile, "",
                "the tile at " + Shown(at) + " stands on the route '" + lint.PathOf(*leg->route) + "' (its leg from " +
-                   Shown(leg->from) + " to " + Shown(leg->to) + "): fish would swim under its tower; tiles go beside the channel");
+                   Shown(leg->from) + " to " + Shown(leg->to) +
+                   "): fish would swim under its tower; tiles go beside the channel");
     return;
   }
   static const struct {
     const char* field;
     Vec2 step;
     const char* side;
-  } sides[] = {{"_roadNorth", {0, 1}, "north"}, {"_roadEast", {1, 0}, "east"}, {"_roadSouth", {0, -1}, "south"}, {"_roadWest", {-1, 0}, "west"}};
+  } sides[] = {{"_roadNorth", {0, 1}, "north"},
+               {"_roadEast", {1, 0}, "east"},
+               {"_roadSouth", {0, -1}, "south"},
+               {"_roadWest", {-1, 0}, "west"}};
   for (const auto& side : sides) {
     const nlohmann::json flag = LintContext::FieldValue(tile, side.field);
     if (!flag.is_boolean() || !flag.get<bool>()) continue;
@@ -157,8 +162,8 @@ void LintTiles(const Template& prototype, bool isScene, DataErrors& errors) {
           lint.Error(*tile, "_pairedGrid", "entry " + std::to_string(i) + " must be set to a tile");
         } else if (!partner->GetBehaviour<Grid>()) {
           lint.Error(*tile, "_pairedGrid",
-                     "entry " + std::to_string(i) + ": expected an entity that carries a Grid, but '" + lint.PathOf(*partner) +
-                         "' has none");
+                     "entry " + std::to_string(i) + ": expected an entity that carries a Grid, but '" +
+                         lint.PathOf(*partner) + "' has none");
         }
       }
     }
@@ -176,11 +181,13 @@ void LintTileMenus(const Template& prototype, bool isScene, DataErrors& errors) 
       }
       menu->ForEachTowerTemplate([&](const char* field, const TemplateRef& source, TowerTypes kind) {
         // A kind without its tower is never offered, so each may be left unset.
-        constexpr const char* why = "the tile would not know the tower's kind, and the menus could neither sell nor upgrade it";
-        lint.RequireTemplateCarrying(*menu, field, source, TowerPriceBook::Of(kind).behaviour, why, true, [kind](const Entity& root) {
-          const TowerKind* tower = root.GetBehaviour<TowerKind>();
-          return tower && tower->Kind() == kind;
-        });
+        constexpr const char* why =
+            "the tile would not know the tower's kind, and the menus could neither sell nor upgrade it";
+        lint.RequireTemplateCarrying(*menu, field, source, TowerPriceBook::Of(kind).behaviour, why, true,
+                                     [kind](const Entity& root) {
+                                       const TowerKind* tower = root.GetBehaviour<TowerKind>();
+                                       return tower && tower->Kind() == kind;
+                                     });
       });
     }
     for (const DeleteMenu* menu : entity.GetBehaviours<DeleteMenu>()) {

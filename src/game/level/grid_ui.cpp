@@ -49,7 +49,8 @@ void ShowSprite(EntityHandle button, const SpriteRef& sprite) {
 void GridUI::Describe(TypeBuilder<GridUI>& type) {
   type.Field("_popCap", &GridUI::_popCap);
   type.Field("_smokeEffectPrefab", &GridUI::_smokeEffectPrefab,
-             Carrying<Smoke>{"the puff left where a tower goes would never drift off or go, and would pile up over the next tower"});
+             Carrying<Smoke>{"the puff left where a tower goes would never drift off or go, and would pile up over the next "
+                             "tower"});
   type.StateField("_waveCounter", &GridUI::_waveCounter);
   type.StateField("_aMenuIsOpen", &GridUI::_aMenuIsOpen);
   type.StateField("_menuOnRight", &GridUI::_menuOnRight);
@@ -230,9 +231,7 @@ void GridUI::ProcessTheEvent(Vec2 screenPoint) {
 }
 
 // The side opposite the menu is the half that holds the menu's tile; x = 0 belongs to neither.
-bool GridUI::PointIsOnOppositeSide(Vec2 worldPoint) const {
-  return _menuOnRight ? worldPoint.x < 0 : worldPoint.x > 0;
-}
+bool GridUI::PointIsOnOppositeSide(Vec2 worldPoint) const { return _menuOnRight ? worldPoint.x < 0 : worldPoint.x > 0; }
 
 void GridUI::OpenMenu(Grid* tile) {
   MusicController::PlaySound(InterfaceSound::Open);

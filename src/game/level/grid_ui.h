@@ -25,7 +25,7 @@ class GridUI : public TileController, public LastWaveListener {
   TW_BEHAVIOUR(GridUI)
 
  public:
-  static constexpr float EndingSeconds = 3;   // game time between the end and its panel
+  static constexpr float EndingSeconds = 3;  // game time between the end and its panel
 
   static void Describe(TypeBuilder<GridUI>& type);
 

@@ -28,8 +28,8 @@ void LintLevelControllers(const Template& prototype, bool isScene, DataErrors& e
   });
 
   const std::size_t levels = manager ? std::max<std::size_t>(LintContext::FieldValue(*manager, "_sceneNames").size(), 1) : 1;
-  const std::string whose = manager ? "the " + std::to_string(levels) + " levels of the LevelManager's _sceneNames"
-                                    : "at least one level";
+  const std::string whose =
+      manager ? "the " + std::to_string(levels) + " levels of the LevelManager's _sceneNames" : "at least one level";
   for (const GridUI* controller : controllers) {
     const std::size_t entries = LintContext::FieldValue(*controller, "_popCap").size();
     if (entries < levels) {
@@ -58,7 +58,8 @@ void LintBases(const Template& prototype, bool isScene, DataErrors& errors) {
   lint.ForEachEntity([&](Entity& entity) {
     for (const Base* base : entity.GetBehaviours<Base>()) {
       if (!entity.GetBehaviour<TriggerArea>()) {
-        lint.Error(*base, "", "the base's entity must carry a trigger area (CircleTrigger or BoxTrigger) for the fish to reach it");
+        lint.Error(*base, "",
+                   "the base's entity must carry a trigger area (CircleTrigger or BoxTrigger) for the fish to reach it");
       }
       if (!entity.GetBehaviour<Animator>()) {
         lint.Error(*base, "", "the base's entity must carry an Animator with an int parameter \"Health\"");

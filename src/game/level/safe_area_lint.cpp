@@ -56,8 +56,9 @@ void LintSafeArea(const Template& prototype, bool isScene, DataErrors& errors) {
       const Vec3 scale = entity.WorldScale();
       const float halfX = std::fabs(scale.x) / 2, halfY = std::fabs(scale.y) / 2;
       if (!box.Holds(at.x - halfX, at.x + halfX, at.y - halfY, at.y + halfY)) {
-        lint.Error(*tile, "position", "the tile at " + Shown(at) + " reaches outside " + where +
-                                          ": on some phones it would be cut off; expected it inside");
+        lint.Error(*tile, "position",
+                   "the tile at " + Shown(at) + " reaches outside " + where +
+                       ": on some phones it would be cut off; expected it inside");
       }
     }
     for (const Route* route : entity.GetBehaviours<Route>()) {
@@ -68,8 +69,8 @@ void LintSafeArea(const Template& prototype, bool isScene, DataErrors& errors) {
         const Vec3 at = waypoint->WorldPosition();
         if (box.Holds(at.x, at.x, at.y, at.y)) continue;
         lint.Error(*route, "_waypoints",
-                   "element " + std::to_string(i) + " ('" + lint.PathOf(*waypoint) + "') at " + Shown(at) + " lies outside " +
-                       where + ": only the spawn (the first) and the last, past the base, may");
+                   "element " + std::to_string(i) + " ('" + lint.PathOf(*waypoint) + "') at " + Shown(at) +
+                       " lies outside " + where + ": only the spawn (the first) and the last, past the base, may");
       }
     }
   });

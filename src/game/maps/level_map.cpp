@@ -5,10 +5,10 @@
 #include <cmath>
 #include <deque>
 #include <fstream>
-#include <sstream>
 #include <map>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <utility>
 #include <vector>
 
@@ -30,7 +30,8 @@ struct Side {
   int dx;
   int dy;  // world y, up
 };
-constexpr std::array<Side, 4> Sides{{{"_roadNorth", 0, 1}, {"_roadEast", 1, 0}, {"_roadSouth", 0, -1}, {"_roadWest", -1, 0}}};
+constexpr std::array<Side, 4> Sides{
+    {{"_roadNorth", 0, 1}, {"_roadEast", 1, 0}, {"_roadSouth", 0, -1}, {"_roadWest", -1, 0}}};
 
 // Whole numbers as whole numbers, the rest rounded to 6 decimals as the scene dump writes them.
 OrderedJson Number(double value) {
@@ -95,10 +96,10 @@ class MapReader {
   // Custom properties of a map, layer, tile or object, checked against the names it may have.
   std::map<std::string, const Json*> Properties(const JsonFile& file, const Json& owner, const std::string& where,
                                                 std::initializer_list<std::string_view> allowed);
-  std::optional<bool> BoolProperty(const JsonFile& file, const std::map<std::string, const Json*>& props, const std::string& name,
-                                   const std::string& where);
-  std::optional<double> NumberProperty(const JsonFile& file, const std::map<std::string, const Json*>& props, const std::string& name,
-                                       const std::string& where, bool whole);
+  std::optional<bool> BoolProperty(const JsonFile& file, const std::map<std::string, const Json*>& props,
+                                   const std::string& name, const std::string& where);
+  std::optional<double> NumberProperty(const JsonFile& file, const std::map<std::string, const Json*>& props,
+                                       const std::string& name, const std::string& where, bool whole);
   std::optional<std::string> StringProperty(const JsonFile& file, const std::map<std::string, const Json*>& props,
                                             const std::string& name, const std::string& where);
 
@@ -126,7 +127,7 @@ class MapReader {
   std::optional<JsonFile> _map;
   std::vector<std::unique_ptr<JsonFile>> _tilesetFiles;
   std::vector<Tileset> _tilesets;
-  int _width = 0;   // cells
+  int _width = 0;  // cells
   int _height = 0;
   double _unit = 0;  // pixels a world unit: one cell
   int _laserSpan = 1;
@@ -155,7 +156,8 @@ std::map<std::string, const Json*> MapReader::Properties(const JsonFile& file, c
   std::string names;
   for (std::string_view name : allowed) names += (names.empty() ? "" : ", ") + std::string(name);
   for (const Json& property : *it) {
-    if (!property.is_object() || !property.contains("name") || !property["name"].is_string() || !property.contains("value")) {
+    if (!property.is_object() || !property.contains("name") || !property["name"].is_string() ||
+        !property.contains("value")) {
       Error(file, property, where + ": properties", "expected {\"name\", \"type\", \"value\"}");
       continue;
     }
@@ -189,7 +191,8 @@ std::optional<double> MapReader::NumberProperty(const JsonFile& file, const std:
   if (it == props.end()) return std::nullopt;
   const Json& value = *it->second;
   if (!value.is_number() || (whole && !value.is_number_integer())) {
-    Error(file, value, where + ": property '" + name + "'", std::string("expected ") + (whole ? "an int" : "a float") + " property, got " + value.dump());
+    Error(file, value, where + ": property '" + name + "'",
+          std::string("expected ") + (whole ? "an int" : "a float") + " property, got " + value.dump());
     return std::nullopt;
   }
   return value.get<double>();
@@ -200,7 +203,8 @@ std::optional<std::string> MapReader::StringProperty(const JsonFile& file, const
   const auto it = props.find(name);
   if (it == props.end()) return std::nullopt;
   if (!it->second->is_string() || it->second->get<std::string>().empty()) {
-    Error(file, *it->second, where + ": property '" + name + "'", "expected a non-empty string property, got " + it->second->dump());
+    Error(file, *it->second, where + ": property '" + name + "'",
+          "expected a non-empty string property, got " + it->second->dump());
     return std::nullopt;
   }
   return it->second->get<std::string>();
@@ -238,7 +242,8 @@ bool MapReader::ReadMapHeader() {
   const Json* tileWidth = need("tilewidth", "the grid's width in pixels");
   const Json* tileHeight = need("tileheight", "the grid's height in pixels");
   if (!width || !height || !tileWidth || !tileHeight) return false;
-  for (const auto& [value, key] : {std::pair{width, "width"}, {height, "height"}, {tileWidth, "tilewidth"}, {tileHeight, "tileheight"}}) {
+  for (const auto& [value, key] :
+       {std::pair{width, "width"}, {height, "height"}, {tileWidth, "tilewidth"}, {tileHeight, "tileheight"}}) {
     if (!value->is_number_integer() || value->get<long long>() < 1 || value->get<long long>() > 4096) {
       Error(*_map, *value, key, "expected a whole number from 1 to 4096, got " + value->dump());
       ok = false;
@@ -248,24 +253,28 @@ bool MapReader::ReadMapHeader() {
   _width = width->get<int>();
   _height = height->get<int>();
   if (*tileWidth != *tileHeight) {
-    Error(*_map, *tileHeight, "tileheight", "expected square cells (one world unit each), got " + tileWidth->dump() + " x " + tileHeight->dump());
+    Error(*_map, *tileHeight, "tileheight",
+          "expected square cells (one world unit each), got " + tileWidth->dump() + " x " + tileHeight->dump());
     return false;
   }
   _unit = tileWidth->get<double>();
   // The map is centred on the camera; odd sizes put every cell's centre on whole world units,
   // where the tiles and the channel squares stand.
   if (_width % 2 == 0) {
-    Error(*_map, *width, "width", "expected an odd number of columns, so that cells are centred on whole world units, got " + width->dump());
+    Error(*_map, *width, "width",
+          "expected an odd number of columns, so that cells are centred on whole world units, got " + width->dump());
     ok = false;
   }
   if (_height % 2 == 0) {
-    Error(*_map, *height, "height", "expected an odd number of rows, so that cells are centred on whole world units, got " + height->dump());
+    Error(*_map, *height, "height",
+          "expected an odd number of rows, so that cells are centred on whole world units, got " + height->dump());
     ok = false;
   }
   const auto props = Properties(*_map, root, "map", {"laserSpan"});
   if (const auto span = NumberProperty(*_map, props, "laserSpan", "map", true)) {
     if (*span < 1 || *span > 1000) {
-      Error(*_map, *props.at("laserSpan"), "map: property 'laserSpan'", "expected the most channel squares a laser pair spans, 1 or more");
+      Error(*_map, *props.at("laserSpan"), "map: property 'laserSpan'",
+            "expected the most channel squares a laser pair spans, 1 or more");
     } else {
       _laserSpan = static_cast<int>(*span);
     }
@@ -303,7 +312,9 @@ void MapReader::ReadTileset(const JsonFile& file, const Json& tileset, unsigned 
     info.scale = NumberProperty(file, props, "scale", tileWhere, false).value_or(1.0);
     info.waterPattern = BoolProperty(file, props, "waterPattern", tileWhere).value_or(false);
     info.emphasisCue = BoolProperty(file, props, "emphasisCue", tileWhere).value_or(false);
-    if (info.width <= 0 || info.height <= 0) Error(file, tile, tileWhere, "expected the picture's size (imagewidth, imageheight, or the tileset's tilewidth, tileheight)");
+    if (info.width <= 0 || info.height <= 0)
+      Error(file, tile, tileWhere,
+            "expected the picture's size (imagewidth, imageheight, or the tileset's tilewidth, tileheight)");
     set.tiles[id] = info;
   }
   _tilesets.push_back(std::move(set));
@@ -329,7 +340,8 @@ void MapReader::ReadTilesets() {
       }
       const std::filesystem::path path = _mapFile.parent_path() / source->get<std::string>();
       if (path.extension() != ".tsj" && path.extension() != ".json") {
-        Error(*_map, *source, "tilesets: source", "expected a tileset saved as JSON (.tsj), got '" + source->get<std::string>() + "'");
+        Error(*_map, *source, "tilesets: source",
+              "expected a tileset saved as JSON (.tsj), got '" + source->get<std::string>() + "'");
         continue;
       }
       DataError error;
@@ -350,13 +362,15 @@ void MapReader::ReadTilesets() {
 std::vector<Cell> MapReader::ReadCells(const Json& layer, const std::string& where) {
   std::vector<Cell> cells;
   if (layer.value("encoding", std::string("csv")) != "csv") {
-    Error(*_map, layer["encoding"], where + ": encoding", "expected the tile layer format CSV (Map > Map Properties > Tile Layer Format)");
+    Error(*_map, layer["encoding"], where + ": encoding",
+          "expected the tile layer format CSV (Map > Map Properties > Tile Layer Format)");
     return cells;
   }
   const auto data = layer.find("data");
   if (data == layer.end() || !data->is_array() || data->size() != static_cast<std::size_t>(_width) * _height) {
     Error(*_map, data == layer.end() ? layer : *data, where + ": data",
-          "expected " + std::to_string(_width * _height) + " cells (" + std::to_string(_width) + " x " + std::to_string(_height) + ")");
+          "expected " + std::to_string(_width * _height) + " cells (" + std::to_string(_width) + " x " +
+              std::to_string(_height) + ")");
     return cells;
   }
   for (std::size_t i = 0; i < data->size(); ++i) {
@@ -380,7 +394,8 @@ std::vector<Cell> MapReader::ReadCells(const Json& layer, const std::string& whe
     }
     const auto tile = owner ? owner->tiles.find(gid - owner->firstGid) : std::map<unsigned, TileInfo>::const_iterator{};
     if (!owner || tile == owner->tiles.end()) {
-      Error(*_map, value, cellWhere, "tile id " + std::to_string(gid) + " is no tile of the map's tilesets that has properties");
+      Error(*_map, value, cellWhere,
+            "tile id " + std::to_string(gid) + " is no tile of the map's tilesets that has properties");
       continue;
     }
     cells.push_back(Cell{column, row, &tile->second});
@@ -399,7 +414,8 @@ bool MapReader::AddRoot(const std::string& name, OrderedJson entity, const Json&
   return true;
 }
 
-void MapReader::ReadArtLayer(const Json& layer, const std::string& root, const std::string& where, const std::vector<Cell>& cells) {
+void MapReader::ReadArtLayer(const Json& layer, const std::string& root, const std::string& where,
+                             const std::vector<Cell>& cells) {
   const auto props = Properties(*_map, layer, where, {"sortingOrder", "guide"});
   const int sortingOrder = static_cast<int>(NumberProperty(*_map, props, "sortingOrder", where, true).value_or(0));
   const double offsetX = layer.value("offsetx", 0.0);
@@ -464,7 +480,8 @@ void MapReader::ReadObjects(const Json& layer, const std::string& where) {
   for (const Json& object : *objects) {
     if (!object.is_object()) continue;
     const std::string name = object.value("name", std::string());
-    const std::string objectWhere = where + ": object " + Quoted(name) + " (id " + std::to_string(object.value("id", 0)) + ")";
+    const std::string objectWhere =
+        where + ": object " + Quoted(name) + " (id " + std::to_string(object.value("id", 0)) + ")";
     // Tiled 1.8 writes an object's kind as "type", 1.9 and later as "class".
     std::string type = object.value("type", std::string());
     if (type.empty()) type = object.value("class", std::string());
@@ -476,7 +493,8 @@ void MapReader::ReadObjects(const Json& layer, const std::string& where) {
     const double y = object.value("y", 0.0) + offsetY;
     const bool point = object.value("point", false);
     const bool polyline = object.contains("polyline");
-    const bool shaped = point || polyline || object.contains("polygon") || object.value("ellipse", false) || object.contains("text");
+    const bool shaped =
+        point || polyline || object.contains("polygon") || object.value("ellipse", false) || object.contains("text");
     if (name.empty() || name.find('/') != std::string::npos) {
       Error(*_map, object, objectWhere + ": name", "expected a name without '/': it names the entity it makes");
       continue;
@@ -484,7 +502,8 @@ void MapReader::ReadObjects(const Json& layer, const std::string& where) {
     if (type == "route") {
       const auto props = Properties(*_map, object, objectWhere, {});
       if (!polyline || !object["polyline"].is_array() || object["polyline"].size() < 2) {
-        Error(*_map, object, objectWhere, "expected a polyline of two points or more, from the spawn point to past the base");
+        Error(*_map, object, objectWhere,
+              "expected a polyline of two points or more, from the spawn point to past the base");
         continue;
       }
       RouteObject route;
@@ -505,9 +524,11 @@ void MapReader::ReadObjects(const Json& layer, const std::string& where) {
       start["name"] = "Start";
       start["tag"] = "Start";
       start["position"] = {Number(cx), Number(cy)};
-      start["behaviours"] = OrderedJson::array({OrderedJson{{"type", "BoxTrigger"}, {"_size", {Number(w / _unit), Number(h / _unit)}}}});
+      start["behaviours"] =
+          OrderedJson::array({OrderedJson{{"type", "BoxTrigger"}, {"_size", {Number(w / _unit), Number(h / _unit)}}}});
       // Kept until every route is known.
-      _starts.push_back(StartObject{&object, objectWhere, StringProperty(*_map, props, "route", objectWhere).value_or(""), std::move(start)});
+      _starts.push_back(StartObject{&object, objectWhere, StringProperty(*_map, props, "route", objectWhere).value_or(""),
+                                    std::move(start)});
     } else if (type == "base") {
       const auto props = Properties(*_map, object, objectWhere, {"template"});
       if (!point) {
@@ -520,7 +541,8 @@ void MapReader::ReadObjects(const Json& layer, const std::string& where) {
       base["position"] = {Number(bx), Number(by)};
       AddRoot(name, std::move(base), object, objectWhere);
     } else {
-      Error(*_map, object, objectWhere + ": type", "expected the type route (a polyline), start (a rectangle) or base (a point), got " + Quoted(type));
+      Error(*_map, object, objectWhere + ": type",
+            "expected the type route (a polyline), start (a rectangle) or base (a point), got " + Quoted(type));
     }
   }
 }
@@ -537,7 +559,8 @@ void MapReader::ReadLayers(const Json& layers, const std::string& group) {
     const std::string where = "layer " + Quoted(group.empty() ? name : group + "/" + name);
     if (const auto props = layer.find("properties"); props != layer.end() && props->is_array()) {
       bool guide = false;
-      for (const Json& p : *props) guide = guide || (p.is_object() && p.value("name", std::string()) == "guide" && p.value("value", Json()) == true);
+      for (const Json& p : *props)
+        guide = guide || (p.is_object() && p.value("name", std::string()) == "guide" && p.value("value", Json()) == true);
       if (guide) continue;  // drawn for the designer only: the safe box, the widest views
     }
     if (name.empty() || name.find('/') != std::string::npos) {
@@ -595,7 +618,8 @@ void MapReader::MakeTiles() {
   for (const Cell& cell : _tileCells) {
     const auto at = CellCentre(cell);
     if (channel.contains(at)) {
-      Error(*_map, *_tilesLayer, "layer 'Tiles': cell (" + std::to_string(cell.column) + ", " + std::to_string(cell.row) + ")",
+      Error(*_map, *_tilesLayer,
+            "layer 'Tiles': cell (" + std::to_string(cell.column) + ", " + std::to_string(cell.row) + ")",
             "a buildable tile stands on a channel square; expected one or the other");
       continue;
     }
@@ -620,7 +644,8 @@ void MapReader::MakeTiles() {
     tile["position"] = {at.first, at.second};
     if (!grid.empty()) tile["overrides"] = OrderedJson{{"", OrderedJson{{"Grid", std::move(grid)}}}};
     // The tile the start event's emphasis points at first.
-    if (cell.tile->emphasisCue) tile["behaviours"] = OrderedJson::array({OrderedJson{{"type", "Animator"}, {"_controller", "emphasis_cue"}}});
+    if (cell.tile->emphasisCue)
+      tile["behaviours"] = OrderedJson::array({OrderedJson{{"type", "Animator"}, {"_controller", "emphasis_cue"}}});
     root["children"].push_back(std::move(tile));
   }
   AddRoot("Tiles", std::move(root), *_tilesLayer, "layer 'Tiles'");
@@ -630,13 +655,18 @@ void MapReader::MakeRoutes() {
   for (StartObject& start : _starts) {
     RouteObject* owner = nullptr;
     if (start.route.empty()) {
-      if (_routes.size() == 1) owner = &_routes.front();
-      else Error(*_map, *start.object, start.where, "expected a 'route' property naming the route it starts, as the map has " + std::to_string(_routes.size()) + " routes");
+      if (_routes.size() == 1)
+        owner = &_routes.front();
+      else
+        Error(*_map, *start.object, start.where,
+              "expected a 'route' property naming the route it starts, as the map has " + std::to_string(_routes.size()) +
+                  " routes");
     } else {
       for (RouteObject& route : _routes) {
         if (route.name == start.route) owner = &route;
       }
-      if (!owner) Error(*_map, *start.object, start.where + ": property 'route'", "no route object named " + Quoted(start.route));
+      if (!owner)
+        Error(*_map, *start.object, start.where + ": property 'route'", "no route object named " + Quoted(start.route));
     }
     if (!owner) continue;
     if (!owner->start.is_null()) {
@@ -647,7 +677,8 @@ void MapReader::MakeRoutes() {
   }
   // A route object refused above has said so already.
   if (_routes.empty() && _out.errors.empty()) {
-    Error(*_map, *_layers, "layers", "expected a polyline object of type 'route' on an object layer: the fish need a way in");
+    Error(*_map, *_layers, "layers",
+          "expected a polyline object of type 'route' on an object layer: the fish need a way in");
   }
   for (RouteObject& route : _routes) {
     OrderedJson entity;
@@ -657,7 +688,8 @@ void MapReader::MakeRoutes() {
     for (std::size_t i = 0; i < route.points.size(); ++i) {
       const std::string point = i == 0 ? "Spawn" : i + 1 == route.points.size() ? "End" : "Bend " + std::to_string(i);
       waypoints.push_back(route.name + "/" + point);
-      children.push_back(OrderedJson{{"name", point}, {"position", {Number(route.points[i].first), Number(route.points[i].second)}}});
+      children.push_back(
+          OrderedJson{{"name", point}, {"position", {Number(route.points[i].first), Number(route.points[i].second)}}});
     }
     if (!route.start.is_null()) children.push_back(std::move(route.start));
     entity["behaviours"] = OrderedJson::array({OrderedJson{{"type", "Route"}, {"_waypoints", std::move(waypoints)}}});
@@ -677,10 +709,13 @@ void MapReader::ReadDescription() {
   }
   const Json& root = file->Root();
   for (const JsonKey& key : file->UnknownKeys(root, {"entities"})) {
-    _out.errors.push_back(DataError{file->File(), "", "", key.name, "unknown key (a level description has only \"entities\")", key.place.line, key.place.column});
+    _out.errors.push_back(DataError{file->File(), "", "", key.name,
+                                    "unknown key (a level description has only \"entities\")", key.place.line,
+                                    key.place.column});
   }
   if (!root.is_object() || !root.contains("entities") || !root["entities"].is_array()) {
-    FileError(file->File(), "entities", "expected {\"entities\": [...]}: the scene's roots, in order, {\"map\": NAME} where the map's roots go");
+    FileError(file->File(), "entities",
+              "expected {\"entities\": [...]}: the scene's roots, in order, {\"map\": NAME} where the map's roots go");
     return;
   }
   // Read again keeping the keys' order, so that the scene reads as the description was written.
@@ -711,7 +746,8 @@ void MapReader::ReadDescription() {
     std::string known;
     for (const auto& r : _roots) known += (known.empty() ? "" : ", ") + Quoted(r.first);
     if (root == _roots.end()) {
-      DataError bad = file->ErrorAt(*placeholder, "the map " + _mapFile.filename().string() + " makes no root " + Quoted(name) + " (it makes " + known + ")");
+      DataError bad = file->ErrorAt(*placeholder, "the map " + _mapFile.filename().string() + " makes no root " +
+                                                      Quoted(name) + " (it makes " + known + ")");
       bad.field = where + ".map";
       _out.errors.push_back(bad);
       continue;
@@ -726,7 +762,9 @@ void MapReader::ReadDescription() {
   }
   for (const auto& [name, unused] : _roots) {
     if (!placed.contains(name)) {
-      FileError(file->File(), "entities", "does not place the map's " + Quoted(name) + "; expected {\"map\": \"" + name + "\"} where it goes among the scene's roots");
+      FileError(file->File(), "entities",
+                "does not place the map's " + Quoted(name) + "; expected {\"map\": \"" + name +
+                    "\"} where it goes among the scene's roots");
     }
   }
   if (_out.errors.empty()) _out.scene = std::move(scene);
@@ -772,7 +810,8 @@ LevelMapOutput BuildSceneFromMap(const std::filesystem::path& mapFile) {
     // A value of a type Tiled never writes where the reader takes one for granted (an offset
     // that is text, say): said without a place rather than not at all.
     LevelMapOutput out;
-    out.errors.push_back(DataError{mapFile.string(), "", "", "", std::string("expected a map as Tiled writes it: ") + error.what()});
+    out.errors.push_back(
+        DataError{mapFile.string(), "", "", "", std::string("expected a map as Tiled writes it: ") + error.what()});
     return out;
   }
 }

@@ -38,19 +38,23 @@ std::string EntityName(const Json& entity) {
   return "?";
 }
 
-std::string Join(const std::string& path, const std::string& name) { return path.empty() ? name : name.empty() ? path : path + "/" + name; }
+std::string Join(const std::string& path, const std::string& name) {
+  return path.empty() ? name : name.empty() ? path : path + "/" + name;
+}
 
 class SceneComparer {
  public:
-  SceneComparer(const JsonFile& scene, std::string map, DataErrors& errors) : _scene(scene), _map(std::move(map)), _errors(errors) {}
+  SceneComparer(const JsonFile& scene, std::string map, DataErrors& errors)
+      : _scene(scene), _map(std::move(map)), _errors(errors) {}
 
   void Entities(const Json& made, const Json& have, const std::string& path, const Json& haveOwner);
 
  private:
   void Differs(const Json& at, const std::string& entity, const std::string& behaviour, const std::string& field,
                const Json* made, const Json* have) {
-    DataError error = _scene.ErrorAt(at, "does not match the map " + _map + ": the map makes " + Shown(made) + ", the scene has " +
-                                              Shown(have) + " (change the map and run tidewatch_map, not the scene)");
+    DataError error =
+        _scene.ErrorAt(at, "does not match the map " + _map + ": the map makes " + Shown(made) + ", the scene has " +
+                               Shown(have) + " (change the map and run tidewatch_map, not the scene)");
     error.entityPath = entity;
     error.behaviour = behaviour;
     error.field = field;
@@ -64,7 +68,8 @@ class SceneComparer {
   DataErrors& _errors;
 };
 
-void SceneComparer::Fields(const Json& made, const Json& have, const Json& at, const std::string& entity, const std::string& behaviour) {
+void SceneComparer::Fields(const Json& made, const Json& have, const Json& at, const std::string& entity,
+                           const std::string& behaviour) {
   std::set<std::string> keys;
   for (const auto& [key, unused] : made.items()) keys.insert(key);
   if (have.is_object()) {
@@ -132,7 +137,8 @@ void SceneComparer::Entity(const Json& made, const Json& have, const std::string
   }
   const Json* madeChildren = Member(made, "children");
   const Json* haveChildren = Member(have, "children");
-  Entities(madeChildren ? *madeChildren : empty, haveChildren && haveChildren->is_array() ? *haveChildren : empty, path, have);
+  Entities(madeChildren ? *madeChildren : empty, haveChildren && haveChildren->is_array() ? *haveChildren : empty, path,
+           have);
 }
 
 void SceneComparer::Entities(const Json& made, const Json& have, const std::string& path, const Json& haveOwner) {
@@ -157,7 +163,8 @@ void SceneComparer::Entities(const Json& made, const Json& have, const std::stri
   }
   for (const Json& entity : have) {
     if (!madeNames.contains(EntityName(entity))) {
-      DataError error = _scene.ErrorAt(entity, "the map " + _map + " makes no such entity (change the map and run tidewatch_map, not the scene)");
+      DataError error = _scene.ErrorAt(
+          entity, "the map " + _map + " makes no such entity (change the map and run tidewatch_map, not the scene)");
       error.entityPath = Join(path, EntityName(entity));
       _errors.push_back(std::move(error));
     }
@@ -192,7 +199,9 @@ void LintLevelMaps(const DataCatalog& catalog, DataErrors& errors) {
       const auto winner = catalog.Find("scenes/" + name + ".json");
       if (winner && *winner != scene) continue;
       if (!winner) {
-        errors.push_back(DataError{map.string(), "", "", "", "the level has no scene scenes/" + name + ".json beside its map; make it with tidewatch_map " + map.string()});
+        errors.push_back(DataError{
+            map.string(), "", "", "",
+            "the level has no scene scenes/" + name + ".json beside its map; make it with tidewatch_map " + map.string()});
         continue;
       }
       LevelMapOutput made = BuildSceneFromMap(map);

@@ -50,9 +50,9 @@ class Hatch final : public Behaviour, public EnemyHolder {
   void BeDestroyed();
 
   // Level data (the hatch templates): health, catchChance, stopTime. The rest is state.
-  int health = 5;            // holds that may still end before it breaks
-  float catchChance = 0.4f;  // of one attempt
-  float stopTime = 2;        // seconds a caught fish is held
+  int health = 5;                          // holds that may still end before it breaks
+  float catchChance = 0.4f;                // of one attempt
+  float stopTime = 2;                      // seconds a caught fish is held
   std::vector<EntityHandle> caughtFishes;  // in the order caught; a fish may stand twice
   EntityHandle tower;
   std::string direction;

@@ -10,9 +10,19 @@
 namespace tw::game {
 
 const HatchTower::Side HatchTower::Sides[4] = {
-    {"north", {0, 1}, &HatchTower::northHasRoad, &HatchTower::buildNorth, &HatchTower::northTimer, &HatchTower::northTimerMax},
+    {"north",
+     {0, 1},
+     &HatchTower::northHasRoad,
+     &HatchTower::buildNorth,
+     &HatchTower::northTimer,
+     &HatchTower::northTimerMax},
     {"east", {1, 0}, &HatchTower::eastHasRoad, &HatchTower::buildEast, &HatchTower::eastTimer, &HatchTower::eastTimerMax},
-    {"south", {0, -1}, &HatchTower::southHasRoad, &HatchTower::buildSouth, &HatchTower::southTimer, &HatchTower::southTimerMax},
+    {"south",
+     {0, -1},
+     &HatchTower::southHasRoad,
+     &HatchTower::buildSouth,
+     &HatchTower::southTimer,
+     &HatchTower::southTimerMax},
     {"west", {-1, 0}, &HatchTower::westHasRoad, &HatchTower::buildWest, &HatchTower::westTimer, &HatchTower::westTimerMax},
 };
 

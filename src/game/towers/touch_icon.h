@@ -5,7 +5,7 @@
 namespace tw {
 class Animator;
 class Entity;
-}
+}  // namespace tw
 
 namespace tw::game {
 

@@ -31,9 +31,9 @@ const TowerPrice& TowerPriceBook::Of(TowerTypes kind) {
 }
 
 int TowerPriceBook::CheapestBuildPrice() {
-  return std::min_element(Prices.begin(), Prices.end(), [](const TowerPrice& a, const TowerPrice& b) {
-           return a.buildPrice < b.buildPrice;
-         })->buildPrice;
+  return std::min_element(Prices.begin(), Prices.end(),
+                          [](const TowerPrice& a, const TowerPrice& b) { return a.buildPrice < b.buildPrice; })
+      ->buildPrice;
 }
 
 int TowerPriceBook::BuildSlots() {

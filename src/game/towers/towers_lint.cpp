@@ -4,20 +4,20 @@
 #include <initializer_list>
 #include <string>
 
+#include <cmath>
+#include "engine/anim/animator.h"
 #include "engine/core/entity.h"
 #include "engine/core/template.h"
 #include "engine/data/lint_context.h"
 #include "engine/physics/trigger_area.h"
 #include "engine/render/sprite_renderer.h"
-#include "engine/anim/animator.h"
 #include "game/enemies/destroy_boundary.h"
 #include "game/towers/hatch.h"
 #include "game/towers/hatch_tower.h"
 #include "game/towers/laser_piece.h"
 #include "game/towers/paired_tower.h"
-#include "game/towers/tesla_tower.h"
-#include <cmath>
 #include "game/towers/projectile.h"
+#include "game/towers/tesla_tower.h"
 #include "game/towers/tower.h"
 
 namespace tw::game {
@@ -31,9 +31,12 @@ constexpr const char* ProjectileTag = DestroyBoundary::ProjectileTag;
 void RequireTouchIcon(const LintContext& lint, const Behaviour& tower, const char* iconName) {
   const Entity* icon = tower.GetEntity()->FindChild(iconName);
   if (!icon) {
-    lint.Error(tower, "", std::string("expected a child named \"") + iconName + "\" with a SpriteRenderer, whose picture the upgrade swaps");
+    lint.Error(
+        tower, "",
+        std::string("expected a child named \"") + iconName + "\" with a SpriteRenderer, whose picture the upgrade swaps");
   } else if (!icon->GetBehaviour<SpriteRenderer>()) {
-    lint.Error(tower, "", std::string("the child \"") + iconName + "\" must carry a SpriteRenderer, whose picture the upgrade swaps");
+    lint.Error(tower, "",
+               std::string("the child \"") + iconName + "\" must carry a SpriteRenderer, whose picture the upgrade swaps");
   }
 }
 
@@ -51,7 +54,8 @@ void RequireAnimatorBools(const LintContext& lint, const Behaviour& tower, std::
       return p.name == name && p.kind == ParameterKind::Bool;
     });
     if (!found) {
-      lint.Error(tower, "", "the Animator's set '" + set->id + "' must have a bool parameter \"" + name + "\", which the tower sets");
+      lint.Error(tower, "",
+                 "the Animator's set '" + set->id + "' must have a bool parameter \"" + name + "\", which the tower sets");
     }
   }
 }
@@ -79,10 +83,13 @@ void LintPairedTower(const LintContext& lint, const PairedTower& tower) {
 }
 
 // An animation set field that is set and has the state a piece plays.
-void RequireSetWithState(const LintContext& lint, const LaserPiece& piece, const char* field, const AnimationSet* set, const char* state) {
+void RequireSetWithState(const LintContext& lint, const LaserPiece& piece, const char* field, const AnimationSet* set,
+                         const char* state) {
   if (!lint.RequireSet(piece, field) || !set) return;
-  const bool found = std::any_of(set->states.begin(), set->states.end(), [&](const AnimationState& s) { return s.name == state; });
-  if (!found) lint.Error(piece, field, "animation set '" + set->id + "' has no state \"" + state + "\", which the piece plays");
+  const bool found =
+      std::any_of(set->states.begin(), set->states.end(), [&](const AnimationState& s) { return s.name == state; });
+  if (!found)
+    lint.Error(piece, field, "animation set '" + set->id + "' has no state \"" + state + "\", which the piece plays");
 }
 
 void LintLaserPiece(const LintContext& lint, const LaserPiece& piece) {
@@ -90,8 +97,10 @@ void LintLaserPiece(const LintContext& lint, const LaserPiece& piece) {
   if (!entity.GetBehaviour<TriggerArea>()) {
     lint.Error(piece, "", "the laser piece's entity must carry a trigger area (CircleTrigger or BoxTrigger) to hurt a fish");
   }
-  if (!entity.GetBehaviour<SpriteRenderer>()) lint.Error(piece, "", "the laser piece's entity must carry a SpriteRenderer, its picture");
-  if (!entity.GetBehaviour<Animator>()) lint.Error(piece, "", "the laser piece's entity must carry an Animator, which plays its beam");
+  if (!entity.GetBehaviour<SpriteRenderer>())
+    lint.Error(piece, "", "the laser piece's entity must carry a SpriteRenderer, its picture");
+  if (!entity.GetBehaviour<Animator>())
+    lint.Error(piece, "", "the laser piece's entity must carry an Animator, which plays its beam");
   RequireSetWithState(lint, piece, "_animLaserEnd", piece.EndAnimations(), LaserPiece::EndState);
   RequireSetWithState(lint, piece, "_animLaserMid", piece.MiddleAnimations(), LaserPiece::MiddleState);
 }
@@ -112,7 +121,9 @@ void LintTeslaTower(const LintContext& lint, const TeslaTower& tower) {
 void LintTower(const LintContext& lint, const Tower& tower) {
   const Entity& entity = *tower.GetEntity();
   if (!entity.GetBehaviour<CircleTrigger>()) {
-    lint.Error(tower, "", "the tower's entity must carry a CircleTrigger, its range, or it sees no fish and the upgrade has no range to widen");
+    lint.Error(tower, "",
+               "the tower's entity must carry a CircleTrigger, its range, or it sees no fish and the upgrade has no range "
+               "to widen");
   }
   if (!entity.GetBehaviour<SpriteRenderer>()) {
     lint.Error(tower, "", "the tower's entity must carry a SpriteRenderer, the tower's picture that the upgrade swaps");

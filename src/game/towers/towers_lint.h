@@ -15,10 +15,10 @@ namespace tw::game {
 // A HatchTower's entity carries an Animator whose set has the bool "Upgraded" and a "TouchIcon"
 // child. Every Hatch's entity is
 // tagged "Hatch" and carries a trigger area. A PairedTower's Animator has the bools "Shooting"
-// and "Upgraded" and it has a "TouchIcon"; every LaserPiece's entity carries a trigger area, a SpriteRenderer and an Animator,
-// and its two animation sets have the states "Laser_end" and "Laser". A TeslaTower's entity
-// carries its CircleTrigger range, the pulse picture on child 0, an Animator with the bool
-// "Upgraded" and a "TouchIcon". In a scene, each tile's laser partners lie in its row or column.
+// and "Upgraded" and it has a "TouchIcon"; every LaserPiece's entity carries a trigger area, a SpriteRenderer and an
+// Animator, and its two animation sets have the states "Laser_end" and "Laser". A TeslaTower's entity carries its
+// CircleTrigger range, the pulse picture on child 0, an Animator with the bool "Upgraded" and a "TouchIcon". In a scene,
+// each tile's laser partners lie in its row or column.
 void LintTowers(const Template& prototype, bool isScene, DataErrors& errors);
 
 }  // namespace tw::game

@@ -86,8 +86,8 @@ class AnimationTest : public testing::EngineTest {
     EngineTest::SetUp();
     AssetLibrary<Sprite>::Clear();
     TypeRegistry::Add<EventProbe>();
-    for (const char* id : {"t/a", "t/b", "t/c", "t/d", "t/hurt", "showcase/fish_0", "showcase/fish_1",
-                           "showcase/fish_2", "showcase/fish_3", "showcase/fish_hurt"}) {
+    for (const char* id : {"t/a", "t/b", "t/c", "t/d", "t/hurt", "showcase/fish_0", "showcase/fish_1", "showcase/fish_2",
+                           "showcase/fish_3", "showcase/fish_hurt"}) {
       testing::AddSprite(id);
     }
     EventProbe::everyNote.clear();
@@ -138,12 +138,13 @@ TEST_F(AnimationTest, SpriteFramesStepAtTheirTimesAndLoop) {
 }
 
 TEST_F(AnimationTest, BoolAndIntConditionsPickTheFirstMatchingTransitionInFileOrder) {
-  const AnimationSet* set = Set(R"({
+  const AnimationSet* set =
+      Set(R"({
     "parameters": {"Moving": {"type": "bool"}, "Health": {"type": "int", "default": 3}},
     "defaultState": "A",
-    "states": {"A": )" + StillState("t/a") + R"(, "B": )" + StillState("t/b") + R"(, "C": )" + StillState("t/c") +
-                                R"(, "D": )" + StillState("t/d") + R"(, "E": )" + StillState("t/a") +
-                                R"(, "F": )" + StillState("t/b") + R"(},
+    "states": {"A": )" +
+          StillState("t/a") + R"(, "B": )" + StillState("t/b") + R"(, "C": )" + StillState("t/c") + R"(, "D": )" +
+          StillState("t/d") + R"(, "E": )" + StillState("t/a") + R"(, "F": )" + StillState("t/b") + R"(},
     "transitions": [
       {"from": "A", "to": "F", "conditions": [{"parameter": "Moving", "op": "true"},
                                               {"parameter": "Health", "op": "notEquals", "value": 3}]},
@@ -158,7 +159,7 @@ TEST_F(AnimationTest, BoolAndIntConditionsPickTheFirstMatchingTransitionInFileOr
     int health;
     const char* state;
   };
-  const Case cases[] = {{false, 3, "A"}, {true, 3, "B"}, {true, 5, "F"}, {false, 2, "C"},
+  const Case cases[] = {{false, 3, "A"}, {true, 3, "B"},   {true, 5, "F"},  {false, 2, "C"},
                         {false, 7, "D"}, {false, 11, "E"}, {true, 11, "F"}, {false, 10, "A"}};
   for (const Case& c : cases) {
     Animator* fish = Spawn(set);
@@ -177,8 +178,8 @@ TEST_F(AnimationTest, AnyTransitionsComeFirstAndNeverRestartTheirTarget) {
   Animator* fish = Spawn(Set(R"({
     "parameters": {"Go": {"type": "bool"}, "Health": {"type": "int", "default": 3}},
     "defaultState": "A",
-    "states": {"A": )" + StillState("t/a") + R"(, "B": )" + StillState("t/b") + R"(, "Dead": )" +
-                             StillState("t/hurt", 1) + R"(},
+    "states": {"A": )" + StillState("t/a") +
+                             R"(, "B": )" + StillState("t/b") + R"(, "Dead": )" + StillState("t/hurt", 1) + R"(},
     "transitions": [
       {"from": "A", "to": "B", "conditions": [{"parameter": "Go", "op": "true"}]},
       {"from": "any", "to": "Dead", "conditions": [{"parameter": "Health", "op": "less", "value": 1}]}
@@ -197,8 +198,8 @@ TEST_F(AnimationTest, ExitTimeWaitsForTheClipAndCountsLoops) {
   Animator* fish = Spawn(Set(R"({
     "parameters": {"Ready": {"type": "bool"}},
     "defaultState": "Once",
-    "states": {"Once": )" + StillState("t/a", 0.2f) + R"(, "Loop": )" + StillState("t/b", 0.2f, true) +
-                             R"(, "Done": )" + StillState("t/c") + R"(},
+    "states": {"Once": )" + StillState("t/a", 0.2f) +
+                             R"(, "Loop": )" + StillState("t/b", 0.2f, true) + R"(, "Done": )" + StillState("t/c") + R"(},
     "transitions": [
       {"from": "Once", "to": "Loop", "exitTime": 1},
       {"from": "Loop", "to": "Done", "exitTime": 1.5, "conditions": [{"parameter": "Ready", "op": "true"}]}
@@ -227,9 +228,10 @@ TEST_F(AnimationTest, ExitTimeWaitsForTheClipAndCountsLoops) {
 }
 
 TEST_F(AnimationTest, PlayStartsAtANormalisedTime) {
-  Animator* fish = Spawn(Set(R"({"states": {"Swim": )" +
-                             FramesState(R"([{"time": 0.1, "operation": "AnimNote", "argument": 1},
-                                              {"time": 0.3, "operation": "AnimNote", "argument": 3}])") + "}}"));
+  Animator* fish =
+      Spawn(Set(R"({"states": {"Swim": )" + FramesState(R"([{"time": 0.1, "operation": "AnimNote", "argument": 1},
+                                              {"time": 0.3, "operation": "AnimNote", "argument": 3}])") +
+                "}}"));
   fish->Play("Swim", 0.5f);
   EXPECT_FLOAT_EQ(fish->NormalisedTime(), 0.5f);
   Ticks(1);
@@ -258,20 +260,19 @@ TEST_F(AnimationTest, PlayStartsAtANormalisedTime) {
 }
 
 TEST_F(AnimationTest, EventsFireOncePerPassAtEveryTimeScale) {
-  const AnimationSet* set = Set(R"({"states": {"Swim": )" +
-                                FramesState(R"([{"time": 0.4, "operation": "AnimNote", "argument": 4},
+  const AnimationSet* set =
+      Set(R"({"states": {"Swim": )" + FramesState(R"([{"time": 0.4, "operation": "AnimNote", "argument": 4},
                                                  {"time": 0, "operation": "AnimNote", "argument": 0},
-                                                 {"time": 0.2, "operation": "AnimNote", "argument": 2}])") + "}}");
+                                                 {"time": 0.2, "operation": "AnimNote", "argument": 2}])") +
+          "}}");
   struct Case {
     float scale;
     int ticks;
     std::vector<int> notes;
   };
   // The end of a pass and the start of the next fire together at the wrap.
-  const Case cases[] = {{1, 16, {0, 2, 4, 0, 2, 4, 0}},
-                        {1, 15, {0, 2, 4, 0, 2}},
-                        {3, 6, {0, 2, 4, 0, 2, 4, 0}},
-                        {0, 16, {}}};
+  const Case cases[] = {
+      {1, 16, {0, 2, 4, 0, 2, 4, 0}}, {1, 15, {0, 2, 4, 0, 2}}, {3, 6, {0, 2, 4, 0, 2, 4, 0}}, {0, 16, {}}};
   for (const Case& c : cases) {
     Time::SetScale(c.scale);
     Animator* fish = Spawn(set);
@@ -336,10 +337,11 @@ TEST_F(AnimationTest, AnimatorsThatLeaveAreSkippedAndTheRestKeepTheirOrder) {
   std::vector<Animator*> shoal;
   for (int i = 0; i < 10; ++i) {
     const std::string id = "note" + std::to_string(i);
-    shoal.push_back(Spawn(Set(R"({"states": {"A": {"clip": {"length": 0.1, "loop": true, "events": [{"time": 0.02, "operation": "AnimNote", "argument": )" +
-                                  std::to_string(i) + "}]}}}}",
-                              id),
-                          "Fish" + std::to_string(i)));
+    shoal.push_back(Spawn(
+        Set(R"({"states": {"A": {"clip": {"length": 0.1, "loop": true, "events": [{"time": 0.02, "operation": "AnimNote", "argument": )" +
+                std::to_string(i) + "}]}}}}",
+            id),
+        "Fish" + std::to_string(i)));
   }
   const auto notesOfOnePass = [&] {
     EventProbe::everyNote.clear();
@@ -351,8 +353,10 @@ TEST_F(AnimationTest, AnimatorsThatLeaveAreSkippedAndTheRestKeepTheirOrder) {
   EXPECT_EQ(notesOfOnePass(), (std::vector<int>{0, 2, 3, 5, 6, 7, 8, 9}));
   for (int i : {0, 2, 3, 6, 8}) shoal[i]->GetEntity()->Destroy();  // most: the list closes up at once
   EXPECT_EQ(notesOfOnePass(), (std::vector<int>{5, 7, 9}));
-  Spawn(Set(R"({"states": {"A": {"clip": {"length": 0.1, "loop": true, "events": [{"time": 0.02, "operation": "AnimNote", "argument": 10}]}}}})", "note10"),
-        "Fish10");
+  Spawn(
+      Set(R"({"states": {"A": {"clip": {"length": 0.1, "loop": true, "events": [{"time": 0.02, "operation": "AnimNote", "argument": 10}]}}}})",
+          "note10"),
+      "Fish10");
   shoal[7]->GetEntity()->Destroy();
   EXPECT_EQ(notesOfOnePass(), (std::vector<int>{5, 9, 10}));
   EXPECT_TRUE(_errors.empty()) << _errors.front();
@@ -362,12 +366,14 @@ TEST_F(AnimationTest, SwappingTheSetKeepsAStateOfTheSameName) {
   const AnimationSet* first = Set(R"({
     "parameters": {"Health": {"type": "int", "default": 3}, "Angry": {"type": "bool"}},
     "defaultState": "Swim",
-    "states": {"Swim": )" + FramesState() + R"(, "Hurt": )" + StillState("t/hurt") + "}}",
+    "states": {"Swim": )" + FramesState() +
+                                      R"(, "Hurt": )" + StillState("t/hurt") + "}}",
                                   "first");
   const AnimationSet* second = Set(R"({
     "parameters": {"Health": {"type": "int"}, "Angry": {"type": "int", "default": 9}},
     "defaultState": "Rest",
-    "states": {"Rest": )" + StillState("t/d") + R"(, "Swim": {"clip": {"length": 0.8, "loop": true,
+    "states": {"Rest": )" + StillState("t/d") +
+                                       R"(, "Swim": {"clip": {"length": 0.8, "loop": true,
                "tracks": {"sprite": [{"time": 0, "sprite": "t/d"}, {"time": 0.4, "sprite": "t/c"}]}}}}})",
                                    "second");
   Animator* fish = Spawn(first);
@@ -392,8 +398,7 @@ TEST_F(AnimationTest, SwappingTheSetKeepsAStateOfTheSameName) {
 }
 
 TEST_F(AnimationTest, ASwitchedOffAnimatorHoldsItsPose) {
-  Animator* fish = Spawn(Set(R"({"states": {"Swim": )" +
-                             FramesState(R"([{"time": 0.2, "operation": "OnStroke"}])") + "}}"));
+  Animator* fish = Spawn(Set(R"({"states": {"Swim": )" + FramesState(R"([{"time": 0.2, "operation": "OnStroke"}])") + "}}"));
   Ticks(3);
   fish->SetEnabled(false);
   Ticks(20);
@@ -452,12 +457,15 @@ TEST_F(AnimationTest, MissingChildrenAndRenderersAreReportedOnce) {
   _scene->CreateEntity("Body", fish->GetEntity());
   Ticks(30);
   ASSERT_EQ(_errors.size(), 3u);
-  EXPECT_EQ(_errors[0], "Fish: Animator: event 'Nobody' of state 'A' in animation set 'test': no behaviour on this entity "
-                        "has that operation");
-  EXPECT_EQ(_errors[1], "Fish: Animator: the sprite track of state 'A' in animation set 'test' needs a SpriteRenderer on "
-                        "'Fish/Body', which has none");
-  EXPECT_EQ(_errors[2], "Fish: Animator: the position track of state 'A' in animation set 'test' animates child 'Cannon', "
-                        "but this entity has no such child");
+  EXPECT_EQ(_errors[0],
+            "Fish: Animator: event 'Nobody' of state 'A' in animation set 'test': no behaviour on this entity "
+            "has that operation");
+  EXPECT_EQ(_errors[1],
+            "Fish: Animator: the sprite track of state 'A' in animation set 'test' needs a SpriteRenderer on "
+            "'Fish/Body', which has none");
+  EXPECT_EQ(_errors[2],
+            "Fish: Animator: the position track of state 'A' in animation set 'test' animates child 'Cannon', "
+            "but this entity has no such child");
 }
 
 TEST_F(AnimationTest, ParameterMistakesAreReported) {
@@ -467,7 +475,8 @@ TEST_F(AnimationTest, ParameterMistakesAreReported) {
   EXPECT_EQ(fish->GetInteger("Health"), 0);
   ASSERT_EQ(_errors.size(), 2u);
   EXPECT_EQ(_errors[0], "Fish: Animator: SetBool(\"Health\"): 'Health' is an int parameter of animation set 'test'");
-  EXPECT_EQ(_errors[1], "Fish: Animator: SetInteger(\"Speed\"): animation set 'test' has no parameter of that name (it has Health)");
+  EXPECT_EQ(_errors[1],
+            "Fish: Animator: SetInteger(\"Speed\"): animation set 'test' has no parameter of that name (it has Health)");
 }
 
 // --- Reading files ---------------------------------------------------------------------------------
@@ -492,60 +501,86 @@ TEST_P(AnimationFileTest, SaysWhereAndWhatWasExpected) {
 INSTANTIATE_TEST_SUITE_P(
     Problems, AnimationFileTest,
     ::testing::Values(
-        FileCase{"NotAnObject", "[]", "expected an object with \"states\" (and optionally \"parameters\", \"defaultState\", \"transitions\"), got []"},
-        FileCase{"NoStates", "{}", "states: missing: expected an object of states by name, such as {\"Swim\": {\"clip\": {...}}}"},
+        FileCase{"NotAnObject", "[]",
+                 "expected an object with \"states\" (and optionally \"parameters\", \"defaultState\", \"transitions\"), "
+                 "got []"},
+        FileCase{"NoStates", "{}",
+                 "states: missing: expected an object of states by name, such as {\"Swim\": {\"clip\": {...}}}"},
         FileCase{"UnknownKey", R"({"state": {}, "states": {"A": {"clip": {"length": 1}}}})",
                  "unknown key \"state\" (expected parameters, defaultState, states, transitions)"},
         FileCase{"NoDefault", R"({"states": {"A": {"clip": {"length": 1}}, "B": {"clip": {"length": 1}}}})",
                  "defaultState: missing: expected the name of the state to start in (one of A, B)"},
         FileCase{"WrongDefault", R"({"defaultState": "C", "states": {"A": {"clip": {"length": 1}}}})",
                  "defaultState: expected the name of a state (one of A), got \"C\""},
-        FileCase{"ParameterType", R"({"parameters": {"Health": {"type": "float"}}, "states": {"A": {"clip": {"length": 1}}}})",
+        FileCase{"ParameterType",
+                 R"({"parameters": {"Health": {"type": "float"}}, "states": {"A": {"clip": {"length": 1}}}})",
                  "parameter 'Health': type: expected \"bool\" or \"int\", got \"float\""},
-        FileCase{"ParameterDefault", R"({"parameters": {"Moving": {"type": "bool", "default": 1}}, "states": {"A": {"clip": {"length": 1}}}})",
+        FileCase{"ParameterDefault",
+                 R"({"parameters": {"Moving": {"type": "bool", "default": 1}}, "states": {"A": {"clip": {"length": 1}}}})",
                  "parameter 'Moving': default: expected true or false for a bool parameter, got 1"},
         FileCase{"NoClip", R"({"states": {"Swim": {"speed": 1}}})",
-                 "state 'Swim': clip: missing: expected {\"length\": seconds, \"loop\": bool, \"tracks\": {...}, \"events\": [...]}"},
+                 "state 'Swim': clip: missing: expected {\"length\": seconds, \"loop\": bool, \"tracks\": {...}, "
+                 "\"events\": [...]}"},
         FileCase{"NegativeSpeed", R"({"states": {"Swim": {"speed": -1, "clip": {"length": 1}}}})",
                  "state 'Swim': speed: expected a number of 0 or more (1 is normal speed), got -1"},
-        FileCase{"ZeroLength", ONE_STATE(R"({"length": 0})"), "state 'Swim': clip: length: expected a length in seconds above 0, got 0"},
+        FileCase{"ZeroLength", ONE_STATE(R"({"length": 0})"),
+                 "state 'Swim': clip: length: expected a length in seconds above 0, got 0"},
         FileCase{"UnknownProperty", ONE_STATE(R"({"length": 1, "tracks": {"Fin/colour": []}})"),
-                 "state 'Swim': clip: tracks: Fin/colour: unknown property \"colour\" (expected sprite, position, scale, rotation or "
+                 "state 'Swim': clip: tracks: Fin/colour: unknown property \"colour\" (expected sprite, position, scale, "
+                 "rotation or "
                  "color, after an optional child path as in \"Cannon/rotation\")"},
         FileCase{"NoKeys", ONE_STATE(R"({"length": 1, "tracks": {"rotation": []}})"),
-                 "state 'Swim': clip: tracks: rotation: expected an array of at least one key such as [{\"time\": 0, \"value\": ...}], got []"},
+                 "state 'Swim': clip: tracks: rotation: expected an array of at least one key such as [{\"time\": 0, "
+                 "\"value\": ...}], got []"},
         FileCase{"KeyOutsideClip", ONE_STATE(R"({"length": 0.4, "tracks": {"sprite": [{"time": 0.5, "sprite": "t/a"}]}})"),
-                 "state 'Swim': clip: tracks: sprite: keys[0]: time: expected seconds from 0 to the clip's length 0.4, got 0.5"},
-        FileCase{"KeysOutOfOrder", ONE_STATE(R"({"length": 1, "tracks": {"rotation": [{"time": 0.5, "value": 0}, {"time": 0.2, "value": 1}]}})"),
-                 "state 'Swim': clip: tracks: rotation: keys[1]: time: keys must be in time order, but 0.2 comes after 0.5"},
+                 "state 'Swim': clip: tracks: sprite: keys[0]: time: expected seconds from 0 to the clip's length 0.4, got "
+                 "0.5"},
+        FileCase{
+            "KeysOutOfOrder",
+            ONE_STATE(R"({"length": 1, "tracks": {"rotation": [{"time": 0.5, "value": 0}, {"time": 0.2, "value": 1}]}})"),
+            "state 'Swim': clip: tracks: rotation: keys[1]: time: keys must be in time order, but 0.2 comes after 0.5"},
         FileCase{"UnknownSprite", ONE_STATE(R"({"length": 1, "tracks": {"sprite": [{"time": 0, "sprite": "t/zz"}]}})"),
                  "state 'Swim': clip: tracks: sprite: keys[0]: sprite: no sprite 't/zz'"},
         FileCase{"BadColour", ONE_STATE(R"({"length": 1, "tracks": {"color": [{"time": 0, "value": "red"}]}})"),
-                 "state 'Swim': clip: tracks: color: keys[0]: value: expected a colour as [r, g, b], [r, g, b, a] (0 to 1) or "
+                 "state 'Swim': clip: tracks: color: keys[0]: value: expected a colour as [r, g, b], [r, g, b, a] (0 to 1) "
+                 "or "
                  "\"#rrggbb\" / \"#rrggbbaa\", got \"red\""},
-        FileCase{"MixedComponents", ONE_STATE(R"({"length": 1, "tracks": {"position": [{"time": 0, "value": [0, 0]}, {"time": 1, "value": [1, 1, 1]}]}})"),
-                 "state 'Swim': clip: tracks: position: keys[1]: value: every key of a track needs the same number of components: "
-                 "the first has 2, this one 3"},
-        FileCase{"PathTwice", ONE_STATE(R"({"length": 1, "tracks": {"Fin/rotation": {"path": "Fin", "keys": [{"time": 0, "value": 0}]}}})"),
-                 "state 'Swim': clip: tracks: Fin/rotation: path: the track's name already gives the child 'Fin'; give it only once"},
+        FileCase{
+            "MixedComponents",
+            ONE_STATE(
+                R"({"length": 1, "tracks": {"position": [{"time": 0, "value": [0, 0]}, {"time": 1, "value": [1, 1, 1]}]}})"),
+            "state 'Swim': clip: tracks: position: keys[1]: value: every key of a track needs the same number of "
+            "components: "
+            "the first has 2, this one 3"},
+        FileCase{
+            "PathTwice",
+            ONE_STATE(R"({"length": 1, "tracks": {"Fin/rotation": {"path": "Fin", "keys": [{"time": 0, "value": 0}]}}})"),
+            "state 'Swim': clip: tracks: Fin/rotation: path: the track's name already gives the child 'Fin'; give it only "
+            "once"},
         FileCase{"KeyWithoutValue", ONE_STATE(R"({"length": 1, "tracks": {"scale": [{"time": 0, "sprite": "t/a"}]}})"),
                  "state 'Swim': clip: tracks: scale: keys[0]: unknown key \"sprite\" (expected time, value)"},
         FileCase{"EventWithoutOperation", ONE_STATE(R"({"length": 1, "events": [{"time": 0.5}]})"),
-                 "state 'Swim': clip: events[0]: operation: expected the name of an operation of the entity's behaviours, got nothing"},
-        FileCase{"EventArgument", ONE_STATE(R"({"length": 1, "events": [{"time": 0.5, "operation": "AnimNote", "argument": [1]}]})"),
+                 "state 'Swim': clip: events[0]: operation: expected the name of an operation of the entity's behaviours, "
+                 "got nothing"},
+        FileCase{"EventArgument",
+                 ONE_STATE(R"({"length": 1, "events": [{"time": 0.5, "operation": "AnimNote", "argument": [1]}]})"),
                  "state 'Swim': clip: events[0]: argument: expected one number, true/false or a string, got [1]"},
-        FileCase{"TransitionFrom", R"({"states": {"A": {"clip": {"length": 1}}}, "transitions": [{"from": "B", "to": "A", "exitTime": 1}]})",
+        FileCase{"TransitionFrom",
+                 R"({"states": {"A": {"clip": {"length": 1}}}, "transitions": [{"from": "B", "to": "A", "exitTime": 1}]})",
                  "transitions[0] (B -> A): from: expected \"any\" or a state (one of A), got \"B\""},
-        FileCase{"TransitionTo", R"({"states": {"A": {"clip": {"length": 1}}}, "transitions": [{"from": "any", "exitTime": 1}]})",
+        FileCase{"TransitionTo",
+                 R"({"states": {"A": {"clip": {"length": 1}}}, "transitions": [{"from": "any", "exitTime": 1}]})",
                  "transitions[0]: to: expected a state (one of A), got nothing"},
         FileCase{"FiresAtOnce", R"({"states": {"A": {"clip": {"length": 1}}}, "transitions": [{"from": "A", "to": "A"}]})",
                  "transitions[0] (A -> A): needs \"conditions\" or an \"exitTime\"; without either it would fire at once"},
         FileCase{"UnknownParameter", R"({"states": {"A": {"clip": {"length": 1}}},
                    "transitions": [{"from": "A", "to": "A", "conditions": [{"parameter": "Hp", "op": "less", "value": 1}]}]})",
-                 "transitions[0] (A -> A): conditions[0]: parameter: expected a parameter of this set (it has none), got \"Hp\""},
+                 "transitions[0] (A -> A): conditions[0]: parameter: expected a parameter of this set (it has none), got "
+                 "\"Hp\""},
         FileCase{"BoolCompared", R"({"parameters": {"Moving": {"type": "bool"}}, "states": {"A": {"clip": {"length": 1}}},
                    "transitions": [{"from": "A", "to": "A", "conditions": [{"parameter": "Moving", "op": "less", "value": 1}]}]})",
-                 "transitions[0] (A -> A): conditions[0]: op: 'Moving' is a bool parameter: expected \"true\" or \"false\", got \"less\""},
+                 "transitions[0] (A -> A): conditions[0]: op: 'Moving' is a bool parameter: expected \"true\" or \"false\", "
+                 "got \"less\""},
         FileCase{"IntWithoutValue", R"({"parameters": {"Hp": {"type": "int"}}, "states": {"A": {"clip": {"length": 1}}},
                    "transitions": [{"from": "A", "to": "A", "conditions": [{"parameter": "Hp", "op": "equals"}]}]})",
                  "transitions[0] (A -> A): conditions[0]: value: missing: expected the whole number to compare 'Hp' with"}),
@@ -590,7 +625,8 @@ TEST_F(AnimationDataTest, LoaderReadsSetsFromTheDataFoldersAndNamesTheFileInItsE
 
 TEST_F(AnimationDataTest, ASceneThatNamesABrokenSetSaysWhoNamedIt) {
   Write("build.json", R"({"scenes": ["Reef"]})");
-  Write("scenes/Reef.json", R"({"entities": [{"name": "Fish", "behaviours": [{"type": "Animator", "_controller": "broken"}]}]})");
+  Write("scenes/Reef.json",
+        R"({"entities": [{"name": "Fish", "behaviours": [{"type": "Animator", "_controller": "broken"}]}]})");
   Write("animations/broken.json", R"({"states": {}})");
   LevelData data(DataCatalog({_dir}));
   UseAnimationData(data.Catalog());
@@ -609,8 +645,8 @@ TEST_F(AnimationDataTest, LevelDataStartsTheAnimatorInItsState) {
   Write("build.json", R"({"scenes": ["Reef"]})");
   Write("scenes/Reef.json", R"({"entities": [{"name": "Fish", "behaviours": [{"type": "SpriteRenderer"},
                                   {"type": "Animator", "_controller": "fish", "_state": "Hurt", "_speed": 0.5}]}]})");
-  Write("animations/fish.json", R"({"defaultState": "Swim", "states": {"Swim": )" + FramesState() + R"(, "Hurt": )" +
-                                    StillState("t/hurt") + "}}");
+  Write("animations/fish.json",
+        R"({"defaultState": "Swim", "states": {"Swim": )" + FramesState() + R"(, "Hurt": )" + StillState("t/hurt") + "}}");
   LevelData data(DataCatalog({_dir}));
   UseAnimationData(data.Catalog());
   DataErrors errors;
@@ -632,8 +668,10 @@ TEST_F(AnimationDataTest, LintChecksEveryFileAndTheOperationsItsEventsCall) {
   const DataErrors errors = LintAnimationData(DataCatalog({_dir}));
   ASSERT_EQ(errors.size(), 3u);
   EXPECT_EQ(errors[0].Format(), (_dir / "animations/fish/typo.json").string() +
-                                    ": state 'Swim': clip: event 'OnStrok' at 0.5 s: no behaviour type has an operation of that name");
-  EXPECT_EQ(errors[1].message, "state 'Swim': clip: event 'AnimNote' at 1 s: the operation takes an int, but the event gives a string");
+                                    ": state 'Swim': clip: event 'OnStrok' at 0.5 s: no behaviour type has an operation of "
+                                    "that name");
+  EXPECT_EQ(errors[1].message,
+            "state 'Swim': clip: event 'AnimNote' at 1 s: the operation takes an int, but the event gives a string");
   EXPECT_EQ(errors[2].file, (_dir / "animations/zero.json").string());
 }
 

@@ -216,9 +216,9 @@ TEST_F(AudioTest, VoicesEndingTogetherAreReportedInStartOrderToListenerAndHistor
   Audio::Update(0.5);
   Audio::Update(1.5);
   _device.Stop(1);  // already finished: nothing more to say
-  const std::vector<std::string> expected = {"start music/theme #1", "start sfx/ding #2", "start music/theme #3",
-                                             "stop sfx/ding #2 finished", "stop music/theme #1 finished",
-                                             "stop music/theme #3 finished"};
+  const std::vector<std::string> expected = {"start music/theme #1",         "start sfx/ding #2",
+                                             "start music/theme #3",         "stop sfx/ding #2 finished",
+                                             "stop music/theme #1 finished", "stop music/theme #3 finished"};
   EXPECT_EQ(heard, expected);
   EXPECT_EQ(Events(), expected);
 }
@@ -256,7 +256,8 @@ TEST_F(AudioTest, HeadlessRunWritesStartsAndStopsToTheTrace) {
     if (parsed["kind"] == "audio") lines.push_back(parsed);
   }
   ASSERT_EQ(lines.size(), 4u);
-  EXPECT_EQ(lines[0].dump(), R"({"clip":"sfx/ding","event":"start","kind":"audio","loop":false,"t":0.0,"tick":0,"voice":1,"volume":1.0})");
+  EXPECT_EQ(lines[0].dump(),
+            R"({"clip":"sfx/ding","event":"start","kind":"audio","loop":false,"t":0.0,"tick":0,"voice":1,"volume":1.0})");
   EXPECT_EQ(lines[1]["position"], nlohmann::json::parse("[1.5, -2.0, 0.0]"));
   EXPECT_EQ(lines[1]["volume"], 0.8);
   EXPECT_EQ(lines[2]["event"], "stop");
@@ -319,7 +320,9 @@ TEST_F(AudioClipCatalogTest, EachBadEntryIsNamedWhileTheGoodOnesStillLoad) {
 
 TEST_F(AudioClipCatalogTest, AMissingOrUnreadableListIsOneErrorNamingTheFile) {
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {"", "cannot read"}, {"{\"sfx/click\": ", "not valid JSON"}, {"[1, 2]", "expected an object"},
+      {"", "cannot read"},
+      {"{\"sfx/click\": ", "not valid JSON"},
+      {"[1, 2]", "expected an object"},
       {"{\"sfx/click\": 1, \"sfx/click\": 2}", "has the key \"sfx/click\" twice"}};
   for (const auto& [text, expected] : cases) {
     SCOPED_TRACE(text);

@@ -49,10 +49,8 @@ TEST(InputScriptTest, ParsesEveryCommandAndPrintsItBackInScriptForm) {
       {"expect log wave 3  started", Kind::ExpectLog, "expect log wave 3  started"},
       {"expect log \"score # 10\"", Kind::ExpectLog, "expect log \"score # 10\""},
       {"expect Level/Base Base._lives 20", Kind::ExpectField, "expect Level/Base Base._lives 20"},
-      {"expect Level/Base Base._state ready", Kind::ExpectField,
-       "expect Level/Base Base._state \"ready\""},
-      {"expect Level/Grid Grid._cells [1, 2,3]", Kind::ExpectField,
-       "expect Level/Grid Grid._cells [1,2,3]"},
+      {"expect Level/Base Base._state ready", Kind::ExpectField, "expect Level/Base Base._state \"ready\""},
+      {"expect Level/Grid Grid._cells [1, 2,3]", Kind::ExpectField, "expect Level/Grid Grid._cells [1,2,3]"},
       {"expect \"log\" Logger._count 2", Kind::ExpectField, "expect \"log\" Logger._count 2"},
       {"expect scene MainMenu", Kind::ExpectScene, "expect scene MainMenu"},
       {"expect audio sfx/click", Kind::ExpectAudio, "expect audio sfx/click"},
@@ -158,8 +156,7 @@ TEST(InputScriptTest, QuotesCarrySpacesHashesAndEscapes) {
   EXPECT_EQ(ParseOne(R"(expect log "  padded  ")").name, "  padded  ");
   EXPECT_EQ(ParseOne(R"(expect log say "hi"  there # note)").name, R"(say "hi"  there)");
 
-  for (const char* line : {R"(expect log "  padded  ")", R"(expect log say "hi"  there)",
-                           R"(click "a \"b\" \\c")"}) {
+  for (const char* line : {R"(expect log "  padded  ")", R"(expect log say "hi"  there)", R"(click "a \"b\" \\c")"}) {
     SCOPED_TRACE(line);
     const ScriptCommand first = ParseOne(line);
     const ScriptCommand again = ParseOne(DescribeScriptCommand(first));
@@ -212,7 +209,8 @@ TEST(InputScriptTest, RejectsBadLinesSayingWhatWasExpected) {
       {"key A 0", "key expects NAME and optionally TICKS, a whole number >= 1, got 'key A 0'"},
       {"key A 1 2", "key expects NAME and optionally TICKS, a whole number >= 1, got 'key A 1 2'"},
       {"key A 2147483648",
-       "key expects NAME and optionally TICKS, a whole number >= 1, got 'key A 2147483648'; more ticks than a run can have (2147483647)"},
+       "key expects NAME and optionally TICKS, a whole number >= 1, got 'key A 2147483648'; more ticks than a run can have "
+       "(2147483647)"},
       {"dump a b", "dump expects nothing or one entity path, got 'dump a b'"},
       {"screenshot", "screenshot expects one FILE, got 'screenshot'"},
       {"expect", expectUsage + ", got 'expect'"},
@@ -232,21 +230,23 @@ TEST(InputScriptTest, RejectsBadLinesSayingWhatWasExpected) {
       {"expect log caf\xc3", "expected text in UTF-8, but byte 15 (0xc3) is not"},
       {"click Gate/\xed\xa0\x80", "expected text in UTF-8, but byte 12 (0xed) is not"},
       // The JSON parser would stop at the NUL and compare 1.
-      {std::string("expect A B._c 1\0x", 17), valueUsage + ", got 'expect A B._c 1" + std::string(1, '\0') +
-                                                    "x'; '1" + std::string(1, '\0') + "x' is not valid JSON; quote it to compare as a string"},
+      {std::string("expect A B._c 1\0x", 17), valueUsage + ", got 'expect A B._c 1" + std::string(1, '\0') + "x'; '1" +
+                                                  std::string(1, '\0') +
+                                                  "x' is not valid JSON; quote it to compare as a string"},
       {"expect A B._c [1,", valueUsage + ", got 'expect A B._c [1,'; '[1,' is not valid JSON; "
                                          "quote it to compare as a string"},
-      {"expect A B._c two words",
-       valueUsage + ", got 'expect A B._c two words'; quote a string that has spaces"},
+      {"expect A B._c two words", valueUsage + ", got 'expect A B._c two words'; quote a string that has spaces"},
       {"expect log", "expect log expects TEXT, got 'expect log'"},
       {"expect log \"\"", "expect log expects TEXT, got 'expect log \"\"'"},
       {"expect scene", "expect scene expects one NAME, got 'expect scene'"},
       {"expect playing", "expect playing expects one CLIP id, got 'expect playing'"},
       {"expect scene Main Menu", "expect scene expects one NAME, got 'expect scene Main Menu'"},
-      {"expect timescale fast", "expect timescale expects X, a number >= 0, got 'expect timescale "
-                                "fast'"},
-      {"expect timescale -1", "expect timescale expects X, a number >= 0, got 'expect timescale "
-                              "-1'"},
+      {"expect timescale fast",
+       "expect timescale expects X, a number >= 0, got 'expect timescale "
+       "fast'"},
+      {"expect timescale -1",
+       "expect timescale expects X, a number >= 0, got 'expect timescale "
+       "-1'"},
       {"expect setting LevelLock", settingUsage + ", got 'expect setting LevelLock'"},
       {"expect setting LevelLock 1.5", settingUsage + ", got 'expect setting LevelLock 1.5'"},
       {"expect setting LevelLock true", settingUsage + ", got 'expect setting LevelLock true'"},
@@ -257,8 +257,7 @@ TEST(InputScriptTest, RejectsBadLinesSayingWhatWasExpected) {
       {"tapp 1 2", "unknown command 'tapp' in 'tapp 1 2'; " + known},
       {"Quit", "unknown command 'Quit' in 'Quit'; " + known},
       {"click \"Canvas", "unterminated quote, got 'click \"Canvas'"},
-      {R"(click "a\nb")",
-       R"(unknown escape '\n' in quotes (only \" and \\ are allowed), got 'click "a\nb"')"},
+      {R"(click "a\nb")", R"(unknown escape '\n' in quotes (only \" and \\ are allowed), got 'click "a\nb"')"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);

@@ -30,10 +30,12 @@ TEST(TraceWriterTest, WritesTheHeaderThenTheFieldsInTheOrderGiven) {
     trace->Write(1.25, 63, "log", {{"text", "wave \"1\" starts"}, {"level", "info"}});
     trace->Write(2.0, 100, "quit");
   }
-  EXPECT_EQ(out,
-            R"({"t":0.0,"tick":0,"kind":"scene","name":"Level1","entities":12})" "\n"
-            R"({"t":1.25,"tick":63,"kind":"log","text":"wave \"1\" starts","level":"info"})" "\n"
-            R"({"t":2.0,"tick":100,"kind":"quit"})" "\n");
+  EXPECT_EQ(out, R"({"t":0.0,"tick":0,"kind":"scene","name":"Level1","entities":12})"
+                 "\n"
+                 R"({"t":1.25,"tick":63,"kind":"log","text":"wave \"1\" starts","level":"info"})"
+                 "\n"
+                 R"({"t":2.0,"tick":100,"kind":"quit"})"
+                 "\n");
 }
 
 TEST(TraceWriterTest, RoundsTimeToSixDecimals) {
@@ -59,7 +61,9 @@ TEST(TraceWriterTest, RoundsTimeToSixDecimals) {
     SCOPED_TRACE(c.written);
     std::string out;
     TraceWriter::ToString(&out)->Write(c.t, 1, "tick");
-    EXPECT_EQ(out, std::string(R"({"t":)") + c.written + R"(,"tick":1,"kind":"tick"})" "\n");
+    EXPECT_EQ(out, std::string(R"({"t":)") + c.written +
+                       R"(,"tick":1,"kind":"tick"})"
+                       "\n");
   }
 }
 
@@ -77,16 +81,17 @@ TEST(TraceWriterTest, FormatsFieldValuesStably) {
                 {"nothing", nullptr},
                 {"yes", true},
                 {"text", "café\ttab"}});
-  EXPECT_EQ(out,
-            R"({"t":0.5,"tick":18446744073709551615,"kind":"values","int":7,"negative":-3,)"
-            R"("tenth":0.1,"small":1e-06,"whole":2.0,"single":0.10000000149011612,)"
-            R"("list":[1,2.5],"nothing":null,"yes":true,"text":"café\ttab"})" "\n");
+  EXPECT_EQ(out, R"({"t":0.5,"tick":18446744073709551615,"kind":"values","int":7,"negative":-3,)"
+                 R"("tenth":0.1,"small":1e-06,"whole":2.0,"single":0.10000000149011612,)"
+                 R"("list":[1,2.5],"nothing":null,"yes":true,"text":"café\ttab"})"
+                 "\n");
 }
 
 TEST(TraceWriterTest, PlainJsonFieldsComeOutSortedByKey) {
   std::string out;
   TraceWriter::ToString(&out)->Write(0, 0, "k", nlohmann::json{{"b", 1}, {"a", 2}});
-  EXPECT_EQ(out, R"({"t":0.0,"tick":0,"kind":"k","a":2,"b":1})" "\n");
+  EXPECT_EQ(out, R"({"t":0.0,"tick":0,"kind":"k","a":2,"b":1})"
+                 "\n");
 }
 
 TEST(TraceWriterTest, RefusesBadWritesAndWritesNothingOfThem) {
@@ -101,7 +106,10 @@ TEST(TraceWriterTest, RefusesBadWritesAndWritesNothingOfThem) {
       {"empty kind", [](TraceWriter& t) { t.Write(0, 0, ""); }, "trace kind must not be empty"},
       {"array fields", [](TraceWriter& t) { t.Write(0, 0, "k", ordered_json::array({1})); },
        "trace fields must be a JSON object, got array"},
-      {"reserved key", [](TraceWriter& t) { t.Write(0, 0, "k", {{"a", 1}, {"tick", 2}}); },
+      {"reserved key",
+       [](TraceWriter& t) {
+         t.Write(0, 0, "k", {{"a", 1}, {"tick", 2}});
+       },
        "trace field 'tick' is reserved for the line header"},
       {"nested inf",
        [inf](TraceWriter& t) {
@@ -129,8 +137,8 @@ TEST(TraceWriterTest, BytesThatAreNotUtf8AreEscapedAndTheRestKept) {
     std::string written;  // as it stands in the trace line
   } cases[] = {
       {"bad \xff byte", R"(bad \\xff byte)"},
-      {"cut \xC3", R"(cut \\xc3)"},                          // a sequence cut short
-      {"overlong \xC0\xAF", R"(overlong \\xc0\\xaf)"},       // '/' in two bytes
+      {"cut \xC3", R"(cut \\xc3)"},                     // a sequence cut short
+      {"overlong \xC0\xAF", R"(overlong \\xc0\\xaf)"},  // '/' in two bytes
       {"surrogate \xED\xA0\x80", R"(surrogate \\xed\\xa0\\x80)"},
       {"\xC3\xA9t\xC3\xA9 \xF0\x9F\x90\x9F", "\xC3\xA9t\xC3\xA9 \xF0\x9F\x90\x9F"},  // valid: as it is
   };
@@ -139,8 +147,8 @@ TEST(TraceWriterTest, BytesThatAreNotUtf8AreEscapedAndTheRestKept) {
     std::string out;
     auto trace = TraceWriter::ToString(&out);
     trace->Write(0, 1, "log", {{"text", c.text}, {"nested", {{"k\xff", {c.text}}}}});
-    EXPECT_EQ(out, R"({"t":0.0,"tick":1,"kind":"log","text":")" + c.written + R"(","nested":{"k\\xff":[")" +
-                       c.written + "\"]}}\n");
+    EXPECT_EQ(out, R"({"t":0.0,"tick":1,"kind":"log","text":")" + c.written + R"(","nested":{"k\\xff":[")" + c.written +
+                       "\"]}}\n");
     EXPECT_TRUE(nlohmann::json::accept(out)) << out;
   }
 }
@@ -174,15 +182,15 @@ TEST_F(TraceWriterFileTest, FlushPutsPendingLinesOnDisk) {
   ASSERT_NE(trace, nullptr) << error;
   trace->Write(0.5, 25, "log", {{"text", "hello"}});
   trace->Flush();
-  EXPECT_EQ(ReadFile(file), R"({"t":0.5,"tick":25,"kind":"log","text":"hello"})" "\n");
+  EXPECT_EQ(ReadFile(file), R"({"t":0.5,"tick":25,"kind":"log","text":"hello"})"
+                            "\n");
 }
 
 TEST_F(TraceWriterFileTest, OpenFailureSaysWhichFileAndWhy) {
   const auto file = _dir / "missing" / "trace.jsonl";
   std::string error;
   EXPECT_EQ(TraceWriter::ToFile(file, &error), nullptr);
-  EXPECT_EQ(error, "cannot open trace file '" + file.string() +
-                       "' for writing: No such file or directory");
+  EXPECT_EQ(error, "cannot open trace file '" + file.string() + "' for writing: No such file or directory");
 }
 
 TEST(TraceWriterDeviceTest, WriteFailureIsReported) {

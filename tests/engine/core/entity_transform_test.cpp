@@ -13,12 +13,12 @@ namespace {
 
 constexpr float Tolerance = 1e-4f;
 
-#define EXPECT_VEC3_NEAR(actual, ex, ey, ez)   \
-  do {                                         \
-    const Vec3 v_ = (actual);                  \
-    EXPECT_NEAR(v_.x, (ex), Tolerance);        \
-    EXPECT_NEAR(v_.y, (ey), Tolerance);        \
-    EXPECT_NEAR(v_.z, (ez), Tolerance);        \
+#define EXPECT_VEC3_NEAR(actual, ex, ey, ez) \
+  do {                                       \
+    const Vec3 v_ = (actual);                \
+    EXPECT_NEAR(v_.x, (ex), Tolerance);      \
+    EXPECT_NEAR(v_.y, (ey), Tolerance);      \
+    EXPECT_NEAR(v_.z, (ez), Tolerance);      \
   } while (false)
 
 class EntityTransformTest : public testing::EngineTest {

@@ -101,7 +101,8 @@ TEST_F(FieldRuleTest, EachRuleOfTheDescriptionIsCheckedAndPlacedWhereTheValueIsW
     EXPECT_EQ(errors[i].column, expected[i].column);
   }
   EXPECT_EQ(errors[0].Format(), (_dir / "templates/Buoy.json").string() +
-                                    ": entity 'Buoy': Buoy._chain: expected metres of chain, 0 or more, got -2.0 (line 3, column 14)");
+                                    ": entity 'Buoy': Buoy._chain: expected metres of chain, 0 or more, got -2.0 (line 3, "
+                                    "column 14)");
 }
 
 TEST_F(FieldRuleTest, ValuesThatKeepTheRulesPass) {

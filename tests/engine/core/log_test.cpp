@@ -34,7 +34,8 @@ TEST_F(LogTest, NormalLinesReachStandardErrorOnlyInAVerboseRun) {
   EXPECT_EQ(OnStderr(), "error: no such track\n");
   Log::SetVerbose(true);
   EXPECT_EQ(OnStderr(), "Menu open on left.\nerror: no such track\n");
-  EXPECT_EQ(_traced, (std::vector<std::string>{"Menu open on left.", "no such track", "Menu open on left.", "no such track"}));
+  EXPECT_EQ(_traced,
+            (std::vector<std::string>{"Menu open on left.", "no such track", "Menu open on left.", "no such track"}));
   Log::SetEchoToStderr(false);
   EXPECT_EQ(OnStderr(), "");
 }

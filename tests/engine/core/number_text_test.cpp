@@ -37,11 +37,47 @@ template <class N> Read<N> StandIn(const std::string& text) {
 }
 
 TEST(NumberTextTest, TextReadsAsTheCppLibraryReadsIt) {
-  const std::vector<std::string> texts = {
-      "0", "-0", "1", "-1", "0.5", ".5", "5.", "1e3", "1E3", "1e-3", "2.5e+2", "123456789.125",
-      "0.1", "0.30000000000000004", "3.4028235e38", "1e39", "1e400", "-1e400", "1e-50", "1e-400",
-      "inf", "-inf", "infinity", "nan", "  1", "\t1", "\r1", "+1", "0x10", "1x", "1 ", "1.2.3",
-      "", "-", "e5", "1e", "1e+", "abc", "7,5", "120", "0.02"};
+  const std::vector<std::string> texts = {"0",
+                                          "-0",
+                                          "1",
+                                          "-1",
+                                          "0.5",
+                                          ".5",
+                                          "5.",
+                                          "1e3",
+                                          "1E3",
+                                          "1e-3",
+                                          "2.5e+2",
+                                          "123456789.125",
+                                          "0.1",
+                                          "0.30000000000000004",
+                                          "3.4028235e38",
+                                          "1e39",
+                                          "1e400",
+                                          "-1e400",
+                                          "1e-50",
+                                          "1e-400",
+                                          "inf",
+                                          "-inf",
+                                          "infinity",
+                                          "nan",
+                                          "  1",
+                                          "\t1",
+                                          "\r1",
+                                          "+1",
+                                          "0x10",
+                                          "1x",
+                                          "1 ",
+                                          "1.2.3",
+                                          "",
+                                          "-",
+                                          "e5",
+                                          "1e",
+                                          "1e+",
+                                          "abc",
+                                          "7,5",
+                                          "120",
+                                          "0.02"};
   for (const std::string& text : texts) {
     SCOPED_TRACE("'" + text + "'");
     const Read<double> d = Standard<double>(text), dOwn = StandIn<double>(text);
@@ -69,10 +105,31 @@ template <class N> std::string StandInText(N value) {
 }
 
 TEST(NumberTextTest, NumbersWriteAsTheCppLibraryWritesThem) {
-  std::vector<double> values = {0.0, -0.0, 1, -1, 100, 120, 1e5, 1e15, 1e16, 1e17, 1e20, 123e15, 1e21, 0.5,
-                                0.1, 0.02, 1e-4, 1e-5, 1.5e-7, 123456789.125, 0.30000000000000004,
-                                std::numeric_limits<double>::max(), std::numeric_limits<double>::denorm_min(),
-                                std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
+  std::vector<double> values = {0.0,
+                                -0.0,
+                                1,
+                                -1,
+                                100,
+                                120,
+                                1e5,
+                                1e15,
+                                1e16,
+                                1e17,
+                                1e20,
+                                123e15,
+                                1e21,
+                                0.5,
+                                0.1,
+                                0.02,
+                                1e-4,
+                                1e-5,
+                                1.5e-7,
+                                123456789.125,
+                                0.30000000000000004,
+                                std::numeric_limits<double>::max(),
+                                std::numeric_limits<double>::denorm_min(),
+                                std::numeric_limits<double>::infinity(),
+                                -std::numeric_limits<double>::infinity()};
   std::mt19937_64 random(7);
   std::uniform_real_distribution<double> share(0, 1);
   std::uniform_int_distribution<int> power(-30, 30);

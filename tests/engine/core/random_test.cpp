@@ -80,7 +80,7 @@ TEST_F(RandomTest, RangeFromBitsGivesExactlyBothEnds) {
     float min, max;
   };
   const Case cases[] = {
-      {0.0f, 1.0f}, {-1.0f, 1.0f},       {0.1f, 0.3f},   {-FLT_MAX, FLT_MAX},
+      {0.0f, 1.0f},    {-1.0f, 1.0f},   {0.1f, 0.3f},           {-FLT_MAX, FLT_MAX},
       {1e-30f, 1e30f}, {-7.5f, -7.25f}, {123456.7f, 123456.8f},
   };
   for (const Case& c : cases) {

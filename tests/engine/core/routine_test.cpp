@@ -141,13 +141,12 @@ TEST_F(RoutineTest, WaitSecondsCountsGameTimeUpToRoundOff) {
   };
   // The sums of dt come out a hair over or under the wait (0.01 * 300 is 2.99999999999998).
   const Case cases[] = {
-      {1, 3, 0.02, 0, 150},   {3, 3, 0.02, 0, 50},    {0.5f, 1, 0.02, 0, 100}, {1, 3, 0.02, 7, 157},
-      {1, 3, 0.01, 0, 300},   {1, 3, 1.0 / 60, 0, 180}, {1, 1, 0.1, 0, 10},   {1, 0, 0.02, 0, 1},
-      {1, 0.5, 0.03, 0, 17},
+      {1, 3, 0.02, 0, 150},     {3, 3, 0.02, 0, 50}, {0.5f, 1, 0.02, 0, 100}, {1, 3, 0.02, 7, 157},  {1, 3, 0.01, 0, 300},
+      {1, 3, 1.0 / 60, 0, 180}, {1, 1, 0.1, 0, 10},  {1, 0, 0.02, 0, 1},      {1, 0.5, 0.03, 0, 17},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "scale " << c.scale << ", wait " << c.seconds << " at dt " << c.dt
-                                    << " from tick " << c.startAfter);
+    SCOPED_TRACE(testing::Message() << "scale " << c.scale << ", wait " << c.seconds << " at dt " << c.dt << " from tick "
+                                    << c.startAfter);
     Restart();
     Time::SetScale(c.scale);
     RoutineProbe* probe = Spawn("P");

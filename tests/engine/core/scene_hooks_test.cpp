@@ -199,8 +199,7 @@ TEST_F(SceneHooksTest, DestroyedDuringTicksGetNoMoreTicksInThatTick) {
     a->GetEntity()->Destroy();
   });
   Tick();
-  EXPECT_EQ(Take(), (Events{"A.Tick", "B.Disable", "B.Destroy", "A.Disable", "A.Destroy", "C.Tick", "B.Freed",
-                            "A.Freed"}));
+  EXPECT_EQ(Take(), (Events{"A.Tick", "B.Disable", "B.Destroy", "A.Disable", "A.Destroy", "C.Tick", "B.Freed", "A.Freed"}));
   (void)c;
 }
 
@@ -256,8 +255,8 @@ TEST_F(SceneHooksTest, OneTickRunsItsStepsInTheDocumentedOrder) {
   b->StartRoutine(Waiter::Run());
   Take();
   Tick();
-  EXPECT_EQ(Take(), (Events{"input.feed", "phase.Input", "B.Start", "B.Tick", "routine", "phase.Contacts",
-                            "phase.Animation", "phase.UI", "phase.Drawing"}));
+  EXPECT_EQ(Take(), (Events{"input.feed", "phase.Input", "B.Start", "B.Tick", "routine", "phase.Contacts", "phase.Animation",
+                            "phase.UI", "phase.Drawing"}));
 }
 
 TEST_F(SceneHooksTest, EndOfTickWorkQueuedByEndOfTickWorkRunsInTheSameTick) {

@@ -57,8 +57,10 @@ TEST_F(StateFieldTest, LevelDataThatSetsRunTimeStateIsRefusedNamingTheField) {
     int line;  // in the file as written, two spaces an indent and keys in order
   };
   const Expected expected[] = {
-      {"Seal", "_surfaced", "_surfaced is run-time state, which the game keeps for itself as it runs; level data cannot set it", 7},
-      {"Pod", "_dives", "_dives is run-time state, which the game keeps for itself as it runs; level data cannot set it", 17},
+      {"Seal", "_surfaced",
+       "_surfaced is run-time state, which the game keeps for itself as it runs; level data cannot set it", 7},
+      {"Pod", "_dives", "_dives is run-time state, which the game keeps for itself as it runs; level data cannot set it",
+       17},
       // Only what level data may set is offered in place of a misspelt name.
       {"Otter", "_dpeth", "unknown field (Diver has _depth)", 26},
   };

@@ -220,7 +220,7 @@ TEST_F(TypeRegistryTest, ReadingLevelDataChecksEachFieldKind) {
   struct Case {
     const char* field;
     json value;
-    json dumped;       // the field after reading; null for a refused read (left at its default)
+    json dumped;  // the field after reading; null for a refused read (left at its default)
     const char* error;
   };
   const Case cases[] = {

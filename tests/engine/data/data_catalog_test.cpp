@@ -101,8 +101,9 @@ TEST_F(DataCatalogTest, AFolderThatCannotBeListedOrIsAFileIsAnErrorNamingIt) {
     DataErrors errors;
     const auto listed = catalog.List("scenes", ".json", errors);
     if (listed != std::vector<std::string>{"scenes/Menu.json"}) return 1;
-    if (errors.size() != 1 || errors[0].Format() != (_dir / "base/scenes/locked").string() +
-                                                         ": the folder cannot be listed: Permission denied") return 2;
+    if (errors.size() != 1 ||
+        errors[0].Format() != (_dir / "base/scenes/locked").string() + ": the folder cannot be listed: Permission denied")
+      return 2;
     return 0;
   };
   fs::permissions(_dir, fs::perms::all, fs::perm_options::add);  // others may reach the test's folder

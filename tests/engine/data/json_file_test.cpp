@@ -28,11 +28,12 @@ JsonFile Parsed(const std::string& text) {
 TEST(JsonFileTest, EveryValueAndKeyKnowsWhereItStarts) {
   // Keys out of alphabetical order, an escaped key, nesting, a multi-byte character before a
   // value, and an empty object and array: the parser's own order and escapes must not shift a place.
-  const JsonFile file = Parsed("{\n"
-                               "  \"zeta\": [1, {\"deep\": true}],\n"
-                               "  \"a\\u0062\": \"\xC3\xA9t\xC3\xA9\", \"next\": -2.5e3,\n"
-                               "\t\"empty\": {}, \"none\": [], \"last\": null\n"
-                               "}");
+  const JsonFile file = Parsed(
+      "{\n"
+      "  \"zeta\": [1, {\"deep\": true}],\n"
+      "  \"a\\u0062\": \"\xC3\xA9t\xC3\xA9\", \"next\": -2.5e3,\n"
+      "\t\"empty\": {}, \"none\": [], \"last\": null\n"
+      "}");
   const json& root = file.Root();
   EXPECT_EQ(At(file.PlaceOf(root)), std::pair(1, 1));
   EXPECT_EQ(At(file.KeyPlaceOf(root["zeta"])), std::pair(2, 3));
@@ -109,7 +110,8 @@ TEST(JsonFileTest, NumbersBeyondRangeAndDeepNestingAreNamedErrors) {
 }
 
 TEST(JsonFileTest, UnknownAndRepeatedKeys) {
-  const JsonFile file = Parsed("\xEF\xBB\xBF{\"size\": 1, \"colour\": {\"size\": 2, \"size\": [3]},\n \"name\": 4, \"size\": 5}");
+  const JsonFile file =
+      Parsed("\xEF\xBB\xBF{\"size\": 1, \"colour\": {\"size\": 2, \"size\": [3]},\n \"name\": 4, \"size\": 5}");
   const json& root = file.Root();
   const auto unknown = file.UnknownKeys(root, {"size", "name"});
   ASSERT_EQ(unknown.size(), 1u);

@@ -18,9 +18,9 @@
 #include "engine/core/entity_pool.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "engine/core/shown_text.h"
 #include "engine/core/type_builder.h"
 #include "engine/core/type_info.h"
-#include "engine/core/shown_text.h"
 #include "engine/data/json_file.h"
 #include "engine/data/lint_context.h"
 #include "engine/data/lint_rules.h"
@@ -206,141 +206,278 @@ class LevelDataErrorTest : public LevelDataTest {
 
 TEST_F(LevelDataErrorTest, AMistakeInTheFileOrAnEntityNamesWhereItIsAndWhatWasExpected) {
   ExpectReported({
-      {"unknown key on an entity", {{level, SceneOf(R"({"name": "Reef", "colour": "red"})")}}, Loading::Scene, "Level",
-       {{level, "Reef", "", "colour", "unknown key (an entity has name, tag, active, position, rotation, scale, behaviours, children)", 1, 32}}},
+      {"unknown key on an entity",
+       {{level, SceneOf(R"({"name": "Reef", "colour": "red"})")}},
+       Loading::Scene,
+       "Level",
+       {{level, "Reef", "", "colour",
+         "unknown key (an entity has name, tag, active, position, rotation, scale, behaviours, children)", 1, 32}}},
       {"unknown key on a template instance",
-       {{level, SceneOf(R"({"template": "Pod", "colour": 1})")}, {"templates/Pod.json", R"({"name": "Pod"})"}}, Loading::Scene, "Level",
-       {{level, "Pod", "", "colour", "unknown key (a template instance has template, name, tag, active, position, rotation, scale, overrides"}}},
-      {"unknown key in a scene file", {{level, R"({"entities": [], "entity": []})"}}, Loading::Scene, "Level",
+       {{level, SceneOf(R"({"template": "Pod", "colour": 1})")}, {"templates/Pod.json", R"({"name": "Pod"})"}},
+       Loading::Scene,
+       "Level",
+       {{level, "Pod", "", "colour",
+         "unknown key (a template instance has template, name, tag, active, position, rotation, scale, overrides"}}},
+      {"unknown key in a scene file",
+       {{level, R"({"entities": [], "entity": []})"}},
+       Loading::Scene,
+       "Level",
        {{level, "", "", "entity", "unknown key (a scene file has only \"entities\")"}}},
-      {"scene file that is not an object", {{level, "[]"}}, Loading::Scene, "Level",
+      {"scene file that is not an object",
+       {{level, "[]"}},
+       Loading::Scene,
+       "Level",
        {{level, "", "", "", "expected an object with \"entities\", got []"}}},
-      {"invalid JSON", {{level, "{\n  \"entities\": [\n    {\"name\": \"Reef\",}\n  ]\n}"}}, Loading::Scene, "Level",
+      {"invalid JSON",
+       {{level, "{\n  \"entities\": [\n    {\"name\": \"Reef\",}\n  ]\n}"}},
+       Loading::Scene,
+       "Level",
        {{level, "", "", "", "not valid JSON", 3, 21}}},
       {"empty file", {{level, ""}}, Loading::Scene, "Level", {{level, "", "", "", "not valid JSON", 1, 1}}},
-      {"a key written twice", {{level, R"({"entities": [{"name": "Reef", "tag": "A", "tag": "B"}]})"}}, Loading::Scene, "Level",
+      {"a key written twice",
+       {{level, R"({"entities": [{"name": "Reef", "tag": "A", "tag": "B"}]})"}},
+       Loading::Scene,
+       "Level",
        {{level, "", "", "", "has the key \"tag\" twice in one object, expected each key once", 1, 32}}},
-      {"missing name", {{level, SceneOf(R"({"name": "Reef"}, {"tag": "Rock"})")}}, Loading::Scene, "Level",
+      {"missing name",
+       {{level, SceneOf(R"({"name": "Reef"}, {"tag": "Rock"})")}},
+       Loading::Scene,
+       "Level",
        {{level, "", "", "entities[1]", "expected \"name\" with a non-empty string"}}},
-      {"empty name of a child", {{level, SceneOf(R"({"name": "Reef", "children": [{"name": ""}]})")}}, Loading::Scene, "Level",
+      {"empty name of a child",
+       {{level, SceneOf(R"({"name": "Reef", "children": [{"name": ""}]})")}},
+       Loading::Scene,
+       "Level",
        {{level, "Reef", "", "children[0]", "expected \"name\" with a non-empty string"}}},
-      {"name with a slash", {{level, SceneOf(R"({"name": "Reef/Rock"})")}}, Loading::Scene, "Level",
+      {"name with a slash",
+       {{level, SceneOf(R"({"name": "Reef/Rock"})")}},
+       Loading::Scene,
+       "Level",
        {{level, "Reef/Rock", "", "name", "a name may not contain '/'"}}},
       {"instance name with a slash",
        {{level, SceneOf(R"({"template": "Pod", "name": "Left/Pod"})")}, {"templates/Pod.json", R"({"name": "Pod"})"}},
-       Loading::Scene, "Level", {{level, "Left/Pod", "", "name", "a name may not contain '/'"}}},
-      {"tag", {{level, SceneOf(R"({"name": "Reef", "tag": 3})")}}, Loading::Scene, "Level",
+       Loading::Scene,
+       "Level",
+       {{level, "Left/Pod", "", "name", "a name may not contain '/'"}}},
+      {"tag",
+       {{level, SceneOf(R"({"name": "Reef", "tag": 3})")}},
+       Loading::Scene,
+       "Level",
        {{level, "Reef", "", "tag", "expected a string, got 3"}}},
-      {"active flag", {{level, SceneOf(R"({"name": "Reef", "active": "yes"})")}}, Loading::Scene, "Level",
+      {"active flag",
+       {{level, SceneOf(R"({"name": "Reef", "active": "yes"})")}},
+       Loading::Scene,
+       "Level",
        {{level, "Reef", "", "active", "expected true or false, got \"yes\""}}},
-      {"position", {{level, SceneOf(R"({"name": "Reef", "position": [1]})")}}, Loading::Scene, "Level",
+      {"position",
+       {{level, SceneOf(R"({"name": "Reef", "position": [1]})")}},
+       Loading::Scene,
+       "Level",
        {{level, "Reef", "", "position", "expected [x, y] or [x, y, z], numbers within a float's range, got [1]"}}},
-      {"rotation", {{level, SceneOf(R"({"name": "Reef", "rotation": [90]})")}}, Loading::Scene, "Level",
+      {"rotation",
+       {{level, SceneOf(R"({"name": "Reef", "rotation": [90]})")}},
+       Loading::Scene,
+       "Level",
        {{level, "Reef", "", "rotation", "expected degrees about z as a number within a float's range, got [90]"}}},
-      {"scale", {{level, SceneOf(R"({"name": "Reef", "scale": "big"})")}}, Loading::Scene, "Level",
-       {{level, "Reef", "", "scale", "expected a number, [x, y] or [x, y, z], numbers within a float's range, got \"big\""}}},
-      {"position beyond a float", {{level, SceneOf(R"({"name": "Reef", "position": [1e39, 0]})")}}, Loading::Scene, "Level",
+      {"scale",
+       {{level, SceneOf(R"({"name": "Reef", "scale": "big"})")}},
+       Loading::Scene,
+       "Level",
+       {{level, "Reef", "", "scale",
+         "expected a number, [x, y] or [x, y, z], numbers within a float's range, got \"big\""}}},
+      {"position beyond a float",
+       {{level, SceneOf(R"({"name": "Reef", "position": [1e39, 0]})")}},
+       Loading::Scene,
+       "Level",
        {{level, "Reef", "", "position", "numbers within a float's range, got [1e+39,0]"}}},
-      {"rotation beyond a float", {{level, SceneOf(R"({"name": "Reef", "rotation": -1e300})")}}, Loading::Scene, "Level",
+      {"rotation beyond a float",
+       {{level, SceneOf(R"({"name": "Reef", "rotation": -1e300})")}},
+       Loading::Scene,
+       "Level",
        {{level, "Reef", "", "rotation", "within a float's range, got -1e+300"}}},
-      {"float field beyond a float", {{level, ReefWith(R"({"type": "Probe", "_speed": 3.5e38})")}}, Loading::Scene, "Level",
+      {"float field beyond a float",
+       {{level, ReefWith(R"({"type": "Probe", "_speed": 3.5e38})")}},
+       Loading::Scene,
+       "Level",
        {{level, "Reef", "Probe", "_speed", "3.5e+38"}}},
-      {"children", {{level, SceneOf(R"({"name": "Reef", "children": {}})")}}, Loading::Scene, "Level",
+      {"children",
+       {{level, SceneOf(R"({"name": "Reef", "children": {}})")}},
+       Loading::Scene,
+       "Level",
        {{level, "Reef", "", "children", "expected an array of entities, got {}"}}},
   });
 }
 
 TEST_F(LevelDataErrorTest, AMistakeInABehaviourOrItsFieldNamesWhereItIsAndWhatWasExpected) {
   ExpectReported({
-      {"unknown behaviour type", {{level, ReefWith(R"({"type": "Marker"}, {"type": "Nope"})")}}, Loading::Scene, "Level",
+      {"unknown behaviour type",
+       {{level, ReefWith(R"({"type": "Marker"}, {"type": "Nope"})")}},
+       Loading::Scene,
+       "Level",
        {{level, "Reef", "", "behaviours[1]", "unknown behaviour type 'Nope'"}}},
-      {"behaviour without a type", {{level, ReefWith(R"({"_id": 1})")}}, Loading::Scene, "Level",
+      {"behaviour without a type",
+       {{level, ReefWith(R"({"_id": 1})")}},
+       Loading::Scene,
+       "Level",
        {{level, "Reef", "", "behaviours[0]", "expected \"type\" with the behaviour's type name"}}},
       {"unknown field, deep in the tree",
-       {{level, SceneOf(R"({"name": "Reef", "children": [{"name": "Rock", "behaviours": [{"type": "Probe", "_cuont": 3}]}]})")}},
-       Loading::Scene, "Level",
+       {{level,
+         SceneOf(R"({"name": "Reef", "children": [{"name": "Rock", "behaviours": [{"type": "Probe", "_cuont": 3}]}]})")}},
+       Loading::Scene,
+       "Level",
        {{level, "Reef/Rock", "Probe", "_cuont",
-         "unknown field (Probe has _count, _speed, _alive, _label, _offset, _home, _tint, _anchor, _picture, _target, _partner, _spawn, _waves, _route)"}}},
-      {"enabled flag", {{level, ReefWith(R"({"type": "Marker", "enabled": "no"})")}}, Loading::Scene, "Level",
+         "unknown field (Probe has _count, _speed, _alive, _label, _offset, _home, _tint, _anchor, _picture, _target, "
+         "_partner, _spawn, _waves, _route)"}}},
+      {"enabled flag",
+       {{level, ReefWith(R"({"type": "Marker", "enabled": "no"})")}},
+       Loading::Scene,
+       "Level",
        {{level, "Reef", "Marker", "enabled", "expected true or false, got \"no\""}}},
       {"later behaviours of one type, named as the dump names them",
-       {{level, ReefWith(R"({"type": "Marker"}, {"type": "Probe"}, {"type": "Marker", "_id": "two"}, {"type": "Marker", "enabled": 0})")}},
-       Loading::Scene, "Level",
-       {{level, "Reef", "Marker#3", "enabled", "expected true or false, got 0"}, {level, "Reef", "Marker#2", "_id", badInt + "\"two\""}}},
+       {{level,
+         ReefWith(
+             R"({"type": "Marker"}, {"type": "Probe"}, {"type": "Marker", "_id": "two"}, {"type": "Marker", "enabled": 0})")}},
+       Loading::Scene,
+       "Level",
+       {{level, "Reef", "Marker#3", "enabled", "expected true or false, got 0"},
+        {level, "Reef", "Marker#2", "_id", badInt + "\"two\""}}},
       {"override of a later behaviour",
-       {{level, SceneOf(R"({"template": "Pod", "overrides": {"Eye": {"Marker#2": {"_id": "x", "_idd": 1}}}})")}, {"templates/Pod.json", PodTemplate}},
-       Loading::Scene, "Level",
-       {{level, "Pod/Eye", "Marker#2", "_idd", "unknown field (Marker has"}, {level, "Pod/Eye", "Marker#2", "_id", badInt + "\"x\""}}},
-      {"int given a string", {{level, ReefWith(R"({"type": "Probe", "_count": "three"})")}}, Loading::Scene, "Level",
+       {{level, SceneOf(R"({"template": "Pod", "overrides": {"Eye": {"Marker#2": {"_id": "x", "_idd": 1}}}})")},
+        {"templates/Pod.json", PodTemplate}},
+       Loading::Scene,
+       "Level",
+       {{level, "Pod/Eye", "Marker#2", "_idd", "unknown field (Marker has"},
+        {level, "Pod/Eye", "Marker#2", "_id", badInt + "\"x\""}}},
+      {"int given a string",
+       {{level, ReefWith(R"({"type": "Probe", "_count": "three"})")}},
+       Loading::Scene,
+       "Level",
        {{level, "Reef", "Probe", "_count", badInt + "\"three\""}}},
-      {"int above 32 bits", {{level, ReefWith(R"({"type": "Probe", "_count": 2147483648})")}}, Loading::Scene, "Level",
+      {"int above 32 bits",
+       {{level, ReefWith(R"({"type": "Probe", "_count": 2147483648})")}},
+       Loading::Scene,
+       "Level",
        {{level, "Reef", "Probe", "_count", badInt + "2147483648"}}},
-      {"int below 32 bits", {{level, ReefWith(R"({"type": "Probe", "_count": -2147483649})")}}, Loading::Scene, "Level",
+      {"int below 32 bits",
+       {{level, ReefWith(R"({"type": "Probe", "_count": -2147483649})")}},
+       Loading::Scene,
+       "Level",
        {{level, "Reef", "Probe", "_count", badInt + "-2147483649"}}},
-      {"int given a fraction", {{level, ReefWith(R"({"type": "Probe", "_count": 2.5})")}}, Loading::Scene, "Level",
+      {"int given a fraction",
+       {{level, ReefWith(R"({"type": "Probe", "_count": 2.5})")}},
+       Loading::Scene,
+       "Level",
        {{level, "Reef", "Probe", "_count", badInt + "2.5"}}},
-      {"float", {{level, ReefWith(R"({"type": "Probe", "_speed": "fast"})")}}, Loading::Scene, "Level",
+      {"float",
+       {{level, ReefWith(R"({"type": "Probe", "_speed": "fast"})")}},
+       Loading::Scene,
+       "Level",
        {{level, "Reef", "Probe", "_speed", "expected a number, got \"fast\""}}},
-      {"bool", {{level, ReefWith(R"({"type": "Probe", "_alive": 1})")}}, Loading::Scene, "Level",
+      {"bool",
+       {{level, ReefWith(R"({"type": "Probe", "_alive": 1})")}},
+       Loading::Scene,
+       "Level",
        {{level, "Reef", "Probe", "_alive", "expected true or false, got 1"}}},
-      {"string", {{level, ReefWith(R"({"type": "Probe", "_label": 5})")}}, Loading::Scene, "Level",
+      {"string",
+       {{level, ReefWith(R"({"type": "Probe", "_label": 5})")}},
+       Loading::Scene,
+       "Level",
        {{level, "Reef", "Probe", "_label", "expected a string, got 5"}}},
-      {"vec2", {{level, ReefWith(R"({"type": "Probe", "_offset": [1]})")}}, Loading::Scene, "Level",
+      {"vec2",
+       {{level, ReefWith(R"({"type": "Probe", "_offset": [1]})")}},
+       Loading::Scene,
+       "Level",
        {{level, "Reef", "Probe", "_offset", "expected [x, y] with two numbers, got [1]"}}},
-      {"vec3", {{level, ReefWith(R"({"type": "Probe", "_home": [1, "a", 2]})")}}, Loading::Scene, "Level",
+      {"vec3",
+       {{level, ReefWith(R"({"type": "Probe", "_home": [1, "a", 2]})")}},
+       Loading::Scene,
+       "Level",
        {{level, "Reef", "Probe", "_home", "expected [x, y] or [x, y, z] with numbers, got [1,\"a\",2]"}}},
-      {"array that is not one", {{level, ReefWith(R"({"type": "Probe", "_waves": 3})")}}, Loading::Scene, "Level",
+      {"array that is not one",
+       {{level, ReefWith(R"({"type": "Probe", "_waves": 3})")}},
+       Loading::Scene,
+       "Level",
        {{level, "Reef", "Probe", "_waves", "expected an array of int, got 3"}}},
-      {"array element", {{level, ReefWith(R"({"type": "Probe", "_waves": [1, 2, "x"]})")}}, Loading::Scene, "Level",
+      {"array element",
+       {{level, ReefWith(R"({"type": "Probe", "_waves": [1, 2, "x"]})")}},
+       Loading::Scene,
+       "Level",
        {{level, "Reef", "Probe", "_waves", "element 2: " + badInt + "\"x\""}}},
   });
 }
 
 TEST_F(LevelDataErrorTest, AReferenceThatDoesNotResolveNamesWhereItIsAndWhatWasExpected) {
   ExpectReported({
-      {"entity path that does not resolve", {{level, ReefWith(R"({"type": "Probe", "_target": "Reef/Nowhere"})")}},
-       Loading::Scene, "Level", {{level, "Reef", "Probe", "_target", "no entity 'Reef/Nowhere' in this file"}}},
-      {"entity path in an array", {{level, ReefWith(R"({"type": "Probe", "_route": ["Reef", "Kelp"]})")}},
-       Loading::Scene, "Level", {{level, "Reef", "Probe", "_route", "element 1: no entity 'Kelp' in this file"}}},
-      {"entity path given a number", {{level, ReefWith(R"({"type": "Probe", "_target": 4})")}}, Loading::Scene, "Level",
+      {"entity path that does not resolve",
+       {{level, ReefWith(R"({"type": "Probe", "_target": "Reef/Nowhere"})")}},
+       Loading::Scene,
+       "Level",
+       {{level, "Reef", "Probe", "_target", "no entity 'Reef/Nowhere' in this file"}}},
+      {"entity path in an array",
+       {{level, ReefWith(R"({"type": "Probe", "_route": ["Reef", "Kelp"]})")}},
+       Loading::Scene,
+       "Level",
+       {{level, "Reef", "Probe", "_route", "element 1: no entity 'Kelp' in this file"}}},
+      {"entity path given a number",
+       {{level, ReefWith(R"({"type": "Probe", "_target": 4})")}},
+       Loading::Scene,
+       "Level",
        {{level, "Reef", "Probe", "_target", "expected an entity path or null, got 4"}}},
       {"ambiguous path",
        {{level, SceneOf(R"({"name": "Reef", "behaviours": [{"type": "Probe", "_target": "Reef/Rock"}],
                              "children": [{"name": "Rock"}, {"name": "Rock"}]})")}},
-       Loading::Scene, "Level",
+       Loading::Scene,
+       "Level",
        {{level, "Reef", "Probe", "_target", "the path 'Reef/Rock' is ambiguous: 2 entities are named 'Rock' there"}}},
-      {"ref to an entity without that behaviour", {{level, ReefWith(R"({"type": "Probe", "_partner": "Reef"})")}},
-       Loading::Scene, "Level", {{level, "Reef", "Probe", "_partner", "expected an entity with a Marker, but 'Reef' has none"}}},
+      {"ref to an entity without that behaviour",
+       {{level, ReefWith(R"({"type": "Probe", "_partner": "Reef"})")}},
+       Loading::Scene,
+       "Level",
+       {{level, "Reef", "Probe", "_partner", "expected an entity with a Marker, but 'Reef' has none"}}},
       {"template path that does not start at the root",
-       {{"templates/Pod.json", R"({"name": "Pod", "behaviours": [{"type": "Probe", "_target": "Eye"}], "children": [{"name": "Eye"}]})"}},
-       Loading::Template, "Pod",
-       {{"templates/Pod.json", "Pod", "Probe", "_target", "no entity 'Eye' in this file (paths start with the root's name 'Pod')"}}},
+       {{"templates/Pod.json",
+         R"({"name": "Pod", "behaviours": [{"type": "Probe", "_target": "Eye"}], "children": [{"name": "Eye"}]})"}},
+       Loading::Template,
+       "Pod",
+       {{"templates/Pod.json", "Pod", "Probe", "_target",
+         "no entity 'Eye' in this file (paths start with the root's name 'Pod')"}}},
   });
 }
 
 TEST_F(LevelDataErrorTest, AMissingOrSelfPlacingTemplateNamesWhereItIsAndWhatWasExpected) {
   ExpectReported({
-      {"missing template placed", {{level, SceneOf(R"({"template": "Ghost"})")}}, Loading::Scene, "Level",
+      {"missing template placed",
+       {{level, SceneOf(R"({"template": "Ghost"})")}},
+       Loading::Scene,
+       "Level",
        {{"templates/Ghost.json", "", "", "", "no template named 'Ghost': no data folder has templates/Ghost.json"},
         {level, "Ghost", "", "template", "template 'Ghost' could not be found: no data folder has templates/Ghost.json"}}},
-      {"missing template referenced", {{level, ReefWith(R"({"type": "Probe", "_spawn": "Ghost"})")}}, Loading::Scene, "Level",
+      {"missing template referenced",
+       {{level, ReefWith(R"({"type": "Probe", "_spawn": "Ghost"})")}},
+       Loading::Scene,
+       "Level",
        {{"templates/Ghost.json", "", "", "", "no template named 'Ghost'"},
         {level, "Reef", "Probe", "_spawn", "template 'Ghost' could not be found: no data folder has templates/Ghost.json"}}},
-      {"template that places itself", {{"templates/Loop.json", R"({"name": "Loop", "children": [{"template": "Loop"}]})"}},
-       Loading::Template, "Loop",
+      {"template that places itself",
+       {{"templates/Loop.json", R"({"name": "Loop", "children": [{"template": "Loop"}]})"}},
+       Loading::Template,
+       "Loop",
        {{"templates/Loop.json", "", "", "", "the template places a copy of itself"},
         {"templates/Loop.json", "Loop/Loop", "", "template", "template 'Loop' has errors"}}},
       {"templates that place each other",
        {{"templates/A.json", R"({"name": "A", "children": [{"template": "B"}]})"},
         {"templates/B.json", R"({"name": "B", "children": [{"template": "A"}]})"}},
-       Loading::Template, "A",
+       Loading::Template,
+       "A",
        {{"templates/A.json", "", "", "", "the template places a copy of itself"},
         {"templates/B.json", "B/A", "", "template", "template 'A' has errors"},
         {"templates/A.json", "A/B", "", "template", "template 'B' has errors"}}},
       {"mistake inside a placed template",
        {{level, SceneOf(R"({"template": "Pod", "name": "Left"})")},
-        {"templates/Pod.json", R"({"name": "Pod", "children": [{"name": "Eye", "behaviours": [{"type": "Marker", "_id": "one"}]}]})"}},
-       Loading::Scene, "Level",
+        {"templates/Pod.json",
+         R"({"name": "Pod", "children": [{"name": "Eye", "behaviours": [{"type": "Marker", "_id": "one"}]}]})"}},
+       Loading::Scene,
+       "Level",
        {{"templates/Pod.json", "Pod/Eye", "Marker", "_id", badInt + "\"one\""},
         {level, "Left", "", "template", "template 'Pod' has errors"}}},
   });
@@ -351,38 +488,68 @@ TEST_F(LevelDataErrorTest, AnOverrideThatDoesNotFitItsTemplateNamesWhereItIsAndW
       {"override value",
        {{level, SceneOf(R"({"template": "Pod", "name": "Left", "overrides": {"Eye": {"Marker": {"_id": "seven"}}}})")},
         {"templates/Pod.json", PodTemplate}},
-       Loading::Scene, "Level", {{level, "Left/Eye", "Marker", "_id", badInt + "\"seven\""}}},
+       Loading::Scene,
+       "Level",
+       {{level, "Left/Eye", "Marker", "_id", badInt + "\"seven\""}}},
       {"override of an unknown field",
-       {{level, SceneOf(R"({"template": "Pod", "overrides": {"": {"Probe": {"_cuont": 1}}}})")}, {"templates/Pod.json", PodTemplate}},
-       Loading::Scene, "Level", {{level, "Pod", "Probe", "_cuont", "unknown field (Probe has _count,"}}},
+       {{level, SceneOf(R"({"template": "Pod", "overrides": {"": {"Probe": {"_cuont": 1}}}})")},
+        {"templates/Pod.json", PodTemplate}},
+       Loading::Scene,
+       "Level",
+       {{level, "Pod", "Probe", "_cuont", "unknown field (Probe has _count,"}}},
       {"override of a missing entity",
-       {{level, SceneOf(R"({"template": "Pod", "name": "Left", "overrides": {"Fin": {}}})")}, {"templates/Pod.json", PodTemplate}},
-       Loading::Scene, "Level", {{level, "Left", "", "overrides", "no entity 'Fin' inside the template"}}},
+       {{level, SceneOf(R"({"template": "Pod", "name": "Left", "overrides": {"Fin": {}}})")},
+        {"templates/Pod.json", PodTemplate}},
+       Loading::Scene,
+       "Level",
+       {{level, "Left", "", "overrides", "no entity 'Fin' inside the template"}}},
       {"override of a missing behaviour",
        {{level, SceneOf(R"({"template": "Pod", "name": "Left", "overrides": {"Eye": {"Marker#3": {"_id": 1}}}})")},
         {"templates/Pod.json", PodTemplate}},
-       Loading::Scene, "Level", {{level, "Left/Eye", "Marker", "overrides", "the template has no behaviour 'Marker#3' on this entity"}}},
+       Loading::Scene,
+       "Level",
+       {{level, "Left/Eye", "Marker", "overrides", "the template has no behaviour 'Marker#3' on this entity"}}},
       {"override of an ambiguous entity",
        {{level, SceneOf(R"({"template": "Fins", "overrides": {"Fin": {"Marker": {"_id": 1}}}})")},
         {"templates/Fins.json", R"({"name": "Fins", "children": [{"name": "Fin", "behaviours": [{"type": "Marker"}]},
                                                                  {"name": "Fin", "behaviours": [{"type": "Marker"}]}]})"}},
-       Loading::Scene, "Level", {{level, "Fins", "", "overrides", "ambiguous: 2 entities are named 'Fin'"}}},
+       Loading::Scene,
+       "Level",
+       {{level, "Fins", "", "overrides", "ambiguous: 2 entities are named 'Fin'"}}},
   });
 }
 
 TEST_F(LevelDataErrorTest, AMistakeInTheBuildOrderNamesWhereItIsAndWhatWasExpected) {
   ExpectReported({
-      {"missing build.json", {}, Loading::BuildOrder, "",
+      {"missing build.json",
+       {},
+       Loading::BuildOrder,
+       "",
        {{"build.json", "", "", "scenes", "missing: no data folder has it (expected {\"scenes\": [\"FirstScene\", ...]})"}}},
-      {"build.json of the wrong shape", {{"build.json", R"({"scene": ["Menu"]})"}}, Loading::BuildOrder, "",
+      {"build.json of the wrong shape",
+       {{"build.json", R"({"scene": ["Menu"]})"}},
+       Loading::BuildOrder,
+       "",
        {{"build.json", "", "", "scenes", "expected {\"scenes\": [\"FirstScene\", ...]} with at least one scene name"}}},
-      {"build.json with no scenes", {{"build.json", R"({"scenes": []})"}}, Loading::BuildOrder, "",
+      {"build.json with no scenes",
+       {{"build.json", R"({"scenes": []})"}},
+       Loading::BuildOrder,
+       "",
        {{"build.json", "", "", "scenes", "with at least one scene name"}}},
-      {"build.json with a number for a name", {{"build.json", R"({"scenes": ["Menu", 3]})"}}, Loading::BuildOrder, "",
+      {"build.json with a number for a name",
+       {{"build.json", R"({"scenes": ["Menu", 3]})"}},
+       Loading::BuildOrder,
+       "",
        {{"build.json", "", "", "scenes", "expected scene names as strings, got 3"}}},
-      {"build.json with an unknown key", {{"build.json", R"({"scenes": ["Menu"], "first": "Menu"})"}}, Loading::BuildOrder, "",
+      {"build.json with an unknown key",
+       {{"build.json", R"({"scenes": ["Menu"], "first": "Menu"})"}},
+       Loading::BuildOrder,
+       "",
        {{"build.json", "", "", "first", "unknown key (build.json has only \"scenes\")"}}},
-      {"build.json that is not JSON", {{"build.json", R"({"scenes": ["Menu")"}}, Loading::BuildOrder, "",
+      {"build.json that is not JSON",
+       {{"build.json", R"({"scenes": ["Menu")"}},
+       Loading::BuildOrder,
+       "",
        {{"build.json", "", "", "", "not valid JSON", 1, 19}}},
   });
 }
@@ -432,7 +599,8 @@ TEST_F(LevelDataTest, LimitsAndRefusedNamesAndPathsSayFileEntityAndField) {
   // `count` entities named C1, C2, ...: a list of children.
   const auto children = [](std::size_t count) {
     std::string list;
-    for (std::size_t i = 1; i <= count; ++i) list += std::string(i > 1 ? ", " : "") + R"({"name": "C)" + std::to_string(i) + "\"}";
+    for (std::size_t i = 1; i <= count; ++i)
+      list += std::string(i > 1 ? ", " : "") + R"({"name": "C)" + std::to_string(i) + "\"}";
     return "[" + list + "]";
   };
   // A template of `count` entities: its root, then groups G1, G2, ... of up to 200 children each.
@@ -440,53 +608,100 @@ TEST_F(LevelDataTest, LimitsAndRefusedNamesAndPathsSayFileEntityAndField) {
     std::string groups;
     for (std::size_t left = count - 1, group = 1; left > 0; ++group) {
       const std::size_t leaves = std::min<std::size_t>(left - 1, 200);
-      groups += std::string(group > 1 ? ", " : "") + R"({"name": "G)" + std::to_string(group) + R"(", "children": )" + children(leaves) + "}";
+      groups += std::string(group > 1 ? ", " : "") + R"({"name": "G)" + std::to_string(group) + R"(", "children": )" +
+                children(leaves) + "}";
       left -= leaves + 1;
     }
     return R"({"name": ")" + name + R"(", "children": [)" + groups + "]}";
   };
   std::string manyCopies;
-  for (int i = 0; i < 3; ++i) manyCopies += std::string(i ? ", " : "") + R"({"template": "Crowd", "name": "C)" + std::to_string(i) + "\"}";
+  for (int i = 0; i < 3; ++i)
+    manyCopies += std::string(i ? ", " : "") + R"({"template": "Crowd", "name": "C)" + std::to_string(i) + "\"}";
   const std::size_t most = LevelData::MaxBehavioursOfOneType;
   struct Case {
     const char* title;
     std::map<std::string, std::string> files;
-    const char* load;        // the scene or template ("templates/...") read
-    std::string file;        // the file the first error names, under base/
+    const char* load;            // the scene or template ("templates/...") read
+    std::string file;            // the file the first error names, under base/
     std::string entityAndField;  // "entity|behaviour|field" of the first error
-    std::string message;     // part of its formatted line
+    std::string message;         // part of its formatted line
   };
   const Case cases[] = {
-      {"one behaviour type too many on an entity", {{"scenes/S.json", ReefWith(markers(most + 1))}}, "S", "scenes/S.json",
-       "Reef|Marker|behaviours", "17 behaviours of this type on one entity, expected at most 16"},
-      {"too many added to a template's", {{"templates/Eye.json", R"({"name": "Eye", "behaviours": [)" + markers(most) + "]}"},
-                                          {"scenes/S.json", SceneOf(R"({"template": "Eye", "behaviours": [{"type": "Marker"}]})")}},
-       "S", "scenes/S.json", "Eye|Marker|behaviours", "17 behaviours of this type"},
-      {"a template of too many entities", {{"templates/Crowd.json", crowd("Crowd", LevelData::MaxEntitiesInTemplate + 1)}},
-       "templates/Crowd", "templates/Crowd.json", "Crowd/G5||children[194]", "a template makes at most 1000 entities"},
+      {"one behaviour type too many on an entity",
+       {{"scenes/S.json", ReefWith(markers(most + 1))}},
+       "S",
+       "scenes/S.json",
+       "Reef|Marker|behaviours",
+       "17 behaviours of this type on one entity, expected at most 16"},
+      {"too many added to a template's",
+       {{"templates/Eye.json", R"({"name": "Eye", "behaviours": [)" + markers(most) + "]}"},
+        {"scenes/S.json", SceneOf(R"({"template": "Eye", "behaviours": [{"type": "Marker"}]})")}},
+       "S",
+       "scenes/S.json",
+       "Eye|Marker|behaviours",
+       "17 behaviours of this type"},
+      {"a template of too many entities",
+       {{"templates/Crowd.json", crowd("Crowd", LevelData::MaxEntitiesInTemplate + 1)}},
+       "templates/Crowd",
+       "templates/Crowd.json",
+       "Crowd/G5||children[194]",
+       "a template makes at most 1000 entities"},
       {"a scene of too many, through its templates",
        {{"templates/Crowd.json", crowd("Crowd", LevelData::MaxEntitiesInTemplate)}, {"scenes/S.json", SceneOf(manyCopies)}},
-       "S", "scenes/S.json", "||entities[2]",
+       "S",
+       "scenes/S.json",
+       "||entities[2]",
        "a scene makes at most 2000 entities, counting those of the templates it places; this one makes more (this copy of "},
-      {"too many children of one entity", {{"scenes/S.json", SceneOf(R"({"name": "Reef", "children": )" + children(257) + "}")}},
-       "S", "scenes/S.json", "Reef||children", "257 entities in one list, expected at most 256"},
-      {"too many roots in a scene", {{"scenes/S.json", R"({"entities": )" + children(257) + "}"}},
-       "S", "scenes/S.json", "||entities", "257 entities in one list, expected at most 256"},
-      {"a NUL in a name", {{"scenes/S.json", SceneOf(R"({"name": "Re\u0000ef"})")}}, "S", "scenes/S.json",
-       "Re\\x00ef||name", "a name may not contain control characters, got 'Re\\x00ef'"},
-      {"a newline in a template instance's name", {{"templates/Eye.json", R"({"name": "Eye"})"},
-                                                   {"scenes/S.json", SceneOf(R"({"template": "Eye", "name": "A\nB"})")}},
-       "S", "scenes/S.json", "A\\x0aB||name", "got 'A\\x0aB'"},
-      {"a reference ending in '/'", {{"scenes/S.json", SceneOf(R"({"name": "Reef", "behaviours": [{"type": "Probe", "_target": "Reef/"}]})")}},
-       "S", "scenes/S.json", "Reef|Probe|_target", "the entity path 'Reef/' has an empty step, expected names joined by single '/'"},
-      {"a reference with '//'", {{"templates/Pod.json", R"({"name": "Pod", "behaviours": [{"type": "Probe", "_target": "Pod//Eye"}],
+      {"too many children of one entity",
+       {{"scenes/S.json", SceneOf(R"({"name": "Reef", "children": )" + children(257) + "}")}},
+       "S",
+       "scenes/S.json",
+       "Reef||children",
+       "257 entities in one list, expected at most 256"},
+      {"too many roots in a scene",
+       {{"scenes/S.json", R"({"entities": )" + children(257) + "}"}},
+       "S",
+       "scenes/S.json",
+       "||entities",
+       "257 entities in one list, expected at most 256"},
+      {"a NUL in a name",
+       {{"scenes/S.json", SceneOf(R"({"name": "Re\u0000ef"})")}},
+       "S",
+       "scenes/S.json",
+       "Re\\x00ef||name",
+       "a name may not contain control characters, got 'Re\\x00ef'"},
+      {"a newline in a template instance's name",
+       {{"templates/Eye.json", R"({"name": "Eye"})"}, {"scenes/S.json", SceneOf(R"({"template": "Eye", "name": "A\nB"})")}},
+       "S",
+       "scenes/S.json",
+       "A\\x0aB||name",
+       "got 'A\\x0aB'"},
+      {"a reference ending in '/'",
+       {{"scenes/S.json", SceneOf(R"({"name": "Reef", "behaviours": [{"type": "Probe", "_target": "Reef/"}]})")}},
+       "S",
+       "scenes/S.json",
+       "Reef|Probe|_target",
+       "the entity path 'Reef/' has an empty step, expected names joined by single '/'"},
+      {"a reference with '//'",
+       {{"templates/Pod.json", R"({"name": "Pod", "behaviours": [{"type": "Probe", "_target": "Pod//Eye"}],
                                                             "children": [{"name": "Eye"}]})"}},
-       "templates/Pod", "templates/Pod.json", "Pod|Probe|_target", "'Pod//Eye' has an empty step"},
-      {"an override of '/Eye'", {{"templates/Pod.json", PodTemplate},
-                                 {"scenes/S.json", SceneOf(R"({"template": "Pod", "overrides": {"/Eye": {"Marker": {"_id": 2}}}})")}},
-       "S", "scenes/S.json", "Pod||overrides", "'/Eye' has an empty step"},
-      {"a data file over the size limit", {{"scenes/S.json", SceneOf(R"({"name": "Reef", "tag": ")" + std::string(JsonMaxFileBytes, 'x') + "\"}")}},
-       "S", "scenes/S.json", "||", "bytes, more than a data file may have (4194304)"},
+       "templates/Pod",
+       "templates/Pod.json",
+       "Pod|Probe|_target",
+       "'Pod//Eye' has an empty step"},
+      {"an override of '/Eye'",
+       {{"templates/Pod.json", PodTemplate},
+        {"scenes/S.json", SceneOf(R"({"template": "Pod", "overrides": {"/Eye": {"Marker": {"_id": 2}}}})")}},
+       "S",
+       "scenes/S.json",
+       "Pod||overrides",
+       "'/Eye' has an empty step"},
+      {"a data file over the size limit",
+       {{"scenes/S.json", SceneOf(R"({"name": "Reef", "tag": ")" + std::string(JsonMaxFileBytes, 'x') + "\"}")}},
+       "S",
+       "scenes/S.json",
+       "||",
+       "bytes, more than a data file may have (4194304)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
@@ -495,12 +710,14 @@ TEST_F(LevelDataTest, LimitsAndRefusedNamesAndPathsSayFileEntityAndField) {
     WriteAll(c.files);
     DataErrors errors;
     const std::string load = c.load;
-    const Template* made = load.starts_with("templates/") ? Data().FindTemplate(load.substr(10), errors) : Data().FindScene(load, errors);
+    const Template* made =
+        load.starts_with("templates/") ? Data().FindTemplate(load.substr(10), errors) : Data().FindScene(load, errors);
     EXPECT_EQ(made, nullptr);
     ASSERT_FALSE(errors.empty());
     const DataError& first = errors[0];
     EXPECT_EQ(first.file, (Base() / c.file).string()) << Listed(errors);
-    EXPECT_EQ(WithControlsEscaped(first.entityPath) + "|" + first.behaviour + "|" + first.field, c.entityAndField) << Listed(errors);
+    EXPECT_EQ(WithControlsEscaped(first.entityPath) + "|" + first.behaviour + "|" + first.field, c.entityAndField)
+        << Listed(errors);
     EXPECT_NE(first.Format().find(c.message), std::string::npos) << Listed(errors);
     EXPECT_EQ(first.Format().find('\0'), std::string::npos);
   }
@@ -525,9 +742,12 @@ TEST_F(LevelDataTest, TheLintNamesWhatIsNotAFileAndWhatCannotBeRead) {
   const DataErrors errors = Data().LintAll();
   std::vector<std::string> found;
   for (const DataError& error : errors) found.push_back(error.Format());
-  EXPECT_EQ(found, (std::vector<std::string>{(Base() / "templates/Folder.json").string() + ": is a folder, expected a data file",
-                                             (Base() / "templates/Zero.json").string() + ": is a device, expected a data file",
-                                             (Base() / "scenes/Pipe.json").string() + ": is a named pipe, expected a data file"}));
+  EXPECT_EQ(found, (std::vector<std::string>{(Base() / "templates/Folder.json").string() + ": is a folder, expected a data "
+                                                                                           "file",
+                                             (Base() / "templates/Zero.json").string() + ": is a device, expected a data "
+                                                                                         "file",
+                                             (Base() / "scenes/Pipe.json").string() + ": is a named pipe, expected a data "
+                                                                                      "file"}));
 }
 
 TEST_F(LevelDataTest, EveryPropertyAndFieldKindIsRead) {
@@ -598,20 +818,30 @@ TEST_F(LevelDataTest, AFileWithAnyMistakeLeavesNoEntitiesBehind) {
   const std::string before = R"({"name": "A", "children": [{"name": "B", "behaviours": [{"type": "Marker"}]}]},
                                 {"template": "Pod", "name": "Left"}, {"template": "Pod", "name": "Right"},)";
   const Case cases[] = {
-      {"unknown key", {{"scenes/Bad.json", SceneOf(before + R"({"name": "C", "children": [{"name": "D", "size": 1}]})")}},
-       Loading::Scene, "Bad"},
+      {"unknown key",
+       {{"scenes/Bad.json", SceneOf(before + R"({"name": "C", "children": [{"name": "D", "size": 1}]})")}},
+       Loading::Scene,
+       "Bad"},
       {"reference that does not resolve",
-       {{"scenes/Bad.json", SceneOf(before + R"({"name": "C", "children": [{"name": "D", "behaviours": [{"type": "Probe", "_target": "C/E"}]}]})")}},
-       Loading::Scene, "Bad"},
+       {{"scenes/Bad.json",
+         SceneOf(before +
+                 R"({"name": "C", "children": [{"name": "D", "behaviours": [{"type": "Probe", "_target": "C/E"}]}]})")}},
+       Loading::Scene,
+       "Bad"},
       {"bad override",
        {{"scenes/Bad.json", SceneOf(before + R"({"template": "Pod", "overrides": {"Eye": {"Marker": {"_id": true}}}})")}},
-       Loading::Scene, "Bad"},
+       Loading::Scene,
+       "Bad"},
       {"placed template with a mistake",
        {{"scenes/Bad.json", SceneOf(before + R"({"template": "Broken"})")},
-        {"templates/Broken.json", R"({"name": "Broken", "children": [{"template": "Pod"}, {"name": "X", "behaviours": [{"type": "Nope"}]}]})"}},
-       Loading::Scene, "Bad"},
-      {"template placing itself", {{"templates/Loop.json", R"({"name": "Loop", "children": [{"template": "Pod"}, {"template": "Loop"}]})"}},
-       Loading::Template, "Loop"},
+        {"templates/Broken.json",
+         R"({"name": "Broken", "children": [{"template": "Pod"}, {"name": "X", "behaviours": [{"type": "Nope"}]}]})"}},
+       Loading::Scene,
+       "Bad"},
+      {"template placing itself",
+       {{"templates/Loop.json", R"({"name": "Loop", "children": [{"template": "Pod"}, {"template": "Loop"}]})"}},
+       Loading::Template,
+       "Loop"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
@@ -655,7 +885,8 @@ TEST_F(LevelDataTest, EveryMistakeOfAFileIsReportedNotOnlyTheFirst) {
 }
 
 TEST_F(LevelDataTest, ReferencesReachEntitiesDefinedLaterInTheFile) {
-  Write("templates/Fish.json", R"({"name": "Fish", "behaviours": [{"type": "Probe", "_target": "Fish/Tail", "_partner": "Fish/Tail"}],
+  Write("templates/Fish.json",
+        R"({"name": "Fish", "behaviours": [{"type": "Probe", "_target": "Fish/Tail", "_partner": "Fish/Tail"}],
                                    "children": [{"name": "Tail", "behaviours": [{"type": "Marker", "_id": 2}]}]})");
   Write("scenes/Level.json", SceneOf(R"(
     {"name": "Early", "behaviours": [{"type": "Probe", "_target": "Late/Eye", "_partner": "Late/Eye", "_route": ["Late", "Early"]}]},
@@ -810,7 +1041,8 @@ TEST_F(LevelDataTest, ARuleFindingRefusesItsFileAndIsReportedOnItOnceWhereverItI
     });
   });
   Write("build.json", R"({"scenes": ["Menu", "Level"]})");
-  Write("templates/Pod.json", R"({"name": "Pod", "children": [{"name": "Eye", "behaviours": [{"type": "Marker", "_id": 13}]}]})");
+  Write("templates/Pod.json",
+        R"({"name": "Pod", "children": [{"name": "Eye", "behaviours": [{"type": "Marker", "_id": 13}]}]})");
   // A template stands on its own: an override in a scene does not make a refused one good.
   Write("scenes/Menu.json", SceneOf(R"({"template": "Pod"},
                                        {"template": "Pod", "name": "Fixed", "overrides": {"Eye": {"Marker": {"_id": 2}}}})"));
@@ -846,7 +1078,8 @@ TEST_F(LevelDataTest, LintFindsNothingInGoodData) {
   Write("templates/Pod.json", PodTemplate);
   Write("templates/enemies/Fish.json", R"({"name": "Fish", "behaviours": [{"type": "Probe", "_spawn": "enemies/Fish"}]})");
   // A variant: a template whose root is another template with changes.
-  Write("templates/enemies/Shark.json", R"({"template": "enemies/Fish", "name": "Shark", "overrides": {"": {"Probe": {"_count": 9}}}})");
+  Write("templates/enemies/Shark.json",
+        R"({"template": "enemies/Fish", "name": "Shark", "overrides": {"": {"Probe": {"_count": 9}}}})");
 
   const DataErrors errors = Data().LintAll();
   EXPECT_TRUE(errors.empty()) << Listed(errors);
@@ -892,7 +1125,7 @@ TEST_F(LevelDataTest, AFailedLoadDoesNotFreeWhatTheSceneDestroyedThisTick) {
   scene.Destroy(fish);
   EXPECT_FALSE(Application::LoadScene("Broken"));
   ASSERT_EQ(LevelFreeWatch::freed, freedBefore + 1) << "the destroyed fish was freed while the scene still holds it, "
-                                                        "or the broken file's tree was kept";
+                                                       "or the broken file's tree was kept";
   scene.Tick(0.02);
   EXPECT_EQ(LevelFreeWatch::freed, freedBefore + 2);
 }

@@ -21,12 +21,8 @@ namespace {
 using testing::Box;
 using testing::Circle;
 
-TriggerEvent Entered(AreaId a, std::uint64_t ua, AreaId b, std::uint64_t ub) {
-  return {a, ua, b, ub, true};
-}
-TriggerEvent Left(AreaId a, std::uint64_t ua, AreaId b, std::uint64_t ub) {
-  return {a, ua, b, ub, false};
-}
+TriggerEvent Entered(AreaId a, std::uint64_t ua, AreaId b, std::uint64_t ub) { return {a, ua, b, ub, true}; }
+TriggerEvent Left(AreaId a, std::uint64_t ua, AreaId b, std::uint64_t ub) { return {a, ua, b, ub, false}; }
 
 using Events = std::vector<TriggerEvent>;
 
@@ -140,8 +136,8 @@ TEST(TriggerWorldTest, LeftEventsComeFirstThenEnteredEachByIdPair) {
   };
   const auto [events, ids] = run();
   const AreaId a = ids[0], b = ids[1], c = ids[2], d = ids[3], e = ids[4];
-  EXPECT_EQ(events, (Events{Left(a, 1, b, 2), Left(a, 1, d, 4), Entered(a, 1, e, 5),
-                            Entered(b, 2, c, 3), Entered(c, 3, d, 4)}))
+  EXPECT_EQ(events,
+            (Events{Left(a, 1, b, 2), Left(a, 1, d, 4), Entered(a, 1, e, 5), Entered(b, 2, c, 3), Entered(c, 3, d, 4)}))
       << "b-d moved together and stays";
   EXPECT_EQ(run().first, events) << "the same calls give the same events";
 }
@@ -263,14 +259,12 @@ class PairLedger {
         const AreaShape& a = _live[i].second;
         const AreaShape& b = _live[j].second;
         const bool sameGroup = a.group != 0 && a.group == b.group;  // a shoal never hears itself
-        if (!sameGroup && ShapesOverlap(a, b))
-          expected.insert({_live[i].first, _live[j].first});
+        if (!sameGroup && ShapesOverlap(a, b)) expected.insert({_live[i].first, _live[j].first});
       }
     }
     if (_world.AreaCount() != _live.size()) return ::testing::AssertionFailure() << "area count";
     if (_reported != expected) {
-      return ::testing::AssertionFailure()
-             << _reported.size() << " pairs reported, " << expected.size() << " overlap";
+      return ::testing::AssertionFailure() << _reported.size() << " pairs reported, " << expected.size() << " overlap";
     }
     return ::testing::AssertionSuccess() << _reported.size() << " pairs";
   }
@@ -303,11 +297,9 @@ TEST(TriggerWorldBroadPhaseTest, FindsPairsThatOnlyJustTouch) {
     const float reach = 3 + 0.5f * 1.41421356f;
     const double angle = (i * 15 + 7) * kDegree;
     ledger.Add(Box(tower.x + reach * static_cast<float>(std::cos(angle)),
-                   tower.y + reach * static_cast<float>(std::sin(angle)), 0.5f, 0.5f,
-                   static_cast<float>(i * 15 + 52)));
+                   tower.y + reach * static_cast<float>(std::sin(angle)), 0.5f, 0.5f, static_cast<float>(i * 15 + 52)));
   }
-  for (int i = 0; i < 60; ++i)
-    ledger.Add(Circle(-9 + i * 0.6f * 0.866f, -5 - i * 0.6f * 0.5f, 0.3f));
+  for (int i = 0; i < 60; ++i) ledger.Add(Circle(-9 + i * 0.6f * 0.866f, -5 - i * 0.6f * 0.5f, 0.3f));
   EXPECT_TRUE(ledger.StepAgreesWithTestingEveryPair());
 }
 

@@ -69,9 +69,15 @@ TEST_F(RenderSystemTest, AFrameThatLooksAsTheLastIsNotDrawnAgainAndAnyChangeIsDr
   };
   Sprite other = _sprite;
   const Change changes[] = {
-      {"moved", [&] { _fish->SetLocalPosition({0.5f, 0, 0}); }},
+      {"moved",
+       [&] {
+         _fish->SetLocalPosition({0.5f, 0, 0});
+       }},
       {"turned", [&] { _fish->SetLocalRotation(30); }},
-      {"tinted", [&] { _renderer->SetColor(Color{1, 0, 0, 1}); }},
+      {"tinted",
+       [&] {
+         _renderer->SetColor(Color{1, 0, 0, 1});
+       }},
       {"another sprite", [&] { _renderer->SetSprite(&other); }},
       {"hidden", [&] { _fish->SetActive(false); }},
   };

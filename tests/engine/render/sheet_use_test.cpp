@@ -72,13 +72,15 @@ class SheetUseTest : public testing::EngineTest {
     AssetLibrary<AnimationSet>::Add("swimming", std::move(set));
 
     // Fish -> School -> Fish: a loop of templates, each reached once.
-    Write("templates/Fish.json", R"({"name": "Fish", "behaviours": [{"type": "Probe", "_picture": "shoal/one", "_spawn": "School"}],
+    Write("templates/Fish.json",
+          R"({"name": "Fish", "behaviours": [{"type": "Probe", "_picture": "shoal/one", "_spawn": "School"}],
       "children": [{"name": "Body", "behaviours": [{"type": "Animator", "_controller": "swimming"}]}]})");
     Write("templates/School.json", R"({"name": "School", "behaviours": [{"type": "Probe", "_spawn": "Fish"}]})");
     WriteScene("Reef", nlohmann::json::parse(R"([
       {"name": "Spawner", "behaviours": [{"type": "Probe", "_picture": "reef/one", "_spawn": "Fish"}],
        "children": [{"name": "Later", "active": false, "behaviours": [{"type": "Probe", "_picture": "cave/one"}]}]}])"));
-    WriteScene("Shore", nlohmann::json::parse(R"([{"name": "Sign", "behaviours": [{"type": "Probe", "_picture": "spare/one"}]}])"));
+    WriteScene("Shore",
+               nlohmann::json::parse(R"([{"name": "Sign", "behaviours": [{"type": "Probe", "_picture": "spare/one"}]}])"));
   }
 
   static std::vector<std::string> Ids(const std::vector<const SpriteSheet*>& sheets) {

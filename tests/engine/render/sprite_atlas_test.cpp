@@ -68,10 +68,12 @@ class SpriteAtlasTest : public testing::EngineTest {
 };
 
 // A 64 x 32 sheet with two sprites; `sprite` replaces the second one's body.
-std::string Atlas(const std::string& sprite = R"({"x": 34, "y": 0, "w": 30, "h": 32, "pivot": [0.5, 0.1], "pixelsPerUnit": 1})") {
+std::string Atlas(
+    const std::string& sprite = R"({"x": 34, "y": 0, "w": 30, "h": 32, "pivot": [0.5, 0.1], "pixelsPerUnit": 1})") {
   return R"({"image": "s.png", "width": 64, "height": 32, "sprites": {
     "fish": {"x": 2, "y": 2, "w": 30, "h": 20, "pivot": [0.25, 0.75], "pixelsPerUnit": 100},
-    "flag": )" + sprite + "}}";
+    "flag": )" +
+         sprite + "}}";
 }
 
 TEST_F(SpriteAtlasTest, GoodAtlasFillsBothLibraries) {
@@ -104,11 +106,13 @@ TEST_F(SpriteAtlasTest, GoodAtlasFillsBothLibraries) {
 }
 
 // Two pages: 64 x 32 and 16 x 16; `flag` replaces the body of the sprite on the second.
-std::string PagedAtlas(const std::string& flag = R"({"page": 1, "x": 0, "y": 0, "w": 16, "h": 16, "pivot": [0.5, 0.5], "pixelsPerUnit": 1})") {
+std::string PagedAtlas(
+    const std::string& flag = R"({"page": 1, "x": 0, "y": 0, "w": 16, "h": 16, "pivot": [0.5, 0.5], "pixelsPerUnit": 1})") {
   return R"({"pages": [{"image": "s.png", "width": 64, "height": 32}, {"image": "s.1.png", "width": 16, "height": 16}],
     "sprites": {
     "fish": {"page": 0, "x": 2, "y": 2, "w": 60, "h": 28, "pivot": [0.5, 0.5], "pixelsPerUnit": 100},
-    "flag": )" + flag + "}}";
+    "flag": )" +
+         flag + "}}";
 }
 
 TEST_F(SpriteAtlasTest, ASheetOnSeveralPagesGivesEachSpriteItsPage) {
@@ -129,12 +133,15 @@ TEST_F(SpriteAtlasTest, ASheetOnSeveralPagesGivesEachSpriteItsPage) {
     const char* expected;
   };
   const Case cases[] = {
-      {"past its own page", PagedAtlas(R"({"page": 1, "x": 2, "y": 0, "w": 16, "h": 16, "pivot": [0.5, 0.5], "pixelsPerUnit": 1})"),
+      {"past its own page",
+       PagedAtlas(R"({"page": 1, "x": 2, "y": 0, "w": 16, "h": 16, "pivot": [0.5, 0.5], "pixelsPerUnit": 1})"),
        "sprites.flag: the rectangle x 2, y 0, 16 x 16 is outside the sheet of 16 x 16"},
-      {"no such page", PagedAtlas(R"({"page": 2, "x": 0, "y": 0, "w": 16, "h": 16, "pivot": [0.5, 0.5], "pixelsPerUnit": 1})"),
+      {"no such page",
+       PagedAtlas(R"({"page": 2, "x": 0, "y": 0, "w": 16, "h": 16, "pivot": [0.5, 0.5], "pixelsPerUnit": 1})"),
        "sprites.flag.page: expected the index of one of the 2 page(s), got 2"},
       {"no pages", R"({"pages": [], "sprites": {}})", "pages: expected a list of one or more"},
-      {"page without its PNG", R"({"pages": [{"image": "s.png", "width": 4, "height": 4}, {"image": "s.9.png", "width": 4, "height": 4}], "sprites": {}})",
+      {"page without its PNG",
+       R"({"pages": [{"image": "s.png", "width": 4, "height": 4}, {"image": "s.9.png", "width": 4, "height": 4}], "sprites": {}})",
        "pages[1].image: the sheet's PNG"},
       {"both forms", R"({"pages": [{"image": "s.png", "width": 4, "height": 4}], "image": "s.png", "sprites": {}})",
        "unknown key 'image'"},
@@ -162,8 +169,7 @@ TEST_F(SpriteAtlasTest, BrokenAtlasIsRefusedWholeWithAMessageThatSaysWhy) {
       {"a key twice", R"({"image": "s.png", "image": "t.png", "width": 8, "height": 8, "sprites": {}})",
        "has the key \"image\" twice"},
       {"not an object", "[1, 2]", "expected an object {\"image\""},
-      {"unknown key", R"({"image": "s.png", "width": 8, "height": 8, "sprites": {}, "scale": 2})",
-       "unknown key 'scale'"},
+      {"unknown key", R"({"image": "s.png", "width": 8, "height": 8, "sprites": {}, "scale": 2})", "unknown key 'scale'"},
       {"image missing", R"({"image": "gone.png", "width": 8, "height": 8, "sprites": {}})", "gone.png' does not exist"},
       {"no image", R"({"width": 8, "height": 8, "sprites": {}})", "image: expected the file name"},
       {"zero width", R"({"image": "s.png", "width": 0, "height": 8, "sprites": {}})", "width: expected a whole number"},
@@ -187,7 +193,8 @@ TEST_F(SpriteAtlasTest, BrokenAtlasIsRefusedWholeWithAMessageThatSaysWhy) {
       {"no pivot", Atlas(R"({"x": 34, "y": 0, "w": 30, "h": 32, "pixelsPerUnit": 1})"), "sprites.flag.pivot: missing"},
       {"zero scale", Atlas(R"({"x": 34, "y": 0, "w": 30, "h": 32, "pivot": [0.5, 0.5], "pixelsPerUnit": 0})"),
        "sprites.flag.pixelsPerUnit: expected a number above 0, got 0"},
-      {"unknown sprite key", Atlas(R"({"x": 34, "y": 0, "w": 30, "h": 32, "pivot": [0.5, 0.5], "pixelsPerUnit": 1, "flip": true})"),
+      {"unknown sprite key",
+       Atlas(R"({"x": 34, "y": 0, "w": 30, "h": 32, "pivot": [0.5, 0.5], "pixelsPerUnit": 1, "flip": true})"),
        "sprites.flag: unknown key 'flip'"},
       {"sprite not an object", Atlas("[34, 0, 30, 32]"), "sprites.flag: expected an object"},
   };
@@ -217,7 +224,8 @@ TEST_F(SpriteAtlasTest, ASheetsPictureIsCheckedByItsHeaderAgainstTheSheetAndTheL
     const char* expected;
   };
   const Case cases[] = {
-      {"a picture wider than its sheet", sheet8, PngHeader(65535, 1), "s.png' is 65535 x 1 pixels, expected at most 8192 a side"},
+      {"a picture wider than its sheet", sheet8, PngHeader(65535, 1),
+       "s.png' is 65535 x 1 pixels, expected at most 8192 a side"},
       {"a picture of another size", sheet8, PngHeader(16, 8), "s.png' is 16 x 8 pixels, but the sheet says 8 x 8"},
       {"a huge picture for a huge sheet", R"({"image": "s.png", "width": 20000, "height": 20000, "sprites": {}})",
        PngHeader(20000, 20000), "width: expected a whole number of pixels from 1 to 8192, got 20000"},
@@ -373,10 +381,10 @@ TEST_F(SpriteAtlasTest, TheBuiltSheetsAndFontsLoad) {
     float pixelsPerUnit;
   };
   const Expected expected[] = {
-      {"showcase/fish_0", 100, 72, 100}, {"showcase/fish_1", 100, 72, 100}, {"showcase/fish_2", 100, 72, 100},
+      {"showcase/fish_0", 100, 72, 100}, {"showcase/fish_1", 100, 72, 100},    {"showcase/fish_2", 100, 72, 100},
       {"showcase/fish_3", 100, 72, 100}, {"showcase/fish_hurt", 100, 72, 100}, {"showcase/buoy", 84, 132, 100},
-      {"showcase/rock", 112, 84, 100},   {"showcase/seaweed", 76, 132, 100},  {"showcase/tile", 100, 100, 100},
-      {"ui/button", 360, 120, 1},        {"ui/button_pressed", 360, 120, 1},  {"ui/panel", 600, 400, 1},
+      {"showcase/rock", 112, 84, 100},   {"showcase/seaweed", 76, 132, 100},   {"showcase/tile", 100, 100, 100},
+      {"ui/button", 360, 120, 1},        {"ui/button_pressed", 360, 120, 1},   {"ui/panel", 600, 400, 1},
       {"ui/icon_sound", 96, 96, 1},
   };
   for (const Expected& e : expected) {
@@ -393,7 +401,8 @@ TEST_F(SpriteAtlasTest, TheBuiltSheetsAndFontsLoad) {
   for (const std::string& sheetId : AssetLibrary<SpriteSheet>::Ids()) {
     SCOPED_TRACE(sheetId);
     const SpriteSheet* sheet = AssetLibrary<SpriteSheet>::Find(sheetId);
-    EXPECT_EQ(PngSize(sheet->image), (std::array<std::uint32_t, 2>{std::uint32_t(sheet->width), std::uint32_t(sheet->height)}));
+    EXPECT_EQ(PngSize(sheet->image),
+              (std::array<std::uint32_t, 2>{std::uint32_t(sheet->width), std::uint32_t(sheet->height)}));
     // The largest texture every phone GPU takes.
     EXPECT_LE(sheet->width, 2048);
     EXPECT_LE(sheet->height, 2048);

@@ -7,9 +7,9 @@
 
 #include <algorithm>
 #include <climits>
-#include <functional>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -78,8 +78,7 @@ TEST_F(SettingsStoreTest, ValuesSurviveReopeningInSortedDeterministicForm) {
   SettingsStore::SetInt("mid", 0);
   SettingsStore::SetInt("gone", 5);
   SettingsStore::DeleteKey("gone");
-  EXPECT_EQ(ReadAll(file),
-            "{\n  \"alpha\": -2147483648,\n  \"mid\": 0,\n  \"zeta\": 2147483647\n}\n");
+  EXPECT_EQ(ReadAll(file), "{\n  \"alpha\": -2147483648,\n  \"mid\": 0,\n  \"zeta\": 2147483647\n}\n");
 
   SettingsStore::Reset();
   EXPECT_FALSE(SettingsStore::HasKey("alpha"));
@@ -185,10 +184,22 @@ TEST_F(SettingsStoreTest, SomethingOtherThanAFileAtThePathIsLeftAloneAndNothingI
     const char* kind;
     std::function<fs::path(const fs::path& dir)> make;
   } cases[] = {
-      {"folder", [](const fs::path& dir) { fs::create_directories(dir / "settings.json" / "inside"); return dir / "settings.json"; }},
-      {"pipe", [](const fs::path& dir) { ::mkfifo((dir / "settings.json").c_str(), 0600); return dir / "settings.json"; }},
+      {"folder",
+       [](const fs::path& dir) {
+         fs::create_directories(dir / "settings.json" / "inside");
+         return dir / "settings.json";
+       }},
+      {"pipe",
+       [](const fs::path& dir) {
+         ::mkfifo((dir / "settings.json").c_str(), 0600);
+         return dir / "settings.json";
+       }},
       {"device", [](const fs::path&) { return fs::path("/dev/null"); }},
-      {"link to a device", [](const fs::path& dir) { fs::create_symlink("/dev/null", dir / "settings.json"); return dir / "settings.json"; }},
+      {"link to a device",
+       [](const fs::path& dir) {
+         fs::create_symlink("/dev/null", dir / "settings.json");
+         return dir / "settings.json";
+       }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.kind);
@@ -236,7 +247,7 @@ TEST_F(SettingsStoreTest, TemporaryFilesOfKilledWritesGoAtTheNextWrite) {
   EXPECT_EQ(Listing(_dir).size(), 3u) << "reading leaves them";
   SettingsStore::SetInt("volume", 2);
   EXPECT_EQ(Listing(_dir), (std::vector<std::string>{"other.json.tmp-999999999", "settings.json", "settings.json.lock",
-                                                      "settings.json.tmp-" + std::to_string(::getppid())}));
+                                                     "settings.json.tmp-" + std::to_string(::getppid())}));
 }
 
 TEST_F(SettingsStoreTest, FailedWritesLogEachTimeKeepValuesInMemoryAndCatchUpLater) {
@@ -260,8 +271,7 @@ TEST_F(SettingsStoreTest, FailedWritesLogEachTimeKeepValuesInMemoryAndCatchUpLat
   fs::remove(blocker);
   SettingsStore::SetInt("volume", 4);
   EXPECT_EQ(_errors.size(), 2u);
-  EXPECT_EQ(nlohmann::json::parse(ReadAll(file)),
-            nlohmann::json({{"music", 0}, {"volume", 4}}));
+  EXPECT_EQ(nlohmann::json::parse(ReadAll(file)), nlohmann::json({{"music", 0}, {"volume", 4}}));
 }
 
 TEST_F(SettingsStoreTest, SomethingOtherThanAFileAppearingAtThePathIsLeftAloneAndTheChangeKept) {
@@ -395,8 +405,10 @@ TEST(SettingsStoreDefaultPath, FollowsXdgThenHome) {
   const std::optional<std::string> xdg = saved("XDG_CONFIG_HOME");
   const std::optional<std::string> home = saved("HOME");
   const auto set = [](const char* name, const char* value) {
-    if (value) ::setenv(name, value, 1);
-    else ::unsetenv(name);
+    if (value)
+      ::setenv(name, value, 1);
+    else
+      ::unsetenv(name);
   };
   for (const Case& c : cases) {
     set("XDG_CONFIG_HOME", c.xdg);

@@ -12,7 +12,8 @@ namespace {
 
 // A 200 x 100 button at the canvas centre, and an image laid out by the case.
 std::string Panel(const std::string& image, bool imageInsideButton) {
-  const std::string button = R"({"name": "Play", "behaviours": [{"type": "UIRect", "_size": [200, 100]}, {"type": "UIButton"}])";
+  const std::string button =
+      R"({"name": "Play", "behaviours": [{"type": "UIRect", "_size": [200, 100]}, {"type": "UIButton"}])";
   const std::string children = imageInsideButton ? button + R"(, "children": [)" + image + "]}" : button + "}, " + image;
   return R"({"name": "Panel", "behaviours": [{"type": "UIRect", "_size": [1920, 1080]}], "children": [)" + children + "]}";
 }

@@ -204,11 +204,11 @@ TEST_F(UIButtonTest, TheTopmostShownButtonTakesThePress) {
 TEST_F(UIButtonTest, ThePressGoesToWhatIsDrawnOnTop) {
   struct Case {
     const char* name;
-    bool overIsImage;   // an image above the button (else a label)
-    bool blocks;        // the image's _blocksPresses
-    bool childOfButton; // the image is the button's own child (its icon)
+    bool overIsImage;    // an image above the button (else a label)
+    bool blocks;         // the image's _blocksPresses
+    bool childOfButton;  // the image is the button's own child (its icon)
     std::vector<std::string> calls;
-    bool taken;         // TakesPressAt: the world beneath must not hear it
+    bool taken;  // TakesPressAt: the world beneath must not hear it
   };
   const Case cases[] = {
       {"a panel over the button", true, true, false, {}, true},
@@ -225,8 +225,10 @@ TEST_F(UIButtonTest, ThePressGoesToWhatIsDrawnOnTop) {
     rect->SetAnchor(HorizontalAnchor::Left);
     rect->SetVerticalAnchor(VerticalAnchor::Top);
     rect->SetSize({1920, 1080});
-    if (c.overIsImage) over->AddBehaviour<UIImage>()->SetBlocksPresses(c.blocks);
-    else over->AddBehaviour<UILabel>();
+    if (c.overIsImage)
+      over->AddBehaviour<UIImage>()->SetBlocksPresses(c.blocks);
+    else
+      over->AddBehaviour<UILabel>();
     UISystem& ui = _scene->System<UISystem>();
     EXPECT_EQ(ui.ButtonAt(Inside) != nullptr, !c.calls.empty()) << c.name;
     EXPECT_EQ(ui.TakesPressAt(Inside), c.taken) << c.name;
@@ -278,8 +280,10 @@ TEST_F(UIButtonTest, AMisconfiguredButtonIsReportedAtStartAndItsClicksDoNothing)
   const Case cases[] = {
       {"", ArgumentKind::None, "", "has no _operation"},
       {"Launch", ArgumentKind::None, "", "'Menu/Button' has no behaviour with an operation 'Launch'"},
-      {"SetCount", ArgumentKind::String, "7", "ClickReceiver.SetCount on 'Menu/Button' takes an int, but _argumentType is \"string\""},
-      {"Ping", ArgumentKind::Int, "1", "ClickReceiver.Ping on 'Menu/Button' takes no argument, but _argumentType is \"int\""},
+      {"SetCount", ArgumentKind::String, "7",
+       "ClickReceiver.SetCount on 'Menu/Button' takes an int, but _argumentType is \"string\""},
+      {"Ping", ArgumentKind::Int, "1",
+       "ClickReceiver.Ping on 'Menu/Button' takes no argument, but _argumentType is \"int\""},
       {"SetCount", ArgumentKind::Int, "seven", "_argument \"seven\" is not a whole number"},
       {"SetCount", ArgumentKind::Int, "7.5", "_argument \"7.5\" is not a whole number"},
       {"SetLevel", ArgumentKind::Float, "fast", "_argument \"fast\" is not a number"},

@@ -70,7 +70,7 @@ struct WindowCase {
   Vec2 origin;
 };
 const WindowCase windows[] = {
-    {1280, 720, 2.0f / 3.0f, {0, 0}},              // 16:9: the box is the window
+    {1280, 720, 2.0f / 3.0f, {0, 0}},               // 16:9: the box is the window
     {1000, 1000, 1000.0f / 1920.0f, {0, 218.75f}},  // square: the canvas reaches above and below the box
     {2400, 1080, 1.0f, {240, 0}},                   // a 20:9 phone: the canvas reaches left and right
 };
@@ -87,8 +87,8 @@ TEST_F(UILayoutTest, RootRectanglesAnchorToTheWindowsRealEdgesOrCentreAtEverySha
     H h;
     V v;
   };
-  const Case cases[] = {{H::Left, V::Top},     {H::Right, V::Bottom}, {H::Centre, V::Middle}, {H::Right, V::Top},
-                        {H::Left, V::Bottom},  {H::Centre, V::Top},   {H::Left, V::Middle},   {H::Stretch, V::Top},
+  const Case cases[] = {{H::Left, V::Top},     {H::Right, V::Bottom},   {H::Centre, V::Middle}, {H::Right, V::Top},
+                        {H::Left, V::Bottom},  {H::Centre, V::Top},     {H::Left, V::Middle},   {H::Stretch, V::Top},
                         {H::Left, V::Stretch}, {H::Stretch, V::Stretch}};
   std::vector<UIRect*> rects;
   for (const Case& c : cases) rects.push_back(Rect("Box", nullptr, c.h, c.v, {30, 40}, {200, 100}));
@@ -120,8 +120,10 @@ TEST_F(UILayoutTest, CanvasCornersMeetTheWorldCameraViewCorners) {
   for (const WindowCase& window : windows) {
     Screen::SetSize(window.width, window.height);
     SCOPED_TRACE(std::to_string(window.width) + "x" + std::to_string(window.height));
-    const Vec2 topLeft = Camera::WorldToScreen(*_scene, {-Camera::DefaultHalfHeight * Camera::Aspect, Camera::DefaultHalfHeight});
-    const Vec2 bottomRight = Camera::WorldToScreen(*_scene, {Camera::DefaultHalfHeight * Camera::Aspect, -Camera::DefaultHalfHeight});
+    const Vec2 topLeft =
+        Camera::WorldToScreen(*_scene, {-Camera::DefaultHalfHeight * Camera::Aspect, Camera::DefaultHalfHeight});
+    const Vec2 bottomRight =
+        Camera::WorldToScreen(*_scene, {Camera::DefaultHalfHeight * Camera::Aspect, -Camera::DefaultHalfHeight});
     const Vec2 canvasTopLeft = Canvas::ToWindow(Vec2{0, 0});
     const Vec2 canvasBottomRight = Canvas::ToWindow(Vec2{Canvas::Width, Canvas::Height});
     EXPECT_NEAR(canvasTopLeft.x, topLeft.x, 1e-3);

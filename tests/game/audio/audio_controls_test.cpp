@@ -4,18 +4,16 @@
 
 #include <string>
 
-#include "game/audio/audio_scene_fixture.h"
 #include "engine/settings/settings_store.h"
 #include "engine/ui/ui_image.h"
+#include "game/audio/audio_scene_fixture.h"
 
 namespace tw::game {
 namespace {
 
 class AudioControlsTest : public AudioSceneTest {
  protected:
-  static nlohmann::json Image(const std::string& name) {
-    return {{"name", name}, {"behaviours", {{{"type", "UIImage"}}}}};
-  }
+  static nlohmann::json Image(const std::string& name) { return {{"name", name}, {"behaviours", {{{"type", "UIImage"}}}}}; }
   static nlohmann::json Toggles() {
     return {{"name", "Options"},
             {"behaviours",

@@ -30,7 +30,8 @@ TEST_F(AudioLintTest, EachGapInAControllerIsNamedWithItsFileEntityAndField) {
       {"complete", {}, {}},
       {"too few tracks",
        [](nlohmann::json& b) { b["_music"].erase(5); },
-       {{"Audio", "MusicController", "_music", "expected at least 6 entries (0 level, 1 menu, 2 level passed, 3 level lost, 4 boss, 5 story), got 5"}}},
+       {{"Audio", "MusicController", "_music",
+         "expected at least 6 entries (0 level, 1 menu, 2 level passed, 3 level lost, 4 boss, 5 story), got 5"}}},
       {"too few sounds",
        [](nlohmann::json& b) { b["_sounds"] = nlohmann::json::array({"Audio/Sound0"}); },
        {{"Audio", "MusicController", "_sounds", "expected at least 8 entries"}}},
@@ -39,16 +40,19 @@ TEST_F(AudioLintTest, EachGapInAControllerIsNamedWithItsFileEntityAndField) {
        {{"Audio", "MusicController", "_effects", "expected at least 4 clips"}}},
       {"a track not set",
        [](nlohmann::json& b) { b["_music"][2] = nullptr; },
-       {{"Audio", "MusicController", "_music", "entry 2: expected the path of an entity with an AudioSource (level passed), got none"}}},
+       {{"Audio", "MusicController", "_music",
+         "entry 2: expected the path of an entity with an AudioSource (level passed), got none"}}},
       {"an effect not set",
        [](nlohmann::json& b) { b["_effects"][3] = nullptr; },
        {{"Audio", "MusicController", "_effects", "entry 3: expected a sound clip id (hatch lands), got none"}}},
       {"no electric noise",
        [](nlohmann::json& b) { b.erase("_electricNoise"); },
-       {{"Audio", "MusicController", "_electricNoise", "expected the path of an entity with an AudioSource (the tesla towers' noise)"}}},
+       {{"Audio", "MusicController", "_electricNoise",
+         "expected the path of an entity with an AudioSource (the tesla towers' noise)"}}},
       {"a noise that does not loop",
        [](nlohmann::json& b) { b["_solarNoise"] = "Audio/Sound1"; },
-       {{"Audio", "MusicController", "_solarNoise", "expected a looping AudioSource (set _loop to true on 'Audio/Sound1')"}}},
+       {{"Audio", "MusicController", "_solarNoise",
+         "expected a looping AudioSource (set _loop to true on 'Audio/Sound1')"}}},
       {"a source outside the surviving tree",
        [](nlohmann::json& b) { b["_sounds"][7] = "Stray"; },
        {{"Audio", "MusicController", "_sounds", "entry 7: 'Stray' is outside 'Audio', the tree that survives scene loads"}}},
@@ -74,10 +78,13 @@ TEST_F(AudioLintTest, EachGapInAControllerIsNamedWithItsFileEntityAndField) {
 }
 
 TEST_F(AudioLintTest, ToggleButtonsNeedBothImagesAndAllFourPictures) {
-  WriteScene("Options", {{{"name", "UI"},
-                          {"children",
-                           {{{"name", "Toggles"},
-                             {"behaviours", {{{"type", "AudioControls"}, {"_soundEnabled", "ui/sound_on"}, {"_musicDisabled", "ui/music_off"}}}}}}}}});
+  WriteScene(
+      "Options",
+      {{{"name", "UI"},
+        {"children",
+         {{{"name", "Toggles"},
+           {"behaviours",
+            {{{"type", "AudioControls"}, {"_soundEnabled", "ui/sound_on"}, {"_musicDisabled", "ui/music_off"}}}}}}}}});
   DataErrors errors;
   const Template* scene = Data().FindScene("Options", errors);
   ASSERT_NE(scene, nullptr);

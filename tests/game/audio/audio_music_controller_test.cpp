@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "game/audio/audio_scene_fixture.h"
 #include "engine/settings/settings_store.h"
+#include "game/audio/audio_scene_fixture.h"
 #include "game/audio/boss_music.h"
 #include "game/frontend/main_menu_buttons.h"
 
@@ -245,8 +245,8 @@ TEST_P(NoiseTest, AStartWhileEffectsAreOffIsNotCounted) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothNoises, NoiseTest,
-                         ::testing::Values(NoiseCase{"Electric", MusicController::StartElectric, MusicController::StopElectric,
-                                                     "Audio/Electric", "sfx/electric"},
+                         ::testing::Values(NoiseCase{"Electric", MusicController::StartElectric,
+                                                     MusicController::StopElectric, "Audio/Electric", "sfx/electric"},
                                            NoiseCase{"Solar", MusicController::StartSolar, MusicController::StopSolar,
                                                      "Audio/Solar", "sfx/solar"}),
                          [](const ::testing::TestParamInfo<NoiseCase>& info) { return std::string(info.param.name); });
@@ -372,7 +372,8 @@ namespace {
 // The named ids and the shipped data must agree on what each index plays: a track or sound put in
 // the wrong place in the data would play at the wrong moment with no error anywhere.
 TEST(MusicControllerIds, TheShippedControllerHoldsWhatEachIdStandsFor) {
-  const nlohmann::json audio = nlohmann::json::parse(std::ifstream(std::string(TIDEWATCH_SHIPPED_DATA_DIR) + "/templates/Audio.json"));
+  const nlohmann::json audio = nlohmann::json::parse(std::ifstream(std::string(TIDEWATCH_SHIPPED_DATA_DIR) + "/templates/"
+                                                                                                             "Audio.json"));
   const nlohmann::json& controller = audio["behaviours"][0];
   // "Audio/Sounds/Sell" -> the clip of that entity's AudioSource.
   auto clipAt = [&](const std::string& path) {

@@ -66,7 +66,8 @@ class AudioSceneTest : public tw::testing::EngineTest {
 
   // The "Audio" root with a complete controller; `edit` may change its behaviour's fields.
   static nlohmann::json Controller(const std::function<void(nlohmann::json&)>& edit = {}) {
-    nlohmann::json behaviour = {{"type", "MusicController"}, {"_electricNoise", "Audio/Electric"}, {"_solarNoise", "Audio/Solar"}};
+    nlohmann::json behaviour = {
+        {"type", "MusicController"}, {"_electricNoise", "Audio/Electric"}, {"_solarNoise", "Audio/Solar"}};
     nlohmann::json children = nlohmann::json::array();
     for (int i = 0; i < Tracks; ++i) {
       behaviour["_music"].push_back("Audio/Music" + std::to_string(i));

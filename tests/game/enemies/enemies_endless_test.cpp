@@ -7,8 +7,8 @@
 #include "engine/core/time.h"
 #include "engine/ui/ui_label.h"
 #include "game/enemies/endless_mix.h"
-#include "game/level/bar_panel.h"
 #include "game/enemies/enemies_level_fixture.h"
+#include "game/level/bar_panel.h"
 
 namespace tw::game::testing {
 namespace {
@@ -19,7 +19,8 @@ class EndlessTest : public EnemiesTest {
  protected:
   void SetUp() override {
     EnemiesTest::SetUp();
-    for (const char* kind : {"Kind1", "Kind2", "Kind3", "Kind4", "Boss"}) WriteFish(kind, {{"_maxSpeed", 2}, {"_hitPoints", 3}, {"_reward", 1}});
+    for (const char* kind : {"Kind1", "Kind2", "Kind3", "Kind4", "Boss"})
+      WriteFish(kind, {{"_maxSpeed", 2}, {"_hitPoints", 3}, {"_reward", 1}});
   }
 
   void LoadEndless(int firstWave = 0) {
@@ -66,7 +67,8 @@ class EndlessTest : public EnemiesTest {
   void KillAll() {
     std::vector<Enemy*> fish;
     for (Entity* root : _scene->Roots()) {
-      if (Enemy* enemy = root->IsDestroyed() ? nullptr : root->GetBehaviour<Enemy>(); enemy && EnemyField(*enemy, "_hitPoints") > 0) {
+      if (Enemy* enemy = root->IsDestroyed() ? nullptr : root->GetBehaviour<Enemy>();
+          enemy && EnemyField(*enemy, "_hitPoints") > 0) {
         fish.push_back(enemy);
       }
     }
@@ -101,13 +103,13 @@ TEST_P(EndlessCompositionTest, TheWaveIsComposedByItsRowInTheOrderItsFishCome) {
 
 INSTANTIATE_TEST_SUITE_P(
     Waves, EndlessCompositionTest,
-    ::testing::Values(EndlessCase{0, Repeat({{"Kind1", 4}, {"Kind2", 3}, {"Kind3", 1}})},
-                      EndlessCase{1, Repeat({{"Kind1", 4}, {"Kind2", 4}, {"Kind3", 1}, {"Kind4", 1}})},
-                      EndlessCase{14, Repeat({{"Boss", 1}, {"Kind1", 15}})},
-                      EndlessCase{15, Repeat({{"Kind1", 14}, {"Kind2", 5}, {"Kind3", 1}, {"Kind4", 4}})},
-                      EndlessCase{29, Repeat({{"Boss", 2}, {"Kind1", 20}})},
-                      EndlessCase{44, Repeat({{"Boss", 3}, {"Kind1", 30}})},
-                      EndlessCase{103, Repeat({{"Kind1", 2 * 6 + 14}, {"Kind2", 2 * 6 + 6}, {"Kind3", 6 + 4}, {"Kind4", 2 * 6 + 6}})}));
+    ::testing::Values(
+        EndlessCase{0, Repeat({{"Kind1", 4}, {"Kind2", 3}, {"Kind3", 1}})},
+        EndlessCase{1, Repeat({{"Kind1", 4}, {"Kind2", 4}, {"Kind3", 1}, {"Kind4", 1}})},
+        EndlessCase{14, Repeat({{"Boss", 1}, {"Kind1", 15}})},
+        EndlessCase{15, Repeat({{"Kind1", 14}, {"Kind2", 5}, {"Kind3", 1}, {"Kind4", 4}})},
+        EndlessCase{29, Repeat({{"Boss", 2}, {"Kind1", 20}})}, EndlessCase{44, Repeat({{"Boss", 3}, {"Kind1", 30}})},
+        EndlessCase{103, Repeat({{"Kind1", 2 * 6 + 14}, {"Kind2", 2 * 6 + 6}, {"Kind3", 6 + 4}, {"Kind4", 2 * 6 + 6}})}));
 
 TEST_F(EndlessTest, TheFirstWavePaysTwentyAndSendsAFishEveryHalfSecond) {
   LoadEndless();
@@ -164,13 +166,13 @@ struct EndlessRow {
 };
 
 constexpr EndlessRow EndlessTable[] = {
-    {0, {10, 2, 0, 4}, {4, 3, 1, 0}, 16, 8},   {1, {6, 4, 1, 7}, {4, 4, 1, 1}, 18, 10},
-    {2, {9, 1, 2, 6}, {5, 4, 1, 2}, 18, 12},   {3, {5, 2, 2, 9}, {5, 4, 2, 3}, 18, 14},
-    {4, {7, 2, 3, 5}, {5, 4, 3, 3}, 17, 15},   {5, {4, 1, 0, 4}, {8, 4, 1, 3}, 9, 16},
-    {6, {6, 0, 0, 3}, {8, 5, 2, 3}, 9, 18},    {7, {5, 1, 1, 1}, {7, 5, 2, 6}, 8, 20},
-    {8, {7, 0, 1, 0}, {7, 6, 3, 6}, 8, 22},    {9, {6, 0, 0, 1}, {10, 4, 5, 5}, 7, 24},
-    {10, {2, 0, 1, 2}, {12, 5, 1, 7}, 5, 25},  {11, {2, 2, 1, 1}, {14, 4, 2, 6}, 6, 26},
-    {12, {4, 2, 1, 2}, {12, 6, 3, 7}, 9, 28},  {13, {2, 2, 1, 2}, {14, 6, 4, 6}, 7, 30},
+    {0, {10, 2, 0, 4}, {4, 3, 1, 0}, 16, 8},  {1, {6, 4, 1, 7}, {4, 4, 1, 1}, 18, 10},
+    {2, {9, 1, 2, 6}, {5, 4, 1, 2}, 18, 12},  {3, {5, 2, 2, 9}, {5, 4, 2, 3}, 18, 14},
+    {4, {7, 2, 3, 5}, {5, 4, 3, 3}, 17, 15},  {5, {4, 1, 0, 4}, {8, 4, 1, 3}, 9, 16},
+    {6, {6, 0, 0, 3}, {8, 5, 2, 3}, 9, 18},   {7, {5, 1, 1, 1}, {7, 5, 2, 6}, 8, 20},
+    {8, {7, 0, 1, 0}, {7, 6, 3, 6}, 8, 22},   {9, {6, 0, 0, 1}, {10, 4, 5, 5}, 7, 24},
+    {10, {2, 0, 1, 2}, {12, 5, 1, 7}, 5, 25}, {11, {2, 2, 1, 1}, {14, 4, 2, 6}, 6, 26},
+    {12, {4, 2, 1, 2}, {12, 6, 3, 7}, 9, 28}, {13, {2, 2, 1, 2}, {14, 6, 4, 6}, 7, 30},
 };
 
 TEST(EndlessMixTest, EveryOrdinaryRowSendsItsCountsAtTwoWavesOfTheCycle) {

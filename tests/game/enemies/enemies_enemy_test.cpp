@@ -3,10 +3,10 @@
 #include "engine/core/log.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/settings/settings_store.h"
+#include "game/enemies/enemies_level_fixture.h"
 #include "game/enemies/enemy_holder.h"
 #include "game/enemies/route.h"
 #include "game/level/bar_panel.h"
-#include "game/enemies/enemies_level_fixture.h"
 
 namespace tw::game::testing {
 namespace {
@@ -42,8 +42,8 @@ class EnemyTest : public EnemiesTest {
 };
 
 struct PassCase {
-  float shortBy;     // how far short of the waypoint the fish is before the deciding step of 0.5
-  bool passesAtOnce; // put on the waypoint in that same step
+  float shortBy;      // how far short of the waypoint the fish is before the deciding step of 0.5
+  bool passesAtOnce;  // put on the waypoint in that same step
 };
 
 void PrintTo(const PassCase& c, std::ostream* os) { *os << c.shortBy << " short"; }
@@ -285,7 +285,8 @@ TEST_P(EnemyPlacementTest, AFishWithNoRouteToSwimIsRemovedAtOnce) {
 
 INSTANTIATE_TEST_SUITE_P(Routes, EnemyPlacementTest,
                          ::testing::Values(PlacementCase{"a route without waypoints", 1, true, nullptr},
-                                           PlacementCase{"an index past the list", 2, false, "'Lost': _usesRoute 2 names no route"}));
+                                           PlacementCase{"an index past the list", 2, false,
+                                                         "'Lost': _usesRoute 2 names no route"}));
 
 struct LostFishCase {
   const char* what;

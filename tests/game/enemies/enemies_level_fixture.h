@@ -61,7 +61,8 @@ class EnemiesTest : public LevelPlayTest {
         entity["behaviours"][0]["_effects"] = {"fx/e0", "fx/e1", "fx/e2", "fx/e3"};
       }
     }
-    json counter = {{"type", "WaveCounter"}, {"_routes", {"Lane", "Line"}}, {"_textObject", "Counter/Label"}, {"_container", "Counter"}};
+    json counter = {
+        {"type", "WaveCounter"}, {"_routes", {"Lane", "Line"}}, {"_textObject", "Counter/Label"}, {"_container", "Counter"}};
     json behaviours = json::array({counter});
     for (const json& wave : waves) behaviours.push_back(wave);
     auto point = [](const char* name, float x, float y) { return json{{"name", name}, {"position", {x, y}}}; };
@@ -75,7 +76,9 @@ class EnemiesTest : public LevelPlayTest {
     entities.push_back({{"name", "Lane"},
                         {"behaviours", {{{"type", "Route"}, {"_waypoints", {"Lane/A", "Lane/B", "Lane/C"}}}}},
                         {"children",
-                         {point("A", -8, -3), point("B", 8, -3), point("C", 8, 3),
+                         {point("A", -8, -3),
+                          point("B", 8, -3),
+                          point("C", 8, 3),
                           {{"name", "Start"},
                            {"tag", "Start"},
                            {"position", {-7, -3}},

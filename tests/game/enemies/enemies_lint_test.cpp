@@ -20,7 +20,9 @@ json& Named(json& entities, const std::string& name) {
   throw std::logic_error("no entity " + name);
 }
 
-json& Child(json& entities, const std::string& parent, const std::string& name) { return Named(Named(entities, parent)["children"], name); }
+json& Child(json& entities, const std::string& parent, const std::string& name) {
+  return Named(Named(entities, parent)["children"], name);
+}
 
 struct LintCase {
   const char* what;
@@ -63,7 +65,9 @@ TEST_P(EnemiesLintCaseTest, NamesTheFileEntityBehaviourAndField) {
   for (const DataError& error : errors) EXPECT_EQ(error.file, (_dir / "scenes/Level1.json").string()) << error.Format();
 }
 
-void SetWaypoints(json& e, const char* route, json waypoints) { Named(e, route)["behaviours"][0]["_waypoints"] = std::move(waypoints); }
+void SetWaypoints(json& e, const char* route, json waypoints) {
+  Named(e, route)["behaviours"][0]["_waypoints"] = std::move(waypoints);
+}
 void MoveTo(json& e, const char* route, const char* point, float x, float y) { Child(e, route, point)["position"] = {x, y}; }
 void SetWaves(json& e, std::vector<json> waves) {
   json& behaviours = Named(e, "Waves")["behaviours"];
@@ -93,27 +97,50 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         LintCase{"complete", [](json&) {}, {}},
         LintCase{"a route of one waypoint", [](json& e) { SetWaypoints(e, "Lane", {"Lane/A"}); }, LaneWaypoints},
-        LintCase{"a waypoint left empty", [](json& e) { SetWaypoints(e, "Lane", {"Lane/A", nullptr, "Lane/C"}); }, LaneWaypoints},
-        LintCase{"two waypoints in one place", [](json& e) { SetWaypoints(e, "Lane", {"Lane/A", "Lane/A", "Lane/B", "Lane/C"}); },
+        LintCase{"a waypoint left empty",
+                 [](json& e) {
+                   SetWaypoints(e, "Lane", {"Lane/A", nullptr, "Lane/C"});
+                 },
+                 LaneWaypoints},
+        LintCase{"two waypoints in one place",
+                 [](json& e) {
+                   SetWaypoints(e, "Lane", {"Lane/A", "Lane/A", "Lane/B", "Lane/C"});
+                 },
                  LaneWaypoints},
         LintCase{"a route that stops short of the base", [](json& e) { MoveTo(e, "Lane", "C", 8, -1); }, LaneWaypoints},
-        LintCase{"a route that reaches the base only at its end", [](json& e) { MoveTo(e, "Lane", "C", 8, -0.5f); }, LaneWaypoints},
+        LintCase{"a route that reaches the base only at its end", [](json& e) { MoveTo(e, "Lane", "C", 8, -0.5f); },
+                 LaneWaypoints},
         LintCase{"a turned box base the route crosses", [](json& e) { BoxBase(e, 8.6f, 45); }, {}},
         LintCase{"a turned box base the route misses", [](json& e) { BoxBase(e, 9.2f, 45); }, LaneWaypoints},
-        LintCase{"a fish on a route the counter does not have", [](json& e) { SetWaves(e, {WaveOf({"Sardine", "Far"})}); }, WaveEnemies},
+        LintCase{"a fish on a route the counter does not have",
+                 [](json& e) {
+                   SetWaves(e, {WaveOf({"Sardine", "Far"})});
+                 },
+                 WaveEnemies},
         // The second Wave of the counter is named as the dump names it.
-        LintCase{"a wave without enemies", [](json& e) { SetWaves(e, {WaveOf({"Sardine"}), WaveOf({})}); },
+        LintCase{"a wave without enemies",
+                 [](json& e) {
+                   SetWaves(e, {WaveOf({"Sardine"}), WaveOf({})});
+                 },
                  {{"Waves", "Wave#2", "_enemies"}}},
         LintCase{"a wave entry that is no fish", [](json& e) { SetWaves(e, {WaveOf({"Splash"})}); }, WaveEnemies},
         LintCase{"a wave with a negative pause and a negative reward",
-                 [](json& e) { SetWaves(e, {WaveOf({"Sardine"}, -1, -30), WaveOf({"Sardine"}, 0, 0)}); },
+                 [](json& e) {
+                   SetWaves(e, {WaveOf({"Sardine"}, -1, -30), WaveOf({"Sardine"}, 0, 0)});
+                 },
                  {{"Waves", "Wave", "_spawnInterval"}, {"Waves", "Wave", "_moneyReward"}}},
         LintCase{"a scripted counter without waves", [](json& e) { SetWaves(e, {}); }, {{"Waves", "WaveCounter", ""}}},
         LintCase{"an endless counter with its five templates and no waves",
-                 [](json& e) { MakeEndless(e, {"Sardine", "Sardine", "Sardine", "Sardine", "Sardine"}); }, {}},
-        LintCase{"an endless counter with a template unset, one that is no fish and one on a missing route",
-                 [](json& e) { MakeEndless(e, {"Sardine", nullptr, "Sardine", "Splash", "Far"}); },
-                 {{"Waves", "WaveCounter", "_enemy2"}, {"Waves", "WaveCounter", "_enemy4"}, {"Waves", "WaveCounter", "_boss"}}},
+                 [](json& e) {
+                   MakeEndless(e, {"Sardine", "Sardine", "Sardine", "Sardine", "Sardine"});
+                 },
+                 {}},
+        LintCase{
+            "an endless counter with a template unset, one that is no fish and one on a missing route",
+            [](json& e) {
+              MakeEndless(e, {"Sardine", nullptr, "Sardine", "Splash", "Far"});
+            },
+            {{"Waves", "WaveCounter", "_enemy2"}, {"Waves", "WaveCounter", "_enemy4"}, {"Waves", "WaveCounter", "_boss"}}},
         LintCase{"an endless counter that begins at wave 135",
                  [](json& e) {
                    MakeEndless(e, {"Sardine", "Sardine", "Sardine", "Sardine", "Sardine"});
@@ -133,9 +160,12 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  {{"Waves", "WaveCounter", "_firstWave"}}},
         LintCase{"a scripted counter told to begin at a later wave",
-                 [](json& e) { Named(e, "Waves")["behaviours"][0]["_firstWave"] = 2; }, {{"Waves", "WaveCounter", "_firstWave"}}},
+                 [](json& e) { Named(e, "Waves")["behaviours"][0]["_firstWave"] = 2; },
+                 {{"Waves", "WaveCounter", "_firstWave"}}},
         LintCase{"a route list entry that is no route",
-                 [](json& e) { Named(e, "Waves")["behaviours"][0]["_routes"] = {"Lane", "Counter"}; },
+                 [](json& e) {
+                   Named(e, "Waves")["behaviours"][0]["_routes"] = {"Lane", "Counter"};
+                 },
                  {{"Waves", "WaveCounter", "_routes"}}}));
 
 TEST_F(EnemiesLintTest, AFishTemplateMustBeTaggedAndCarryATriggerArea) {
@@ -170,7 +200,8 @@ TEST_F(EnemiesLintTest, AMessageSaysWhichEntryIsWrongAndWhatWasExpected) {
   EnemyErrors(&errors);
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0].Format(), (_dir / "scenes/Level1.json").string() +
-                                    ": entity 'Waves': Wave._enemies: element 1: template 'Far' has Enemy._usesRoute 2, but the "
+                                    ": entity 'Waves': Wave._enemies: element 1: template 'Far' has Enemy._usesRoute 2, but "
+                                    "the "
                                     "WaveCounter's _routes has 2 entries");
 }
 

@@ -3,10 +3,10 @@
 #include "engine/core/entity.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/enemies/armour_sign.h"
+#include "game/enemies/enemies_level_fixture.h"
 #include "game/enemies/health_bar.h"
 #include "game/enemies/reward_pop.h"
 #include "game/level/bar_panel.h"
-#include "game/enemies/enemies_level_fixture.h"
 
 namespace tw::game::testing {
 namespace {
@@ -30,28 +30,33 @@ class FishSignsTest : public EnemiesTest {
   // A fish with a bar 0.5 above it, a shield and the reward pop, sent alone and brought past its
   // start marker.
   Enemy* SendArmoured(int hitPoints, int armour, int reward) {
-    json fish = {{"name", "Puffer"},
-                 {"tag", "Enemy"},
-                 {"behaviours",
-                  {{{"type", "SpriteRenderer"}},
-                   {{"type", "CircleTrigger"}, {"_radius", 0.25}},
-                   {{"type", "Animator"}, {"_controller", "fish"}},
-                   {{"type", "Enemy"},
-                    {"_maxSpeed", 5},
-                    {"_hitPoints", hitPoints},
-                    {"_armor", armour},
-                    {"_reward", reward},
-                    {"_rewardPrefab", "Pop"},
-                    {"_healthBar", "Puffer/HealthBar"},
-                    {"_armourSign", "Puffer/ArmourSign"}}}},
-                 {"children",
-                  {{{"name", "HealthBar"},
-                    {"active", false},
-                    {"behaviours", {{{"type", "SpriteRenderer"}}, {{"type", "HealthBar"}, {"_fill", "Puffer/HealthBar/Fill"}, {"_height", 0.5}}}},
-                    {"children", {{{"name", "Fill"}, {"position", {-0.27, 0}}, {"behaviours", {{{"type", "SpriteRenderer"}, {"_sprite", "fx/fill"}}}}}}}},
-                   {{"name", "ArmourSign"},
-                    {"active", false},
-                    {"behaviours", {{{"type", "SpriteRenderer"}}, {{"type", "ArmourSign"}, {"_height", 0.1}, {"_seconds", 0.5}}}}}}}};
+    json fish = {
+        {"name", "Puffer"},
+        {"tag", "Enemy"},
+        {"behaviours",
+         {{{"type", "SpriteRenderer"}},
+          {{"type", "CircleTrigger"}, {"_radius", 0.25}},
+          {{"type", "Animator"}, {"_controller", "fish"}},
+          {{"type", "Enemy"},
+           {"_maxSpeed", 5},
+           {"_hitPoints", hitPoints},
+           {"_armor", armour},
+           {"_reward", reward},
+           {"_rewardPrefab", "Pop"},
+           {"_healthBar", "Puffer/HealthBar"},
+           {"_armourSign", "Puffer/ArmourSign"}}}},
+        {"children",
+         {{{"name", "HealthBar"},
+           {"active", false},
+           {"behaviours",
+            {{{"type", "SpriteRenderer"}}, {{"type", "HealthBar"}, {"_fill", "Puffer/HealthBar/Fill"}, {"_height", 0.5}}}},
+           {"children",
+            {{{"name", "Fill"},
+              {"position", {-0.27, 0}},
+              {"behaviours", {{{"type", "SpriteRenderer"}, {"_sprite", "fx/fill"}}}}}}}},
+          {{"name", "ArmourSign"},
+           {"active", false},
+           {"behaviours", {{{"type", "SpriteRenderer"}}, {{"type", "ArmourSign"}, {"_height", 0.1}, {"_seconds", 0.5}}}}}}}};
     Write("templates/Puffer.json", fish.dump());
     LoadWaves({WaveOf({"Puffer"})});
     StartLevel();

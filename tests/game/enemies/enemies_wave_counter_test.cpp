@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/time.h"
-#include "engine/ui/ui_label.h"
 #include "engine/settings/settings_store.h"
-#include "game/level/bar_panel.h"
+#include "engine/ui/ui_label.h"
 #include "game/enemies/enemies_level_fixture.h"
+#include "game/level/bar_panel.h"
 
 namespace tw::game::testing {
 namespace {

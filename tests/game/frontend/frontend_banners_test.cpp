@@ -97,7 +97,7 @@ class EnableCeremonyTest : public FrontendSceneTest {
     WriteScene(scene, std::string(R"(
       {"name": "Panel", "active": false, "scale": [2, 3, 1],
        "behaviours": [{"type": "UIRect"}, {"type": "EnableCeremony", "_unscaled": )") +
-                           (unscaled ? "true" : "false") + "}]}");
+                          (unscaled ? "true" : "false") + "}]}");
     Load(scene);
     Time::SetScale(0);  // a pop-in plays while the game is held
   }
@@ -146,12 +146,13 @@ class LevelBannerTest : public FrontendSceneTest {
   // A level scene of its own name each time: the data folder keeps a scene once it is read.
   void Make(const std::string& scene, float animationTime) {
     WriteScene(scene, R"(
-      {"name": "Manager", "behaviours": [{"type": "LevelManager", "_sceneNames": ["Level1", ")" + scene + R"("]}]},
+      {"name": "Manager", "behaviours": [{"type": "LevelManager", "_sceneNames": ["Level1", ")" +
+                          scene + R"("]}]},
       {"name": "Banner", "position": [7, 50, 2],
        "behaviours": [{"type": "UIRect"}, {"type": "UIImage"},
                       {"type": "LevelBanner", "_images": ["front/level0", "front/level1"],
                        "_startYPosition": -300, "_endYPosition": 120.7, "_animationTime": )" +
-                           std::to_string(animationTime) + "}]}");
+                          std::to_string(animationTime) + "}]}");
     Load(scene);
   }
   Vec3 Position() const { return Find("Banner").LocalPosition(); }

@@ -25,7 +25,8 @@ class LevelManagerTest : public FrontendSceneTest {
   void WriteLevel(const std::string& scene, const std::vector<std::string>& levels) {
     WriteScene(scene, R"(
       {"name": "Manager",
-       "behaviours": [{"type": "LevelManager", "_sceneNames": )" + Names(levels) + R"(,
+       "behaviours": [{"type": "LevelManager", "_sceneNames": )" +
+                          Names(levels) + R"(,
                        "_failLevelImage": "Panels/Fail", "_passLevelImage": "Panels/Pass", "_pauseLevelImage": "Panels/Pause",
                        "_images": ["front/level0", "front/level1", "front/level2"],
                        "_imagesForPause": ["front/pause0", "front/pause1", "front/pause2"]}]},
@@ -45,7 +46,8 @@ TEST_F(LevelManagerTest, TheLevelIndexAndItsPicturesComeFromTheSceneName) {
   };
   // The scenes carry pictures for the first three levels only.
   const std::vector<std::string> levels = {"Shallows", "Reef", "Trench", "Reef", "Abyss"};
-  const Case cases[] = {{"Shallows", 0, true}, {"Reef", 1, true}, {"Trench", 2, true}, {"Abyss", 4, false}, {"Harbour", -1, false}};
+  const Case cases[] = {
+      {"Shallows", 0, true}, {"Reef", 1, true}, {"Trench", 2, true}, {"Abyss", 4, false}, {"Harbour", -1, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.scene);
     WriteLevel(c.scene, levels);

@@ -15,8 +15,8 @@ TEST_F(LevelRecordsTest, StarsGoByTheHealthLeftOfFull) {
   struct Case {
     int health, full, stars;
   };
-  for (const Case& c : {Case{10, 10, 3}, Case{9, 10, 2}, Case{6, 10, 2}, Case{5, 10, 1}, Case{1, 10, 1},
-                        Case{20, 20, 3}, Case{12, 20, 2}, Case{11, 20, 1}, Case{3, 3, 3}, Case{2, 3, 2}, Case{1, 3, 1}}) {
+  for (const Case& c : {Case{10, 10, 3}, Case{9, 10, 2}, Case{6, 10, 2}, Case{5, 10, 1}, Case{1, 10, 1}, Case{20, 20, 3},
+                        Case{12, 20, 2}, Case{11, 20, 1}, Case{3, 3, 3}, Case{2, 3, 2}, Case{1, 3, 1}}) {
     EXPECT_EQ(LevelRecords::StarsFor(c.health, c.full), c.stars) << c.health << " of " << c.full;
   }
 }

@@ -8,8 +8,8 @@
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_system.h"
-#include "game/frontend/level_select_screen.h"
 #include "game/frontend/frontend_menus_fixture.h"
+#include "game/frontend/level_select_screen.h"
 
 namespace tw::game {
 namespace {
@@ -26,11 +26,16 @@ class LevelSelectTest : public FrontendMenusTest {
   static std::string Slot(int number) {
     const std::string n = std::to_string(number);
     const std::string rect = R"({"type": "UIRect", "_size": [200, 200]})";
-    return R"({"name": "Slot)" + n + R"(", "position": [)" + std::to_string(300 * number) + R"(, 0], "behaviours": [)" + rect + R"(], "children": [
-        {"name": "Picture", "behaviours": [)" + rect + R"(, {"type": "UIImage", "_sprite": "front/level)" + std::to_string(number - 1) + R"("}]},
-        {"name": "Frame", "behaviours": [)" + rect + R"(, {"type": "UIImage", "_sprite": "front/pause0"}]},
-        {"name": "Button", "behaviours": [)" + rect + R"(, {"type": "UIImage"},
-            {"type": "UIButton", "_target": "Strip", "_operation": "OpenLevel", "_argumentType": "int", "_argument": ")" + n + R"("}]}]})";
+    return R"({"name": "Slot)" + n + R"(", "position": [)" + std::to_string(300 * number) + R"(, 0], "behaviours": [)" +
+           rect + R"(], "children": [
+        {"name": "Picture", "behaviours": [)" +
+           rect + R"(, {"type": "UIImage", "_sprite": "front/level)" + std::to_string(number - 1) + R"("}]},
+        {"name": "Frame", "behaviours": [)" +
+           rect + R"(, {"type": "UIImage", "_sprite": "front/pause0"}]},
+        {"name": "Button", "behaviours": [)" +
+           rect + R"(, {"type": "UIImage"},
+            {"type": "UIButton", "_target": "Strip", "_operation": "OpenLevel", "_argumentType": "int", "_argument": ")" +
+           n + R"("}]}]})";
   }
 
   // A fresh read of the scene each time, so each call may give other fields or other bounds
@@ -41,10 +46,12 @@ class LevelSelectTest : public FrontendMenusTest {
     WriteScene("LevelSelect", Music() + R"(,
       {"name": "Camera", "behaviours": [{"type": "Camera"}]},
       {"name": "Strip", "behaviours": [{"type": "UIRect", "_size": [1200, 300]},
-         {"type": "LevelSelectScreen", "_levels": ["", "Shallows", "Reef", "Deep"], "_scale": 100, )" + bounds + R"(,
+         {"type": "LevelSelectScreen", "_levels": ["", "Shallows", "Reef", "Deep"], "_scale": 100, )" +
+                                  bounds + R"(,
           "_lockedLevelImage": "front/level2", "_lockedButtonImage": "front/pause2", "_storyImage": "Story")" +
-                                              fields + R"(}],
-       "children": [)" + Slot(1) + "," + Slot(2) + "," + Slot(3) + R"(]},
+                                  fields + R"(}],
+       "children": [)" + Slot(1) + "," +
+                                  Slot(2) + "," + Slot(3) + R"(]},
       {"name": "Story", "active": false})");
     Load("LevelSelect");
     Step();
@@ -52,8 +59,9 @@ class LevelSelectTest : public FrontendMenusTest {
 
   bool Open(int number) const {
     const std::string slot = "Strip/Slot" + std::to_string(number);
-    const bool pictures = Get<UIImage>(slot + "/Picture").GetSprite() == Picture("front/level" + std::to_string(number - 1)) &&
-                          Get<UIImage>(slot + "/Frame").GetSprite() == Picture("front/pause0");
+    const bool pictures =
+        Get<UIImage>(slot + "/Picture").GetSprite() == Picture("front/level" + std::to_string(number - 1)) &&
+        Get<UIImage>(slot + "/Frame").GetSprite() == Picture("front/pause0");
     const bool locked = Get<UIImage>(slot + "/Picture").GetSprite() == Picture("front/level2") &&
                         Get<UIImage>(slot + "/Frame").GetSprite() == Picture("front/pause2");
     const bool pressable = Get<UIButton>(slot + "/Button").Interactable();

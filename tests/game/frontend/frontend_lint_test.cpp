@@ -18,7 +18,8 @@ struct Expected {
 };
 
 // The pieces of a complete level scene; each case spoils one.
-const std::string Manager = R"({"name": "Manager", "behaviours": [{"type": "LevelManager", "_sceneNames": ["Shallows", "Reef"],
+const std::string Manager =
+    R"({"name": "Manager", "behaviours": [{"type": "LevelManager", "_sceneNames": ["Shallows", "Reef"],
     "_failLevelImage": "Panels/Fail", "_passLevelImage": "Panels/Pass", "_pauseLevelImage": "Panels/Pause",
     "_images": ["front/level0", "front/level1"], "_imagesForPause": ["front/pause0", "front/pause1"]}]})";
 const std::string Panels = R"({"name": "Panels", "children": [
@@ -27,9 +28,11 @@ const std::string Panels = R"({"name": "Panels", "children": [
     {"name": "Pause", "behaviours": [{"type": "UIRect"}, {"type": "UIImage"}]}]})";
 const std::string Banner = R"({"name": "Banner", "behaviours": [{"type": "UIRect"}, {"type": "UIImage"},
     {"type": "LevelBanner", "_images": ["front/level0", "front/level1"]}]})";
-const std::string Banners = R"({"name": "Banners", "behaviours": [{"type": "HelpBanners", "_buildBanner": "Banners/Build", "_wavesBanner": "Banners/Waves"}],
+const std::string Banners =
+    R"({"name": "Banners", "behaviours": [{"type": "HelpBanners", "_buildBanner": "Banners/Build", "_wavesBanner": "Banners/Waves"}],
     "children": [{"name": "Build"}, {"name": "Waves"}]})";
-const std::string Cover = R"({"name": "Cover", "behaviours": [{"type": "Transition", "_partsOfTransition": ["Cover/Left", "Cover/Right"]}],
+const std::string Cover =
+    R"({"name": "Cover", "behaviours": [{"type": "Transition", "_partsOfTransition": ["Cover/Left", "Cover/Right"]}],
     "children": [{"name": "Left"}, {"name": "Right"}]})";
 
 class FrontendLintTest : public FrontendSceneTest {
@@ -72,7 +75,8 @@ TEST_F(FrontendLintTest, EachMissingPieceIsNamedWithWhatWasExpected) {
        {{"Manager", "LevelManager", "_pauseLevelImage", "expected the UIImage of the pause menu, got null"}}},
       {"a level banner short of a picture",
        Manager + "," + without(Banner, R"(, "front/level1")") + rest,
-       {{"Banner", "LevelBanner", "_images", "expected a picture for each of the 2 levels of the LevelManager at 'Manager', got 1"}}},
+       {{"Banner", "LevelBanner", "_images",
+         "expected a picture for each of the 2 levels of the LevelManager at 'Manager', got 1"}}},
       {"a level banner without a level manager",
        Banner + "," + Banners + "," + Cover,
        {{"Banner", "LevelBanner", "_images", "expected a LevelManager in the scene"}}},
@@ -113,8 +117,9 @@ TEST_F(FrontendLintTest, EachMissingPieceIsNamedWithWhatWasExpected) {
 TEST_F(FrontendLintTest, ATemplateIsJudgedWhereItIsPlaced) {
   // A template's banner and transition belong to the scenes that place them.
   std::filesystem::create_directories(_dir / "templates");
-  Write("templates/Front.json", R"({"name": "Front", "children": [)" + Banner + "," +
-                                     R"({"name": "Cover", "behaviours": [{"type": "Transition", "_partsOfTransition": ["Front/Cover/Left"]}],
+  Write("templates/Front.json",
+        R"({"name": "Front", "children": [)" + Banner + "," +
+            R"({"name": "Cover", "behaviours": [{"type": "Transition", "_partsOfTransition": ["Front/Cover/Left"]}],
                                          "children": [{"name": "Left"}]}]})");
   const DataErrors errors = LintScene(R"({"template": "Front"})");
   ASSERT_EQ(errors.size(), 2u);
@@ -148,13 +153,15 @@ class FrontendMenusLintTest : public FrontendSceneTest {
       {"name": "Credits"},
       {"name": "Strip", "behaviours": [{"type": "UIRect"}, {"type": "LevelSelectScreen", "_levels": ["", "Shallows", "Reef"], "_minX": 0, "_maxX": -300,
          "_lockedLevelImage": "front/level2", "_lockedButtonImage": "front/pause2", "_storyImage": "Story"}],
-       "children": [)" + Slot(1) + "," + Slot(2) + R"(]},
+       "children": [)" +
+           Slot(1) + "," + Slot(2) + R"(]},
       {"name": "Story"},
       {"name": "Levels", "behaviours": [{"type": "LevelManager", "_sceneNames": ["Shallows", "Reef"]}]})";
   }
 
   // What the front end's menu rules say of the scene "Shallows" made of `entities`.
-  std::vector<Expected> Lint(const std::string& entities, const std::string& order = R"("Menu", "Options", "LevelSelect", "Shallows", "Reef")") {
+  std::vector<Expected> Lint(const std::string& entities,
+                             const std::string& order = R"("Menu", "Options", "LevelSelect", "Shallows", "Reef")") {
     _data.reset();
     std::filesystem::remove_all(_dir);
     std::filesystem::create_directories(_dir / "scenes");
@@ -163,8 +170,8 @@ class FrontendMenusLintTest : public FrontendSceneTest {
     Write("build.json", R"({"scenes": [)" + order + "]}");
     std::vector<Expected> found;
     for (const DataError& error : Data().LintAll()) {
-      static const std::set<std::string> ours{"MainMenuButtons", "WikiTabsController", "OptionsScreen", "LevelSelectScreen", "LevelManager", "TowerFacts",
-                                                  "FishFacts", "LevelRecordCard"};
+      static const std::set<std::string> ours{"MainMenuButtons", "WikiTabsController", "OptionsScreen", "LevelSelectScreen",
+                                              "LevelManager",    "TowerFacts",         "FishFacts",     "LevelRecordCard"};
       // The level manager's pictures have their own rule, above.
       if (error.behaviour == "LevelManager" && error.field != "_sceneNames") continue;
       if (ours.contains(error.behaviour)) found.push_back({error.entityPath, error.behaviour, error.field, error.message});
@@ -188,43 +195,62 @@ TEST_F(FrontendMenusLintTest, EachGapIsNamedByEntityBehaviourAndField) {
   const std::string all = Scenes();
   const std::vector<Case> cases = {
       {"complete", all, {}},
-      {"the options screen missing from the build order", all, {{"Menu", "MainMenuButtons", "", "the scene 'Options'"}},
+      {"the options screen missing from the build order",
+       all,
+       {{"Menu", "MainMenuButtons", "", "the scene 'Options'"}},
        R"("Menu", "LevelSelect", "Shallows", "Reef")"},
-      {"a level missing from the build order", all,
+      {"a level missing from the build order",
+       all,
        {{"Strip", "LevelSelectScreen", "_levels", "entry 2 names the scene 'Reef'"},
         {"Levels", "LevelManager", "_sceneNames", "entry 1 names the scene 'Reef'"}},
        R"("Menu", "Options", "LevelSelect", "Shallows")"},
-      {"a level scene its manager does not list", with(all, R"(["Shallows", "Reef"]}]})", R"(["Reef"]}]})"),
-       {{"Levels", "LevelManager", "_sceneNames", "the scene 'Shallows' carries this LevelManager but is not among its scene names"}}},
-      {"a strip image short", with(all, R"({"name": "Frame", "behaviours": [{"type": "UIRect"}, {"type": "UIImage"}]}, )", ""),
+      {"a level scene its manager does not list",
+       with(all, R"(["Shallows", "Reef"]}]})", R"(["Reef"]}]})"),
+       {{"Levels", "LevelManager", "_sceneNames",
+         "the scene 'Shallows' carries this LevelManager but is not among its scene names"}}},
+      {"a strip image short",
+       with(all, R"({"name": "Frame", "behaviours": [{"type": "UIRect"}, {"type": "UIImage"}]}, )", ""),
        {{"Strip", "LevelSelectScreen", "", "the strip has 5 UIImages"},
         {"Strip", "LevelSelectScreen", "", "should carry its UIButton"}}},
       {"a hidden slot is not counted", with(all, R"({"name": "Slot2", )", R"({"name": "Slot2", "active": false, )"), {}},
       {"an unset lock picture and reversed bounds",
-       with(with(all, R"("_lockedButtonImage": "front/pause2", )", ""), R"("_minX": 0, "_maxX": -300)", R"("_minX": -300, "_maxX": 0)"),
+       with(with(all, R"("_lockedButtonImage": "front/pause2", )", ""), R"("_minX": 0, "_maxX": -300)",
+            R"("_minX": -300, "_maxX": 0)"),
        // The lint rules' findings come before the ones of the rules declared beside the fields.
        {{"Strip", "LevelSelectScreen", "_minX", "expected _minX >= _maxX"},
         {"Strip", "LevelSelectScreen", "_lockedButtonImage", "expected the frame of a locked level's button"}}},
-      {"an encyclopedia short of a picture", with(all, R"(["front/pause0", "front/pause1"])", R"(["front/pause0"])"),
+      {"an encyclopedia short of a picture",
+       with(all, R"(["front/pause0", "front/pause1"])", R"(["front/pause0"])"),
        {{"Wiki", "WikiTabsController", "_deselectedImage", "expected an entry for each of the 2 tabs"}}},
       {"an encyclopedia without tabs",
        with(with(with(with(all, R"(["Wiki/Tab0", "Wiki/Tab1"])", "[]"), R"(["Wiki/Icon0", "Wiki/Icon1"])", "[]"),
                  R"(["front/level0", "front/level1"])", "[]"),
             R"(["front/pause0", "front/pause1"])", "[]"),
        {{"Wiki", "WikiTabsController", "_tab", "expected at least one tab page"}}},
-      {"a tab icon without an image", with(all, R"({"name": "Icon1", "behaviours": [{"type": "UIRect"}, {"type": "UIImage"}]})", R"({"name": "Icon1"})"),
+      {"a tab icon without an image",
+       with(all, R"({"name": "Icon1", "behaviours": [{"type": "UIRect"}, {"type": "UIImage"}]})", R"({"name": "Icon1"})"),
        {{"Wiki", "WikiTabsController", "_icon", "'Wiki/Icon1' has no UIImage"}}},
-      {"a button group that holds the menu itself", with(all, R"("_buttons": "Buttons")", R"("_buttons": "Menu")"),
+      {"a button group that holds the menu itself",
+       with(all, R"("_buttons": "Buttons")", R"("_buttons": "Menu")"),
        {{"Menu", "MainMenuButtons", "_buttons", "may not hold the MainMenuButtons itself"}}},
-      {"no credits", with(all, R"("_credits": "Credits")", R"("_credits": null)"), {{"Options", "OptionsScreen", "_credits", "the credits panel"}}},
-      {"a tower page of no kind", all + R"(, {"name": "Facts", "behaviours": [{"type": "TowerFacts", "_towerType": 0}]})",
-       {{"Facts", "TowerFacts", "_towerType", "expected a tower kind"}, {"Facts", "TowerFacts", "_name", "the label of the tower's name"}}},
-      {"a tower page with figures and no tower", all + R"(, {"name": "Facts", "behaviours": [{"type": "TowerFacts", "_towerType": 1, "_name": "Facts/Line", "_damage": "Facts/Line"}],
+      {"no credits",
+       with(all, R"("_credits": "Credits")", R"("_credits": null)"),
+       {{"Options", "OptionsScreen", "_credits", "the credits panel"}}},
+      {"a tower page of no kind",
+       all + R"(, {"name": "Facts", "behaviours": [{"type": "TowerFacts", "_towerType": 0}]})",
+       {{"Facts", "TowerFacts", "_towerType", "expected a tower kind"},
+        {"Facts", "TowerFacts", "_name", "the label of the tower's name"}}},
+      {"a tower page with figures and no tower",
+       all +
+           R"(, {"name": "Facts", "behaviours": [{"type": "TowerFacts", "_towerType": 1, "_name": "Facts/Line", "_damage": "Facts/Line"}],
           "children": [{"name": "Line", "behaviours": [{"type": "UIRect"}, {"type": "UILabel", "_font": null}]}]})",
        {{"Facts", "TowerFacts", "_tower", "must be set"}}},
-      {"a fish page of no fish", all + R"(, {"name": "Fish", "behaviours": [{"type": "FishFacts"}]})", {{"Fish", "FishFacts", "_fish", "must be set"}}},
+      {"a fish page of no fish",
+       all + R"(, {"name": "Fish", "behaviours": [{"type": "FishFacts"}]})",
+       {{"Fish", "FishFacts", "_fish", "must be set"}}},
       {"a card whose stars show before the strip has counted its images",
-       all + R"(, {"name": "Card", "behaviours": [{"type": "UIRect"}, {"type": "LevelRecordCard", "_scene": "Shallows", "_stars": "Card/Stars"}],
+       all +
+           R"(, {"name": "Card", "behaviours": [{"type": "UIRect"}, {"type": "LevelRecordCard", "_scene": "Shallows", "_stars": "Card/Stars"}],
           "children": [{"name": "Stars", "behaviours": [{"type": "UIRect"}, {"type": "StarRow", "_stars": ["Card/Stars/Star"]}],
                         "children": [{"name": "Star", "behaviours": [{"type": "UIRect"}, {"type": "UIImage"}]}]}]})",
        {{"Card", "LevelRecordCard", "_stars", "must start hidden"}}},

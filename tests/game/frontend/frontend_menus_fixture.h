@@ -34,12 +34,14 @@ class FrontendMenusTest : public FrontendSceneTest {
     nlohmann::json children = nlohmann::json::array();
     for (int i = 0; i < 6; ++i) {
       behaviour["_music"].push_back("Music/M" + std::to_string(i));
-      children.push_back({{"name", "M" + std::to_string(i)},
-                          {"behaviours", {{{"type", "AudioSource"}, {"_clip", "music/m" + std::to_string(i)}, {"_loop", true}}}}});
+      children.push_back(
+          {{"name", "M" + std::to_string(i)},
+           {"behaviours", {{{"type", "AudioSource"}, {"_clip", "music/m" + std::to_string(i)}, {"_loop", true}}}}});
     }
     for (int i = 0; i < 8; ++i) {
       behaviour["_sounds"].push_back("Music/S" + std::to_string(i));
-      children.push_back({{"name", "S" + std::to_string(i)}, {"behaviours", {{{"type", "AudioSource"}, {"_clip", "sfx/s" + std::to_string(i)}}}}});
+      children.push_back({{"name", "S" + std::to_string(i)},
+                          {"behaviours", {{{"type", "AudioSource"}, {"_clip", "sfx/s" + std::to_string(i)}}}}});
     }
     for (int i = 0; i < 4; ++i) behaviour["_effects"].push_back("sfx/e" + std::to_string(i));
     return nlohmann::json{{"name", "Music"}, {"behaviours", {behaviour}}, {"children", children}}.dump();

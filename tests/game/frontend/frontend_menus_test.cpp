@@ -5,10 +5,10 @@
 #include "engine/core/application.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_label.h"
+#include "game/frontend/frontend_menus_fixture.h"
 #include "game/frontend/main_menu_buttons.h"
 #include "game/frontend/options_screen.h"
 #include "game/frontend/wiki_tabs_controller.h"
-#include "game/frontend/frontend_menus_fixture.h"
 
 namespace tw::game {
 namespace {
@@ -20,7 +20,8 @@ class MenusTest : public FrontendMenusTest {
   void SetUp() override {
     FrontendMenusTest::SetUp();
     auto image = [](const std::string& name, const char* sprite) {
-      return R"({"name": ")" + name + R"(", "behaviours": [{"type": "UIRect"}, {"type": "UIImage", "_sprite": ")" + sprite + R"("}]})";
+      return R"({"name": ")" + name + R"(", "behaviours": [{"type": "UIRect"}, {"type": "UIImage", "_sprite": ")" + sprite +
+             R"("}]})";
     };
     std::string pages, icons;
     for (int i = 0; i < 3; ++i) {
@@ -36,7 +37,8 @@ class MenusTest : public FrontendMenusTest {
           "_tab": ["Wiki/Page0", "Wiki/Page1", "Wiki/Page2"], "_icon": ["Wiki/Icon0", "Wiki/Icon1", "Wiki/Icon2"],
           "_selectedImage": ["front/level0", "front/level1", "front/level2"],
           "_deselectedImage": ["front/pause0", "front/pause1", "front/pause2"], "_story": "Wiki/Story"}],
-       "children": [)" + pages + icons + R"({"name": "Story", "active": false}]})");
+       "children": [)" + pages +
+                           icons + R"({"name": "Story", "active": false}]})");
     WriteScene("Options", Music() + R"(,
       {"name": "Options", "behaviours": [{"type": "OptionsScreen", "_credits": "Credits"}]},
       {"name": "Credits", "active": false})");
@@ -190,7 +192,9 @@ TEST_F(MenusTest, KeyOneGoesBackToTheFirstSceneAndEscapeQuits) {
 }
 
 TEST_F(MenusTest, ATowerPageTakesItsNameAndPricesFromThePriceBook) {
-  WriteScene("Tower", R"({"name": "Page", "behaviours": [{"type": "TowerFacts", "_towerType": 3, "_name": "Page/Name", "_prices": "Page/Prices"}],
+  WriteScene(
+      "Tower",
+      R"({"name": "Page", "behaviours": [{"type": "TowerFacts", "_towerType": 3, "_name": "Page/Name", "_prices": "Page/Prices"}],
       "children": [{"name": "Name", "behaviours": [{"type": "UIRect"}, {"type": "UILabel", "_font": null}]},
                    {"name": "Prices", "behaviours": [{"type": "UIRect"}, {"type": "UILabel", "_font": null}]}]},
     {"name": "Nothing", "behaviours": [{"type": "TowerFacts", "_towerType": 5}]})");

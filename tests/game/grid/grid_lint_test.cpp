@@ -39,12 +39,12 @@ TEST_F(GridLintTest, ATileStandsBesideTheRoutesAndItsRoadsLeadToOne) {
   std::vector<DataError> errors;
   const auto found = TileErrors(
       {
-          TileAt("TileBeside", 0, -2, {{"_roadSouth", true}}),             // the channel is south: right
+          TileAt("TileBeside", 0, -2, {{"_roadSouth", true}}),                       // the channel is south: right
           TileAt("TileCorner", 7, -2, {{"_roadSouth", true}, {"_roadEast", true}}),  // inside the bend
-          TileAt("TileOnLane", 0, -3, {}),                                 // on the lane itself
-          TileAt("TileOnTheBend", 8, 0, {{"_roadWest", true}}),            // on the second leg
-          TileAt("TileDry", 0, -1, {{"_roadNorth", true}, {"_roadSouth", true}}),  // both sides are sand
-          TileAt("TileByTheSlant", 1, 1, {{"_roadNorth", true}}),          // the slanted route passes north
+          TileAt("TileOnLane", 0, -3, {}),                                           // on the lane itself
+          TileAt("TileOnTheBend", 8, 0, {{"_roadWest", true}}),                      // on the second leg
+          TileAt("TileDry", 0, -1, {{"_roadNorth", true}, {"_roadSouth", true}}),    // both sides are sand
+          TileAt("TileByTheSlant", 1, 1, {{"_roadNorth", true}}),                    // the slanted route passes north
       },
       &errors);
   EXPECT_EQ(found, (std::set<std::pair<std::string, std::string>>{

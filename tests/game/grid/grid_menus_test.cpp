@@ -7,9 +7,9 @@
 #include "game/grid/build_menu.h"
 #include "game/grid/delete_menu.h"
 #include "game/grid/grid.h"
-#include "game/towers/tower_kind.h"
 #include "game/level/bar_panel.h"
 #include "game/level/level_play_fixture.h"
+#include "game/towers/tower_kind.h"
 
 namespace tw::game::testing {
 namespace {
@@ -62,20 +62,28 @@ class GridMenusTest : public LevelPlayTest {
                  json buildMenu = json::object(), json buildChildren = json::array()) {
     json entities = LevelEntities({1000});
     for (json& entity : entities) {
-      if (entity["name"] == "TileLeft" || entity["name"] == "TileRight") entity["behaviours"][2]["_pairedGrid"] = {"TilePartner"};
+      if (entity["name"] == "TileLeft" || entity["name"] == "TileRight")
+        entity["behaviours"][2]["_pairedGrid"] = {"TilePartner"};
       if (entity["name"] != "UI") continue;
       json buttons = json::array();
       for (const char* name : {"Harpoon", "Hatch", "Laser", "Tesla"}) {
-        entity["children"].push_back({{"name", name}, {"behaviours", {{{"type", "UIRect"}}, {{"type", "UIImage"}}, {{"type", "UIButton"}}}}});
+        entity["children"].push_back(
+            {{"name", name}, {"behaviours", {{{"type", "UIRect"}}, {{"type", "UIImage"}}, {{"type", "UIButton"}}}}});
       }
       for (json& panel : entity["children"]) {
         if (panel["name"] == "BuildPanel") {
           panel["behaviours"] = {{{"type", "UIRect"}, {"_inset", {40, 7}}, {"_size", {570, 480}}}, panel["behaviours"][0]};
-          panel["behaviours"][1].update({{"_harpoonPrefab", "Plain"}, {"_hatchPrefab", "Plain"}, {"_laserPrefab", "Laser"},
-                                         {"_teslaPrefab", "Tesla"}, {"_enableHatchTowers", enableAll},
-                                         {"_enableLaserTowers", enableAll}, {"_enableTeslaTowers", enableAll},
-                                         {"_harpoonTowerButton", "UI/Harpoon"}, {"_hatchTowerButton", "UI/Hatch"},
-                                         {"_laserTowerButton", "UI/Laser"}, {"_teslaTowerButton", "UI/Tesla"},
+          panel["behaviours"][1].update({{"_harpoonPrefab", "Plain"},
+                                         {"_hatchPrefab", "Plain"},
+                                         {"_laserPrefab", "Laser"},
+                                         {"_teslaPrefab", "Tesla"},
+                                         {"_enableHatchTowers", enableAll},
+                                         {"_enableLaserTowers", enableAll},
+                                         {"_enableTeslaTowers", enableAll},
+                                         {"_harpoonTowerButton", "UI/Harpoon"},
+                                         {"_hatchTowerButton", "UI/Hatch"},
+                                         {"_laserTowerButton", "UI/Laser"},
+                                         {"_teslaTowerButton", "UI/Tesla"},
                                          {"_lockedSprite", "ui/play"}});
           panel["behaviours"][1].update(buildMenu);
           panel["children"] = buildChildren;
@@ -102,9 +110,10 @@ class GridMenusTest : public LevelPlayTest {
 
 // A picture with a label over it, as the menus lay out their price tags, buttons and names.
 json Labelled(const char* name) {
-  return json{{"name", name},
-              {"behaviours", {{{"type", "UIRect"}}, {{"type", "UIImage"}}}},
-              {"children", {{{"name", "Text"}, {"behaviours", {{{"type", "UIRect"}}, {{"type", "UILabel"}, {"_font", "sans"}}}}}}}};
+  return json{
+      {"name", name},
+      {"behaviours", {{{"type", "UIRect"}}, {{"type", "UIImage"}}}},
+      {"children", {{{"name", "Text"}, {"behaviours", {{{"type", "UIRect"}}, {{"type", "UILabel"}, {"_font", "sans"}}}}}}}};
 }
 
 struct PriceCase {
@@ -127,9 +136,11 @@ TEST_P(GridMenusPriceTest, AKindIsOfferedFromExactlyItsPrice) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Thresholds, GridMenusPriceTest,
-                         ::testing::Values(PriceCase{59, false, false, false, false}, PriceCase{60, true, false, false, false},
+                         ::testing::Values(PriceCase{59, false, false, false, false},
+                                           PriceCase{60, true, false, false, false},
                                            PriceCase{79, true, false, false, false}, PriceCase{80, true, true, false, false},
-                                           PriceCase{119, true, true, false, false}, PriceCase{120, true, true, true, true}));
+                                           PriceCase{119, true, true, false, false},
+                                           PriceCase{120, true, true, true, true}));
 
 TEST_F(GridMenusTest, KindsTheLevelDoesNotOfferStayLockedWhateverTheMoney) {
   LoadLevel(1000, false);
@@ -250,10 +261,12 @@ TEST_F(GridMenusTest, ThePriceTagsShowEachKindsPrice) {
   json children = json::array();
   for (const char* tag : {"Tag0", "Tag1", "Tag2", "Tag3"}) children.push_back(Labelled(tag));
   LoadLevel(100, true, json::object(), json::array(),
-            {{"_priceTags", {"UI/BuildPanel/Tag0", "UI/BuildPanel/Tag1", "UI/BuildPanel/Tag2", "UI/BuildPanel/Tag3"}}}, children);
+            {{"_priceTags", {"UI/BuildPanel/Tag0", "UI/BuildPanel/Tag1", "UI/BuildPanel/Tag2", "UI/BuildPanel/Tag3"}}},
+            children);
   TapAt({3, 0});
   std::vector<std::string> shown;
-  for (const char* tag : {"UI/BuildPanel/Tag0/Text", "UI/BuildPanel/Tag1/Text", "UI/BuildPanel/Tag2/Text", "UI/BuildPanel/Tag3/Text"}) {
+  for (const char* tag :
+       {"UI/BuildPanel/Tag0/Text", "UI/BuildPanel/Tag1/Text", "UI/BuildPanel/Tag2/Text", "UI/BuildPanel/Tag3/Text"}) {
     shown.push_back(BehaviourOf<UILabel>(tag)->GetText());
   }
   EXPECT_EQ(shown, (std::vector<std::string>{"60", "80", "120", "120"}));  // offered or not

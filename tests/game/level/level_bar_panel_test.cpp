@@ -2,8 +2,8 @@
 
 #include "engine/ui/ui_label.h"
 #include "game/level/bar_panel.h"
-#include "game/shared/purse.h"
 #include "game/level/level_play_fixture.h"
+#include "game/shared/purse.h"
 
 namespace tw::game::testing {
 namespace {
@@ -12,7 +12,8 @@ namespace {
 json BarScene(float animationTime) {
   auto display = [](const char* name) {
     return json{{"name", name},
-                {"children", {{{"name", "Text"}, {"behaviours", {{{"type", "UIRect"}}, {{"type", "UILabel"}, {"_font", "sans"}}}}}}}};
+                {"children",
+                 {{{"name", "Text"}, {"behaviours", {{{"type", "UIRect"}}, {{"type", "UILabel"}, {"_font", "sans"}}}}}}}};
   };
   return json::array({{{"name", "Bar"},
                        {"behaviours",

@@ -1,19 +1,19 @@
 #include <gtest/gtest.h>
 
 #include "engine/anim/animator.h"
+#include "engine/render/camera.h"
 #include "engine/settings/settings_store.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_label.h"
 #include "engine/ui/ui_system.h"
-#include "engine/render/camera.h"
 #include "game/audio/music_controller.h"
 #include "game/enemies/wave_counter.h"
 #include "game/grid/build_menu.h"
 #include "game/grid/grid.h"
 #include "game/level/bar_panel.h"
 #include "game/level/grid_ui.h"
-#include "game/shared/purse.h"
 #include "game/level/level_play_fixture.h"
+#include "game/shared/purse.h"
 
 namespace tw::game::testing {
 namespace {
@@ -320,7 +320,8 @@ TEST_P(GridUISideTest, OnlyATapOnTheTilesHalfClosesTheMenu) {
 INSTANTIATE_TEST_SUITE_P(Taps, GridUISideTest,
                          ::testing::Values(SideCase{"TileLeft", {-2, 0}, -6, true}, SideCase{"TileLeft", {-2, 0}, 6, false},
                                            SideCase{"TileLeft", {-2, 0}, 0, false}, SideCase{"TileRight", {3, 0}, 6, true},
-                                           SideCase{"TileRight", {3, 0}, -6, false}, SideCase{"TileRight", {3, 0}, 0, false}));
+                                           SideCase{"TileRight", {3, 0}, -6, false},
+                                           SideCase{"TileRight", {3, 0}, 0, false}));
 
 TEST_F(GridUITest, APendingPairShowsItsHintAtOnceAndIsCompletedOnALitTileAbortedOnAnotherAndKeptOnNoTile) {
   Write("templates/Laser.json", R"({"name": "Laser"})");
@@ -329,7 +330,8 @@ TEST_F(GridUITest, APendingPairShowsItsHintAtOnceAndIsCompletedOnALitTileAborted
     if (entity["name"] == "TileLeft") entity["behaviours"][2]["_pairedGrid"] = {"TilePartner"};
     if (entity["name"] == "UI") {
       for (json& panel : entity["children"]) {
-        if (panel["name"] == "BuildPanel") panel["behaviours"][0].update({{"_laserPrefab", "Laser"}, {"_enableLaserTowers", true}});
+        if (panel["name"] == "BuildPanel")
+          panel["behaviours"][0].update({{"_laserPrefab", "Laser"}, {"_enableLaserTowers", true}});
       }
     }
   }

@@ -70,35 +70,41 @@ void Drop(json& entities, const std::string& path, std::size_t behaviour, const 
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LevelLintTest,
-    ::testing::Values(
-        LintCase{"complete", [](json&) {}, {}},
-        LintCase{"a panel of the controller",
-                 [](json& e) { Drop(e, "Controller", 0, "_pauseMenu"); Drop(e, "Controller", 0, "_speedyGO"); },
-                 {{"Controller", "GridUI", "_pauseMenu"}, {"Controller", "GridUI", "_speedyGO"}}},
-        LintCase{"starting money for one of two levels",
-                 [](json& e) { ControllerOf(e)["_popCap"] = {100}; },
-                 {{"Controller", "GridUI", "_popCap"}}},
-        LintCase{"no level manager and no starting money",
-                 [](json& e) {
-                   e.erase(std::find_if(e.begin(), e.end(), [](const json& x) { return x["name"] == "Levels"; }));
-                   ControllerOf(e)["_popCap"] = json::array();
-                 },
-                 {{"Controller", "GridUI", "_popCap"}}},
-        LintCase{"a smoke that would never go",
-                 [](json& e) { ControllerOf(e)["_smokeEffectPrefab"] = "Fish"; },
-                 {{"Controller", "GridUI", "_smokeEffectPrefab"}}},
-        LintCase{"a build panel without its menu",
-                 [](json& e) { ControllerOf(e)["_buildMenuObject"] = "UI/Wiki"; },
-                 {{"Controller", "GridUI", "_buildMenuObject"}}},
-        LintCase{"a label of the bar",
-                 [](json& e) { Drop(e, "UI/Bar", 0, "_moneyText"); Drop(e, "UI/Bar", 0, "_healthDisplay"); },
-                 {{"UI/Bar", "BarPanel", "_moneyText"}, {"UI/Bar", "BarPanel", "_healthDisplay"}}},
-        LintCase{"the base's trigger area and animator",
-                 [](json& e) {
-                   json& behaviours = Named(e, "Base")["behaviours"];
-                   behaviours.erase(behaviours.begin(), behaviours.begin() + 2);
-                 },
-                 {{"Base", "Base", ""}}}));
+    ::testing::Values(LintCase{"complete", [](json&) {}, {}},
+                      LintCase{"a panel of the controller",
+                               [](json& e) {
+                                 Drop(e, "Controller", 0, "_pauseMenu");
+                                 Drop(e, "Controller", 0, "_speedyGO");
+                               },
+                               {{"Controller", "GridUI", "_pauseMenu"}, {"Controller", "GridUI", "_speedyGO"}}},
+                      LintCase{"starting money for one of two levels",
+                               [](json& e) { ControllerOf(e)["_popCap"] = {100}; },
+                               {{"Controller", "GridUI", "_popCap"}}},
+                      LintCase{"no level manager and no starting money",
+                               [](json& e) {
+                                 e.erase(
+                                     std::find_if(e.begin(), e.end(), [](const json& x) { return x["name"] == "Levels"; }));
+                                 ControllerOf(e)["_popCap"] = json::array();
+                               },
+                               {{"Controller", "GridUI", "_popCap"}}},
+                      LintCase{"a smoke that would never go",
+                               [](json& e) { ControllerOf(e)["_smokeEffectPrefab"] = "Fish"; },
+                               {{"Controller", "GridUI", "_smokeEffectPrefab"}}},
+                      LintCase{"a build panel without its menu",
+                               [](json& e) { ControllerOf(e)["_buildMenuObject"] = "UI/Wiki"; },
+                               {{"Controller", "GridUI", "_buildMenuObject"}}},
+                      LintCase{"a label of the bar",
+                               [](json& e) {
+                                 Drop(e, "UI/Bar", 0, "_moneyText");
+                                 Drop(e, "UI/Bar", 0, "_healthDisplay");
+                               },
+                               {{"UI/Bar", "BarPanel", "_moneyText"}, {"UI/Bar", "BarPanel", "_healthDisplay"}}},
+                      LintCase{"the base's trigger area and animator",
+                               [](json& e) {
+                                 json& behaviours = Named(e, "Base")["behaviours"];
+                                 behaviours.erase(behaviours.begin(), behaviours.begin() + 2);
+                               },
+                               {{"Base", "Base", ""}}}));
 
 TEST_F(LevelLintTest, ControllerWithoutALevelManagerNeedsOneEntryAndMessagesSayMustBeSet) {
   json entities = LevelEntities({100});
@@ -115,11 +121,12 @@ TEST_F(LevelLintTest, ControllerWithoutALevelManagerNeedsOneEntryAndMessagesSayM
 TEST_F(LevelLintTest, ATemplateIsCheckedWithPathsFromItsOwnRoot) {
   WriteScene("Level1", LevelEntities({100, 200}));
   WriteScene("Level2", LevelEntities({100, 200}));
-  Write("templates/Hud.json", json{{"name", "Hud"},
-                                   {"children",
-                                    {{{"name", "Bar"}, {"behaviours", {{{"type", "BarPanel"}, {"_moneyDisplay", "Hud/Bar"}}}}},
-                                     {{"name", "Home"}, {"behaviours", {{{"type", "CircleTrigger"}}, {{"type", "Base"}}}}}}}}
-                                  .dump());
+  Write("templates/Hud.json",
+        json{{"name", "Hud"},
+             {"children",
+              {{{"name", "Bar"}, {"behaviours", {{{"type", "BarPanel"}, {"_moneyDisplay", "Hud/Bar"}}}}},
+               {{"name", "Home"}, {"behaviours", {{{"type", "CircleTrigger"}}, {{"type", "Base"}}}}}}}}
+            .dump());
   EXPECT_EQ(LevelErrors(), (Found{{"Hud/Bar", "BarPanel", "_moneyText"},
                                   {"Hud/Bar", "BarPanel", "_healthDisplay"},
                                   {"Hud/Bar", "BarPanel", "_healthText"},
@@ -144,14 +151,16 @@ TEST_F(LevelLintTest, TheBuildMenuWantsTowersOfTheirKindAndAPictureForEverySlot)
   LevelData data(DataCatalog({_dir}));
   std::map<std::string, std::string> messages;  // field -> message, for the menu in Level1
   for (const DataError& error : data.LintAll()) {
-    if (error.behaviour == "BuildMenu" && error.file == (_dir / "scenes/Level1.json").string()) messages[error.field] = error.message;
+    if (error.behaviour == "BuildMenu" && error.file == (_dir / "scenes/Level1.json").string())
+      messages[error.field] = error.message;
   }
-  EXPECT_EQ(messages, (std::map<std::string, std::string>{
-                          {"_harpoonPrefab",
-                           "template 'Smoke' has no Tower on its root: the tile would not know the tower's kind, and the menus "
-                           "could neither sell nor upgrade it"},
-                          {"_priceTags",
-                           "expected 4 entries, one for each slot (0 Harpoon tower, 1 Hatch tower, 2 Laser pair, 3 Tesla tower), got 3"}}));
+  EXPECT_EQ(messages, (std::map<std::string, std::string>{{"_harpoonPrefab",
+                                                           "template 'Smoke' has no Tower on its root: the tile would not "
+                                                           "know the tower's kind, and the menus "
+                                                           "could neither sell nor upgrade it"},
+                                                          {"_priceTags",
+                                                           "expected 4 entries, one for each slot (0 Harpoon tower, 1 Hatch "
+                                                           "tower, 2 Laser pair, 3 Tesla tower), got 3"}}));
 }
 
 }  // namespace

@@ -50,8 +50,9 @@ inline json LevelEntities(const json& popCap, int baseHealth = 10) {
   json sounds = json::array(), music = json::array(), sources = json::array();
   for (int i = 0; i < 6; ++i) {
     music.push_back("Music/M" + std::to_string(i));
-    sources.push_back({{"name", "M" + std::to_string(i)},
-                       {"behaviours", {{{"type", "AudioSource"}, {"_clip", "music/m" + std::to_string(i)}, {"_loop", true}}}}});
+    sources.push_back(
+        {{"name", "M" + std::to_string(i)},
+         {"behaviours", {{{"type", "AudioSource"}, {"_clip", "music/m" + std::to_string(i)}, {"_loop", true}}}}});
   }
   for (int i = 0; i < 8; ++i) {
     sounds.push_back("Music/S" + std::to_string(i));
@@ -64,23 +65,36 @@ inline json LevelEntities(const json& popCap, int baseHealth = 10) {
   };
   auto display = [](const char* name) {
     return json{{"name", name},
-                {"children", {{{"name", "Text"}, {"behaviours", {{{"type", "UIRect"}}, {{"type", "UILabel"}, {"_font", "sans"}}}}}}}};
+                {"children",
+                 {{{"name", "Text"}, {"behaviours", {{{"type", "UIRect"}}, {{"type", "UILabel"}, {"_font", "sans"}}}}}}}};
   };
   auto tile = [](const char* name, float x) {
     return json{{"name", name},
                 {"position", {x, 0}},
                 {"behaviours",
-                 {{{"type", "BoxTrigger"}}, {{"type", "Animator"}, {"enabled", false}, {"_controller", "tile"}}, {{"type", "Grid"}}}}};
+                 {{{"type", "BoxTrigger"}},
+                  {{"type", "Animator"}, {"enabled", false}, {"_controller", "tile"}},
+                  {{"type", "Grid"}}}}};
   };
   return json::array({
       {{"name", "Camera"}, {"behaviours", {{{"type", "Camera"}}}}},
-      {{"name", "Music"}, {"behaviours", {{{"type", "MusicController"}, {"_music", music}, {"_sounds", sounds}}}}, {"children", sources}},
+      {{"name", "Music"},
+       {"behaviours", {{{"type", "MusicController"}, {"_music", music}, {"_sounds", sounds}}}},
+       {"children", sources}},
       {{"name", "Levels"}, {"behaviours", {{{"type", "LevelManager"}, {"_sceneNames", {"Level1", "Level2"}}}}}},
-      {{"name", "Cover"}, {"behaviours", {{{"type", "Transition"}, {"_partsOfTransition", {"Cover/Curtain"}}}}}, {"children", {panel("Curtain")}}},
+      {{"name", "Cover"},
+       {"behaviours", {{{"type", "Transition"}, {"_partsOfTransition", {"Cover/Curtain"}}}}},
+       {"children", {panel("Curtain")}}},
       {{"name", "Banners"},
        {"behaviours",
-        {{{"type", "HelpBanners"}, {"_buildBanner", "Banners/Build"}, {"_wavesBanner", "Banners/Waves"}, {"_pairHint", "Banners/Pair"}}}},
-       {"children", {{{"name", "Build"}, {"active", false}}, {{"name", "Waves"}, {"active", false}}, {{"name", "Pair"}, {"active", false}}}}},
+        {{{"type", "HelpBanners"},
+          {"_buildBanner", "Banners/Build"},
+          {"_wavesBanner", "Banners/Waves"},
+          {"_pairHint", "Banners/Pair"}}}},
+       {"children",
+        {{{"name", "Build"}, {"active", false}},
+         {{"name", "Waves"}, {"active", false}},
+         {{"name", "Pair"}, {"active", false}}}}},
       {{"name", "Waves"},
        {"behaviours", {{{"type", "WaveCounter"}, {"_routes", {"Route"}}}, {{"type", "Wave"}, {"_enemies", {"Fish"}}}}}},
       {{"name", "Route"},
@@ -107,7 +121,13 @@ inline json LevelEntities(const json& popCap, int baseHealth = 10) {
           {"_speedyGO", "UI/Speed"}}}}},
       {{"name", "UI"},
        {"children",
-        {image("PausePlay"), panel("Glow"), image("Speed"), panel("PauseMenu"), panel("Wiki"), panel("Lost"), panel("Passed"),
+        {image("PausePlay"),
+         panel("Glow"),
+         image("Speed"),
+         panel("PauseMenu"),
+         panel("Wiki"),
+         panel("Lost"),
+         panel("Passed"),
          {{"name", "BuildPanel"}, {"behaviours", {{{"type", "BuildMenu"}}}}},
          {{"name", "SellPanel"}, {"behaviours", {{{"type", "DeleteMenu"}}}}},
          {{"name", "Bar"},
@@ -121,7 +141,10 @@ inline json LevelEntities(const json& popCap, int baseHealth = 10) {
           {"children", {display("Money"), display("Health")}}}}}},
       {{"name", "Base"},
        {"position", {8, 0}},
-       {"behaviours", {{{"type", "CircleTrigger"}}, {{"type", "Animator"}, {"_controller", "base"}}, {{"type", "Base"}, {"_health", baseHealth}}}},
+       {"behaviours",
+        {{{"type", "CircleTrigger"}},
+         {{"type", "Animator"}, {"_controller", "base"}},
+         {{"type", "Base"}, {"_health", baseHealth}}}},
        {"children", {{{"name", "Wreck"}, {"active", false}}}}},
       tile("TileLeft", -2),
       tile("TileRight", 3),
@@ -154,7 +177,9 @@ class LevelPlayTest : public EngineTest {
     Write("build.json", R"({"scenes": ["Level1", "Level2", "Menu", "LevelSelect"]})");
     Write("templates/Smoke.json", R"({"name": "Smoke", "behaviours": [{"type": "Smoke"}]})");
     // Still at its spawn point: the level tests only need the first wave to have begun.
-    Write("templates/Fish.json", R"({"name": "Fish", "tag": "Enemy", "behaviours": [{"type": "CircleTrigger", "_radius": 0.25}, {"type": "Enemy"}]})");
+    Write(
+        "templates/Fish.json",
+        R"({"name": "Fish", "tag": "Enemy", "behaviours": [{"type": "CircleTrigger", "_radius": 0.25}, {"type": "Enemy"}]})");
   }
 
   // Writes the scene and loads it as the game does, from data read afresh; the first tick has
@@ -221,7 +246,9 @@ class LevelPlayTest : public EngineTest {
   template <class T> void SetState(const char* path, const char* field, const json& value) {
     struct NoReferences final : FieldResolver {
       Entity* ResolveEntity(std::string_view, std::string& error) override { return error = "no references here", nullptr; }
-      const Template* ResolveTemplate(std::string_view, std::string& error) override { return error = "no references here", nullptr; }
+      const Template* ResolveTemplate(std::string_view, std::string& error) override {
+        return error = "no references here", nullptr;
+      }
     } resolver;
     T* behaviour = BehaviourOf<T>(path);
     ASSERT_NE(behaviour, nullptr) << path;

@@ -21,9 +21,11 @@ class SafeAreaLintTest : public tw::testing::EngineTest {
   std::string Errors(const std::string& tileAt, const std::string& bendAt) {
     Write("scenes/Reef.json", R"({"entities": [
       {"name": "Camera", "behaviours": [{"type": "Camera"}]},
-      {"name": "Tile", "position": )" + tileAt + R"(, "behaviours": [{"type": "Grid"}]},
+      {"name": "Tile", "position": )" +
+                                  tileAt + R"(, "behaviours": [{"type": "Grid"}]},
       {"name": "Route", "behaviours": [{"type": "Route", "_waypoints": ["Route/Spawn", "Route/Bend", "Route/End"]}],
-       "children": [{"name": "Spawn", "position": [-14, 2]}, {"name": "Bend", "position": )" + bendAt + R"(},
+       "children": [{"name": "Spawn", "position": [-14, 2]}, {"name": "Bend", "position": )" +
+                                  bendAt + R"(},
                     {"name": "End", "position": [12, 0]}]}
     ]})");
     LevelData data(DataCatalog({_dir}));

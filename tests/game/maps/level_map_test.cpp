@@ -40,8 +40,9 @@ void WriteText(const fs::path& file, const std::string& text) {
 class LevelMapTest : public ::testing::Test {
  public:  // the bad-map cases below spoil the map through these
   void SetUp() override {
-    _dir = fs::temp_directory_path() / ("tidewatch_level_map_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    _dir = fs::temp_directory_path() /
+           ("tidewatch_level_map_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(_dir);
     fs::create_directories(_dir);
     fs::copy(Fixture, _dir, fs::copy_options::recursive);
@@ -96,7 +97,10 @@ TEST_F(LevelMapTest, ThePondBecomesTilesRoutesAndPicturesWhereItsMapPutsThem) {
   const json scene = Made();
   std::vector<std::string> roots;
   for (const json& root : scene["entities"]) roots.push_back(root.value("name", root.value("template", std::string())));
-  EXPECT_EQ(roots, (std::vector<std::string>{"Camera", "Water", "Channel", "Tiles", "Shore", "Base", "Route"})) << "the description's order";
+  EXPECT_EQ(roots, (std::vector<std::string>{"Camera", "Water", "Channel", "Tiles", "Shore", "Base", "Route"})) << "the "
+                                                                                                                   "descript"
+                                                                                                                   "ion's "
+                                                                                                                   "order";
 
   const std::vector<TileWanted> wanted = {
       {"Tile -6,1", {-6, 1}, {"_roadSouth"}, {"Tiles/Tile -6,-1"}},
@@ -125,7 +129,8 @@ TEST_F(LevelMapTest, ThePondBecomesTilesRoutesAndPicturesWhereItsMapPutsThem) {
       EXPECT_EQ(grid.value(road, false), flagged) << want.name << " " << road;
     }
     EXPECT_EQ(grid.value("_pairedGrid", json::array()), json(want.partners)) << want.name;
-    EXPECT_EQ(tile.contains("behaviours"), want.name == "Tile -5,1") << want.name << ": only the cue tile has the emphasis cue";
+    EXPECT_EQ(tile.contains("behaviours"), want.name == "Tile -5,1")
+        << want.name << ": only the cue tile has the emphasis cue";
   }
 
   const json& route = Root(scene, "Route");
@@ -142,7 +147,9 @@ TEST_F(LevelMapTest, ThePondBecomesTilesRoutesAndPicturesWhereItsMapPutsThem) {
   const json& water = Root(scene, "Water")["children"][0];
   EXPECT_EQ(water["position"], json({-9, 5.5}));
   EXPECT_EQ(water["scale"], 2.02);
-  EXPECT_EQ(water["behaviours"], json::parse(R"([{"type": "SpriteRenderer", "_sprite": "level/water", "_sortingOrder": -4}, {"type": "WaterPattern"}])"));
+  EXPECT_EQ(water["behaviours"],
+            json::parse(
+                R"([{"type": "SpriteRenderer", "_sprite": "level/water", "_sortingOrder": -4}, {"type": "WaterPattern"}])"));
   EXPECT_EQ(Root(scene, "Shore")["children"][0]["position"], json({-9, -5.5}));
   EXPECT_EQ(Root(scene, "Channel")["children"].size(), 20u);
 }
@@ -166,36 +173,50 @@ TEST_F(LevelMapTest, ABadMapNamesItsFileTheLayerOrObjectAndWhatWasExpected) {
   };
   const std::vector<Case> cases = {
       {"even width", [](LevelMapTest& t) { t._map["width"] = 20; }, "Pond.tmj: width: expected an odd number of columns"},
-      {"not orthogonal", [](LevelMapTest& t) { t._map["orientation"] = "isometric"; }, "orientation: expected \"orthogonal\""},
-      {"no tiles layer", [](LevelMapTest& t) { t.Layer("Tiles")["name"] = "Tyles"; }, "layers: expected a tile layer named 'Tiles'"},
-      {"base64 cells", [](LevelMapTest& t) { t.Layer("Channel")["encoding"] = "base64"; }, "layer 'Channel': encoding: expected the tile layer format CSV"},
-      {"short data", [](LevelMapTest& t) { t.Layer("Tiles")["data"].erase(0); }, "layer 'Tiles': data: expected 273 cells (21 x 13)"},
+      {"not orthogonal", [](LevelMapTest& t) { t._map["orientation"] = "isometric"; },
+       "orientation: expected \"orthogonal\""},
+      {"no tiles layer", [](LevelMapTest& t) { t.Layer("Tiles")["name"] = "Tyles"; },
+       "layers: expected a tile layer named 'Tiles'"},
+      {"base64 cells", [](LevelMapTest& t) { t.Layer("Channel")["encoding"] = "base64"; },
+       "layer 'Channel': encoding: expected the tile layer format CSV"},
+      {"short data", [](LevelMapTest& t) { t.Layer("Tiles")["data"].erase(0); },
+       "layer 'Tiles': data: expected 273 cells (21 x 13)"},
       {"tile on the channel", [](LevelMapTest& t) { t.Layer("Tiles")["data"][CellAt(0, 0)] = 4; },
        "layer 'Tiles': cell (10, 6): a buildable tile stands on a channel square"},
       {"flipped tile", [](LevelMapTest& t) { t.Layer("Channel")["data"][CellAt(0, 0)] = 0x80000003u; },
        "layer 'Channel': cell (10, 6): expected a tile as the tileset draws it"},
-      {"unknown tile", [](LevelMapTest& t) { t.Layer("Channel")["data"][CellAt(0, 0)] = 99; }, "cell (10, 6): tile id 99 is no tile"},
+      {"unknown tile", [](LevelMapTest& t) { t.Layer("Channel")["data"][CellAt(0, 0)] = 99; },
+       "cell (10, 6): tile id 99 is no tile"},
       {"big tile on the grid", [](LevelMapTest& t) { t.Layer("Channel")["data"][CellAt(-9, 0)] = 1; },
        "layer 'Channel': cell (1, 6): expected a tile one cell in size (64 px)"},
       {"picture without sprite", [](LevelMapTest& t) { t.Layer("Water")["data"][CellAt(0, 3)] = 4; },
        "layer 'Water': cell (10, 3): its tile has no 'sprite' property"},
       {"misspelt property", [](LevelMapTest& t) { t.Layer("Water")["properties"][0]["name"] = "sortOrder"; },
        "layer 'Water': property 'sortOrder': unknown property (expected sortingOrder, guide)"},
-      {"route as a point", [](LevelMapTest& t) {
+      {"route as a point",
+       [](LevelMapTest& t) {
          t.Object("Route").erase("polyline");
          t.Object("Route")["point"] = true;
-       }, "layer 'Objects': object 'Route' (id 1): expected a polyline of two points or more"},
-      {"base as a rectangle", [](LevelMapTest& t) {
+       },
+       "layer 'Objects': object 'Route' (id 1): expected a polyline of two points or more"},
+      {"base as a rectangle",
+       [](LevelMapTest& t) {
          t.Object("Base").erase("point");
          t.Object("Base")["width"] = 64;
          t.Object("Base")["height"] = 64;
-       }, "object 'Base' (id 3): expected a point"},
-      {"unknown type", [](LevelMapTest& t) { t.Object("Base")["type"] = "castle"; }, "object 'Base' (id 3): type: expected the type route"},
-      {"start for no route", [](LevelMapTest& t) {
+       },
+       "object 'Base' (id 3): expected a point"},
+      {"unknown type", [](LevelMapTest& t) { t.Object("Base")["type"] = "castle"; },
+       "object 'Base' (id 3): type: expected the type route"},
+      {"start for no route",
+       [](LevelMapTest& t) {
          t.Object("Start")["properties"] = json::parse(R"([{"name": "route", "type": "string", "value": "Lane"}])");
-       }, "object 'Start' (id 2): property 'route': no route object named 'Lane'"},
-      {"turned object", [](LevelMapTest& t) { t.Object("Start")["rotation"] = 45; }, "object 'Start' (id 2): rotation: expected 0"},
-      {"offset as text", [](LevelMapTest& t) { t.Layer("Water")["offsetx"] = "32"; }, "Pond.tmj: expected a map as Tiled writes it"},
+       },
+       "object 'Start' (id 2): property 'route': no route object named 'Lane'"},
+      {"turned object", [](LevelMapTest& t) { t.Object("Start")["rotation"] = 45; },
+       "object 'Start' (id 2): rotation: expected 0"},
+      {"offset as text", [](LevelMapTest& t) { t.Layer("Water")["offsetx"] = "32"; },
+       "Pond.tmj: expected a map as Tiled writes it"},
   };
   for (const Case& c : cases) {
     SetUp();
@@ -253,12 +274,16 @@ TEST_F(LevelMapTest, TheLintFindsASceneEditedAwayFromItsMap) {
     std::string entity, behaviour, field;
   };
   const std::vector<Case> cases = {
-      {R"("Tile -6,1", "position": [-6, 1], "overrides": {"": {"Grid": {"_roadSouth": true)", R"("Tile -6,1", "position": [-6, 1], "overrides": {"": {"Grid": {"_roadSouth": false)",
-       "Tiles/Tile -6,1", "Grid", "_roadSouth"},
-      {R"("_roadWest": true, "_pairedGrid": ["Tiles/Tile 2,-1"])", R"("_roadWest": true, "_pairedGrid": ["Tiles/Tile 2,-1", "Tiles/Tile 3,-4"])",
-       "Tiles/Tile 4,-1", "Grid", "_pairedGrid"},
-      {R"("_roadNorth": true, "_roadEast": true)", R"("_roadNorth": true, "_roadEast": true, "_roadWest": true)", "Tiles/Tile 2,-1", "Grid", "_roadWest"},
-      {R"({"name": "Bend 2", "position": [3, -3]})", R"({"name": "Bend 2", "position": [3, -2]})", "Route/Bend 2", "", "position"},
+      {R"("Tile -6,1", "position": [-6, 1], "overrides": {"": {"Grid": {"_roadSouth": true)",
+       R"("Tile -6,1", "position": [-6, 1], "overrides": {"": {"Grid": {"_roadSouth": false)", "Tiles/Tile -6,1", "Grid",
+       "_roadSouth"},
+      {R"("_roadWest": true, "_pairedGrid": ["Tiles/Tile 2,-1"])",
+       R"("_roadWest": true, "_pairedGrid": ["Tiles/Tile 2,-1", "Tiles/Tile 3,-4"])", "Tiles/Tile 4,-1", "Grid",
+       "_pairedGrid"},
+      {R"("_roadNorth": true, "_roadEast": true)", R"("_roadNorth": true, "_roadEast": true, "_roadWest": true)",
+       "Tiles/Tile 2,-1", "Grid", "_roadWest"},
+      {R"({"name": "Bend 2", "position": [3, -3]})", R"({"name": "Bend 2", "position": [3, -2]})", "Route/Bend 2", "",
+       "position"},
       {R"("Tile 3,-4", "position": [3, -4])", R"("Tile 3,-4", "position": [3, -5])", "Tiles/Tile 3,-4", "", "position"},
       {R"("Route/Bend 2", "Route/End")", R"("Route/End", "Route/Bend 2")", "Route", "Route", "_waypoints"},
   };
@@ -283,14 +308,17 @@ TEST_F(LevelMapTest, TheLintFindsASceneEditedAwayFromItsMap) {
   // A tile taken out, or one added by hand.
   std::string edited = scene;
   const std::size_t tile = edited.find(R"({"template": "BuildTile", "name": "Tile 3,-4")");
-  edited.replace(tile, edited.find('\n', tile) - tile, R"({"template": "BuildTile", "name": "Tile 5,2", "position": [5, 2]})");
+  edited.replace(tile, edited.find('\n', tile) - tile,
+                 R"({"template": "BuildTile", "name": "Tile 5,2", "position": [5, 2]})");
   WriteText(sceneFile, edited);
   errors.clear();
   LintLevelMaps(DataCatalog({_dir}), errors);
   std::string lines;
   for (const DataError& error : errors) lines += error.Format() + "\n";
   EXPECT_NE(lines.find("entity 'Tiles/Tile 3,-4': does not match the map"), std::string::npos) << lines;
-  EXPECT_NE(lines.find("entity 'Tiles/Tile 5,2': the map " + MapFile().string() + " makes no such entity"), std::string::npos) << lines;
+  EXPECT_NE(lines.find("entity 'Tiles/Tile 5,2': the map " + MapFile().string() + " makes no such entity"),
+            std::string::npos)
+      << lines;
 
   // A later data folder that replaces the scene without a map of its own is not held to this map.
   const fs::path later = _dir / "later";

@@ -11,10 +11,10 @@
 #include "engine/core/field_resolver.h"
 #include "engine/render/sprite.h"
 #include "engine/render/sprite_renderer.h"
+#include "game/enemies/enemies_level_fixture.h"
 #include "game/enemies/enemy.h"
 #include "game/towers/projectile.h"
 #include "game/towers/tower.h"
-#include "game/enemies/enemies_level_fixture.h"
 
 namespace tw::game::testing {
 
@@ -35,7 +35,8 @@ class TowersTest : public EnemiesTest {
 
   void SetUp() override {
     EnemiesTest::SetUp();
-    for (const char* id : {"towers/harpoon", "towers/harpoon_up", "towers/range", "towers/range_big", "towers/touch", "towers/touch_up"}) {
+    for (const char* id :
+         {"towers/harpoon", "towers/harpoon_up", "towers/range", "towers/range_big", "towers/touch", "towers/touch_up"}) {
       AddSprite(id);
     }
     WriteHarpoon({});
@@ -45,8 +46,10 @@ class TowersTest : public EnemiesTest {
   void WriteHarpoon(const json& fields) {
     json projectile = {{"type", "Projectile"}, {"_speed", 0.01}};
     if (fields.is_object()) projectile.update(fields);
-    Write("templates/Harpoon.json",
-          json{{"name", "Harpoon"}, {"tag", "Projectile"}, {"behaviours", {{{"type", "CircleTrigger"}, {"_radius", 0.1}}, projectile}}}.dump());
+    Write("templates/Harpoon.json", json{{"name", "Harpoon"},
+                                         {"tag", "Projectile"},
+                                         {"behaviours", {{{"type", "CircleTrigger"}, {"_radius", 0.1}}, projectile}}}
+                                        .dump());
   }
 
   // The tower as an artist would lay it out; `fields` go onto its Tower.
@@ -66,7 +69,9 @@ class TowersTest : public EnemiesTest {
     rangeDisplay["active"] = false;
     const json root = {{"name", "HarpoonTower"},
                        {"behaviours",
-                        {{{"type", "CircleTrigger"}, {"_radius", range}}, {{"type", "SpriteRenderer"}, {"_sprite", "towers/harpoon"}}, tower}},
+                        {{{"type", "CircleTrigger"}, {"_radius", range}},
+                         {{"type", "SpriteRenderer"}, {"_sprite", "towers/harpoon"}},
+                         tower}},
                        {"children", {drawn("Cannon", "towers/harpoon"), rangeDisplay, drawn("TouchIcon", "towers/touch")}}};
     Write("templates/HarpoonTower.json", root.dump());
   }
@@ -77,9 +82,7 @@ class TowersTest : public EnemiesTest {
                 {"position", {Offstage, 0}},
                 {"behaviours",
                  {{{"type", "CircleTrigger"}, {"_radius", 0.25}},
-                  {{"type", "Enemy"},
-                   {"_armor", fish.armor},
-                   {"_hitPoints", fish.hitPoints}}}}};
+                  {{"type", "Enemy"}, {"_armor", fish.armor}, {"_hitPoints", fish.hitPoints}}}}};
   }
 
   // The camera, the music controller, the tower at the origin (unless `withTower` is false) and

@@ -22,12 +22,14 @@ class HatchTest : public TowersTest {
     AddAnimationSet("hatch_tower", {AnimationParameter{"Upgraded", ParameterKind::Bool, 0}}, "Idle", false);
     WriteHatch("Hatch", {});
     WriteHatch("BigHatch", {{"health", 9}});
-    const json tower = {{"name", "HatchTower"},
-                        {"behaviours",
-                         {{{"type", "SpriteRenderer"}},
-                          {{"type", "Animator"}, {"_controller", "hatch_tower"}},
-                          {{"type", "HatchTower"}, {"hatch", "Hatch"}, {"uHatch", "BigHatch"}, {"touchUpgradeIcon", "towers/touch_up"}}}},
-                        {"children", {{{"name", "TouchIcon"}, {"behaviours", {{{"type", "SpriteRenderer"}, {"_sprite", "towers/touch"}}}}}}}};
+    const json tower = {
+        {"name", "HatchTower"},
+        {"behaviours",
+         {{{"type", "SpriteRenderer"}},
+          {{"type", "Animator"}, {"_controller", "hatch_tower"}},
+          {{"type", "HatchTower"}, {"hatch", "Hatch"}, {"uHatch", "BigHatch"}, {"touchUpgradeIcon", "towers/touch_up"}}}},
+        {"children",
+         {{{"name", "TouchIcon"}, {"behaviours", {{{"type", "SpriteRenderer"}, {"_sprite", "towers/touch"}}}}}}}};
     Write("templates/HatchTower.json", tower.dump());
   }
 
@@ -35,7 +37,8 @@ class HatchTest : public TowersTest {
     json hatch = {{"type", "Hatch"}};
     if (fields.is_object()) hatch.update(fields);
     Write("templates/" + name + ".json",
-          json{{"name", name}, {"tag", "Hatch"}, {"behaviours", {{{"type", "BoxTrigger"}, {"_size", {0.6, 0.6}}}, hatch}}}.dump());
+          json{{"name", name}, {"tag", "Hatch"}, {"behaviours", {{{"type", "BoxTrigger"}, {"_size", {0.6, 0.6}}}, hatch}}}
+              .dump());
   }
 
   // The level with the tower at the origin told its roads as its tile would, before its first
@@ -57,7 +60,9 @@ class HatchTest : public TowersTest {
     }
     return found;
   }
-  static std::string DirectionOf(const Hatch& hatch) { return hatch.Type().FindField("direction")->dump(hatch).get<std::string>(); }
+  static std::string DirectionOf(const Hatch& hatch) {
+    return hatch.Type().FindField("direction")->dump(hatch).get<std::string>();
+  }
 
   // Ticks until `count` hatches have been sent (at most `seconds`); returns when each was sent,
   // in seconds after the tower was placed, with its direction.
@@ -125,13 +130,16 @@ TEST_P(HatchFirstSetTest, TheFirstHatchesGoNorthEastSouthWestOneAtATime) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Roads, HatchFirstSetTest,
-    ::testing::Values(FirstSetCase{"all four", {true, true, true, true}, {{5.02, "north"}, {6.62, "east"}, {8.22, "south"}, {9.82, "west"}}},
-                      FirstSetCase{"no road north", {false, true, true, true}, {{5.12, "east"}, {6.72, "south"}, {8.32, "west"}}},
-                      FirstSetCase{"only west", {false, false, false, true}, {{5.32, "west"}}},
-                      FirstSetCase{"no road at all", {false, false, false, false}, {}}),
-    [](const auto& info) { return std::string("Case") + std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(Roads, HatchFirstSetTest,
+                         ::testing::Values(FirstSetCase{"all four",
+                                                        {true, true, true, true},
+                                                        {{5.02, "north"}, {6.62, "east"}, {8.22, "south"}, {9.82, "west"}}},
+                                           FirstSetCase{"no road north",
+                                                        {false, true, true, true},
+                                                        {{5.12, "east"}, {6.72, "south"}, {8.32, "west"}}},
+                                           FirstSetCase{"only west", {false, false, false, true}, {{5.32, "west"}}},
+                                           FirstSetCase{"no road at all", {false, false, false, false}, {}}),
+                         [](const auto& info) { return std::string("Case") + std::to_string(info.index); });
 
 // One unit a second: it overshoots in the tick after its second and is set on its tile.
 TEST_F(HatchTest, AHatchSlidesOntoItsTileInASecondAndRestsExactlyThere) {

@@ -43,22 +43,28 @@ class LaserTest : public TowersTest {
   }
 
   void WritePiece(const std::string& name, int damage) {
-    const json piece = {{"name", name},
-                        {"behaviours",
-                         {{{"type", "SpriteRenderer"}, {"_sortingOrder", 13}},
-                          {{"type", "Animator"}, {"_controller", "laser_mid"}},
-                          {{"type", "BoxTrigger"}, {"_size", {1, 0.3}}},
-                          {{"type", "LaserPiece"}, {"_damage", damage}, {"_animLaserEnd", "laser_end"}, {"_animLaserMid", "laser_mid"}}}}};
+    const json piece = {
+        {"name", name},
+        {"behaviours",
+         {{{"type", "SpriteRenderer"}, {"_sortingOrder", 13}},
+          {{"type", "Animator"}, {"_controller", "laser_mid"}},
+          {{"type", "BoxTrigger"}, {"_size", {1, 0.3}}},
+          {{"type", "LaserPiece"}, {"_damage", damage}, {"_animLaserEnd", "laser_end"}, {"_animLaserMid", "laser_mid"}}}}};
     Write("templates/" + name + ".json", piece.dump());
   }
 
   void WriteLaser(const json& fields) {
-    json laser = {{"type", "PairedTower"}, {"shootingSpeed", 1}, {"projectile", "Piece"}, {"uProjectile", "BigPiece"},
+    json laser = {{"type", "PairedTower"},
+                  {"shootingSpeed", 1},
+                  {"projectile", "Piece"},
+                  {"uProjectile", "BigPiece"},
                   {"touchUpgradeIcon", "towers/touch_up"}};
     if (fields.is_object()) laser.update(fields);
-    const json tower = {{"name", "Laser"},
-                        {"behaviours", {{{"type", "SpriteRenderer"}}, {{"type", "Animator"}, {"_controller", "tower_laser"}}, laser}},
-                        {"children", {{{"name", "TouchIcon"}, {"behaviours", {{{"type", "SpriteRenderer"}, {"_sprite", "towers/touch"}}}}}}}};
+    const json tower = {
+        {"name", "Laser"},
+        {"behaviours", {{{"type", "SpriteRenderer"}}, {{"type", "Animator"}, {"_controller", "tower_laser"}}, laser}},
+        {"children",
+         {{{"name", "TouchIcon"}, {"behaviours", {{{"type", "SpriteRenderer"}, {"_sprite", "towers/touch"}}}}}}}};
     Write("templates/Laser.json", tower.dump());
   }
 
@@ -118,7 +124,7 @@ struct BeamCase {
   Vec2 shooter, partner;  // the second tower fires first
   const char* direction;
   float distance;
-  std::vector<Vec2> pieces;   // start, middles, end
+  std::vector<Vec2> pieces;  // start, middles, end
   std::vector<float> rotations;
   std::vector<int> orders;
 };
@@ -151,12 +157,31 @@ TEST_P(LaserBeamTest, ABeamLaysOnePieceATileWithItsRoleRotationAndOrder) {
 INSTANTIATE_TEST_SUITE_P(
     Pairs, LaserBeamTest,
     ::testing::Values(
-        BeamCase{"east, three apart: two middles", {0, 0}, {3, 0}, "E", 3,
-                 {{0, 0.15625f}, {1, 0.15625f}, {2, 0.15625f}, {3, 0.15625f}}, {0, 0, 0, -180}, {2, 13, 13, 2}},
+        BeamCase{"east, three apart: two middles",
+                 {0, 0},
+                 {3, 0},
+                 "E",
+                 3,
+                 {{0, 0.15625f}, {1, 0.15625f}, {2, 0.15625f}, {3, 0.15625f}},
+                 {0, 0, 0, -180},
+                 {2, 13, 13, 2}},
         BeamCase{"west, neighbours: no middle", {1, 0}, {0, 0.5f}, "W", 1, {{1, 0.15625f}, {0, 0.15625f}}, {180, 0}, {2, 2}},
-        BeamCase{"north, two apart, x a little off", {0, 0}, {0.05f, 2}, "N", 2,
-                 {{0, 0.21875f}, {0, 1.21875f}, {0, 2.21875f}}, {90, 90, -90}, {2, 13, 13}},
-        BeamCase{"south, two apart", {0, 2}, {0, 0}, "S", 2, {{0, 2.21875f}, {0, 1.21875f}, {0, 0.21875f}}, {270, 270, 90}, {13, 13, 2}}),
+        BeamCase{"north, two apart, x a little off",
+                 {0, 0},
+                 {0.05f, 2},
+                 "N",
+                 2,
+                 {{0, 0.21875f}, {0, 1.21875f}, {0, 2.21875f}},
+                 {90, 90, -90},
+                 {2, 13, 13}},
+        BeamCase{"south, two apart",
+                 {0, 2},
+                 {0, 0},
+                 "S",
+                 2,
+                 {{0, 2.21875f}, {0, 1.21875f}, {0, 0.21875f}},
+                 {270, 270, 90},
+                 {13, 13, 2}}),
     [](const auto& info) { return std::string("Case") + std::to_string(info.index); });
 
 // A fish where the beam is laid is hurt by each piece it touches, once; one that swims into a

@@ -64,31 +64,43 @@ const Found TowerItself{{"HarpoonTower.json", "HarpoonTower", "Tower", ""}};
 
 INSTANTIATE_TEST_SUITE_P(
     Templates, TowerLintTest,
-    ::testing::Values(
-        TowerLintCase{"as the artist lays it out", [](json&, json&) {}, {}},
-        TowerLintCase{"no range", [](json& t, json&) { Drop(t, "CircleTrigger"); }, TowerItself},
-        TowerLintCase{"a box for a range", [](json& t, json&) { t["behaviours"][0] = {{"type", "BoxTrigger"}}; }, TowerItself},
-        TowerLintCase{"no picture of its own", [](json& t, json&) { Drop(t, "SpriteRenderer"); }, TowerItself},
-        TowerLintCase{"only the cannon",
-                      [](json& t, json&) {
-                        t["children"] = json::array({t["children"][0]});
-                        t["children"][0]["name"] = "TouchIcon";  // the touch icon is there, the range display is not
-                        BehaviourNamed(t, "Tower")["rangeRenderer"] = "HarpoonTower/TouchIcon";
-                      },
-                      TowerItself},
-        TowerLintCase{"no touch icon", [](json& t, json&) { t["children"][2]["name"] = "Icon"; }, TowerItself},
-        TowerLintCase{"an undrawn touch icon", [](json& t, json&) { t["children"][2].erase("behaviours"); }, TowerItself},
-        TowerLintCase{"no range renderer", [](json& t, json&) { BehaviourNamed(t, "Tower").erase("rangeRenderer"); },
-                      {{"HarpoonTower.json", "HarpoonTower", "Tower", "rangeRenderer"}}},
-        TowerLintCase{"no harpoon", [](json& t, json&) { BehaviourNamed(t, "Tower").erase("projectile"); },
-                      {{"HarpoonTower.json", "HarpoonTower", "Tower", "projectile"}}},
-        TowerLintCase{"a harpoon without its Projectile", [](json&, json& h) { Drop(h, "Projectile"); },
-                      {{"HarpoonTower.json", "HarpoonTower", "Tower", "projectile"}}},
-        // A refused harpoon refuses the tower that shoots it.
-        TowerLintCase{"an untagged harpoon", [](json&, json& h) { h.erase("tag"); },
-                      {{"Harpoon.json", "Harpoon", "Projectile", ""}, {"HarpoonTower.json", "HarpoonTower", "Tower", "projectile"}}},
-        TowerLintCase{"a harpoon that cannot touch", [](json&, json& h) { Drop(h, "CircleTrigger"); },
-                      {{"Harpoon.json", "Harpoon", "Projectile", ""}, {"HarpoonTower.json", "HarpoonTower", "Tower", "projectile"}}}),
+    ::testing::Values(TowerLintCase{"as the artist lays it out", [](json&, json&) {}, {}},
+                      TowerLintCase{"no range", [](json& t, json&) { Drop(t, "CircleTrigger"); }, TowerItself},
+                      TowerLintCase{"a box for a range",
+                                    [](json& t, json&) {
+                                      t["behaviours"][0] = {{"type", "BoxTrigger"}};
+                                    },
+                                    TowerItself},
+                      TowerLintCase{"no picture of its own", [](json& t, json&) { Drop(t, "SpriteRenderer"); }, TowerItself},
+                      TowerLintCase{"only the cannon",
+                                    [](json& t, json&) {
+                                      t["children"] = json::array({t["children"][0]});
+                                      t["children"][0]["name"] =
+                                          "TouchIcon";  // the touch icon is there, the range display is not
+                                      BehaviourNamed(t, "Tower")["rangeRenderer"] = "HarpoonTower/TouchIcon";
+                                    },
+                                    TowerItself},
+                      TowerLintCase{"no touch icon", [](json& t, json&) { t["children"][2]["name"] = "Icon"; }, TowerItself},
+                      TowerLintCase{"an undrawn touch icon", [](json& t, json&) { t["children"][2].erase("behaviours"); },
+                                    TowerItself},
+                      TowerLintCase{"no range renderer",
+                                    [](json& t, json&) { BehaviourNamed(t, "Tower").erase("rangeRenderer"); },
+                                    {{"HarpoonTower.json", "HarpoonTower", "Tower", "rangeRenderer"}}},
+                      TowerLintCase{"no harpoon",
+                                    [](json& t, json&) { BehaviourNamed(t, "Tower").erase("projectile"); },
+                                    {{"HarpoonTower.json", "HarpoonTower", "Tower", "projectile"}}},
+                      TowerLintCase{"a harpoon without its Projectile",
+                                    [](json&, json& h) { Drop(h, "Projectile"); },
+                                    {{"HarpoonTower.json", "HarpoonTower", "Tower", "projectile"}}},
+                      // A refused harpoon refuses the tower that shoots it.
+                      TowerLintCase{"an untagged harpoon",
+                                    [](json&, json& h) { h.erase("tag"); },
+                                    {{"Harpoon.json", "Harpoon", "Projectile", ""},
+                                     {"HarpoonTower.json", "HarpoonTower", "Tower", "projectile"}}},
+                      TowerLintCase{"a harpoon that cannot touch",
+                                    [](json&, json& h) { Drop(h, "CircleTrigger"); },
+                                    {{"Harpoon.json", "Harpoon", "Projectile", ""},
+                                     {"HarpoonTower.json", "HarpoonTower", "Tower", "projectile"}}}),
     [](const auto& info) { return std::string("Case") + std::to_string(info.index); });
 
 TEST_F(TowersTest, TheLintSaysWhatTheTowerLacks) {
@@ -102,7 +114,9 @@ TEST_F(TowersTest, TheLintSaysWhatTheTowerLacks) {
     if (error.behaviour == "Tower") lines.push_back(error.Format());
   }
   ASSERT_EQ(lines.size(), 3u) << Joined(lines);
-  EXPECT_NE(lines[0].find("expected the cannon as child 0 and the range display as child 1, got 0 children"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[0].find("expected the cannon as child 0 and the range display as child 1, got 0 children"),
+            std::string::npos)
+      << lines[0];
   EXPECT_NE(lines[1].find("expected a child named \"TouchIcon\" with a SpriteRenderer"), std::string::npos) << lines[1];
   EXPECT_NE(lines[2].find("Tower.rangeRenderer: must be set"), std::string::npos) << lines[2];
 }
@@ -114,24 +128,34 @@ TEST_F(TowersTest, TheLintNamesWhatTheHatchLaserAndTeslaTemplatesLack) {
   const json icon = {{"name", "TouchIcon"}, {"behaviours", {{{"type", "SpriteRenderer"}}}}};
   Write("templates/Net.json", json{{"name", "Net"}, {"behaviours", {{{"type", "BoxTrigger"}}, {{"type", "Hatch"}}}}}.dump());
   Write("templates/Winch.json", json{{"name", "Winch"},
-                                     {"behaviours", {{{"type", "SpriteRenderer"}}, {{"type", "Animator"}, {"_controller", "plain"}},
-                                                     {{"type", "HatchTower"}, {"hatch", "Net"}}}},
+                                     {"behaviours",
+                                      {{{"type", "SpriteRenderer"}},
+                                       {{"type", "Animator"}, {"_controller", "plain"}},
+                                       {{"type", "HatchTower"}, {"hatch", "Net"}}}},
                                      {"children", {icon}}}
                                     .dump());
   Write("templates/Beam.json", json{{"name", "Beam"},
-                                    {"behaviours", {{{"type", "SpriteRenderer"}}, {{"type", "BoxTrigger"}},
-                                                    {{"type", "LaserPiece"}, {"_animLaserEnd", "plain"}, {"_animLaserMid", "plain"}}}}}
+                                    {"behaviours",
+                                     {{{"type", "SpriteRenderer"}},
+                                      {{"type", "BoxTrigger"}},
+                                      {{"type", "LaserPiece"}, {"_animLaserEnd", "plain"}, {"_animLaserMid", "plain"}}}}}
                                    .dump());
-  Write("templates/Lens.json", json{{"name", "Lens"},
-                                    {"behaviours", {{{"type", "SpriteRenderer"}}, {{"type", "PairedTower"}, {"projectile", "Beam"}, {"uProjectile", "Net"}}}},
-                                    {"children", {icon}}}
-                                   .dump());
-  Write("templates/Coil.json", json{{"name", "Coil"},
-                                    {"behaviours", {{{"type", "SpriteRenderer"}}, {{"type", "Animator"}, {"_controller", "plain"}}, {{"type", "TeslaTower"}}}},
-                                    {"children", {{{"name", "Pulse"}}, icon}}}
-                                   .dump());
+  Write("templates/Lens.json",
+        json{{"name", "Lens"},
+             {"behaviours",
+              {{{"type", "SpriteRenderer"}}, {{"type", "PairedTower"}, {"projectile", "Beam"}, {"uProjectile", "Net"}}}},
+             {"children", {icon}}}
+            .dump());
+  Write("templates/Coil.json",
+        json{{"name", "Coil"},
+             {"behaviours",
+              {{{"type", "SpriteRenderer"}}, {{"type", "Animator"}, {"_controller", "plain"}}, {{"type", "TeslaTower"}}}},
+             {"children", {{{"name", "Pulse"}}, icon}}}
+            .dump());
   auto tile = [](const char* name, Vec2 at, const char* partner) {
-    return json{{"name", name}, {"position", {at.x, at.y}}, {"behaviours", {{{"type", "BoxTrigger"}}, {{"type", "Grid"}, {"_pairedGrid", {partner}}}}}};
+    return json{{"name", name},
+                {"position", {at.x, at.y}},
+                {"behaviours", {{{"type", "BoxTrigger"}}, {{"type", "Grid"}, {"_pairedGrid", {partner}}}}}};
   };
   WriteScene("Field", json::array({tile("A", {0, 0}, "B"), tile("B", {2, 1}, "C"), tile("C", {2, 3}, "B")}));
   LevelData data(DataCatalog({_dir}));
@@ -142,15 +166,15 @@ TEST_F(TowersTest, TheLintNamesWhatTheHatchLaserAndTeslaTemplatesLack) {
     found.emplace(fs::path(error.file).filename().string(), error.entityPath, error.behaviour, error.field);
   }
   const Found expected{
-      {"Net.json", "Net", "Hatch", ""},                       // not tagged "Hatch"
-      {"Winch.json", "Winch", "HatchTower", "hatch"},         // Net is refused, and with it what names it
-      {"Beam.json", "Beam", "LaserPiece", ""},                // no Animator
-      {"Beam.json", "Beam", "LaserPiece", "_animLaserEnd"},   // no "Laser_end"
-      {"Beam.json", "Beam", "LaserPiece", "_animLaserMid"},   // no "Laser"
-      {"Lens.json", "Lens", "PairedTower", "projectile"},     // Beam is refused
-      {"Lens.json", "Lens", "PairedTower", "uProjectile"},    // so is Net
-      {"Coil.json", "Coil", "TeslaTower", ""},                // no range, no pulse picture, no "Upgraded"
-      {"Field.json", "A", "Grid", "_pairedGrid"},             // B is neither in A's row nor its column
+      {"Net.json", "Net", "Hatch", ""},                      // not tagged "Hatch"
+      {"Winch.json", "Winch", "HatchTower", "hatch"},        // Net is refused, and with it what names it
+      {"Beam.json", "Beam", "LaserPiece", ""},               // no Animator
+      {"Beam.json", "Beam", "LaserPiece", "_animLaserEnd"},  // no "Laser_end"
+      {"Beam.json", "Beam", "LaserPiece", "_animLaserMid"},  // no "Laser"
+      {"Lens.json", "Lens", "PairedTower", "projectile"},    // Beam is refused
+      {"Lens.json", "Lens", "PairedTower", "uProjectile"},   // so is Net
+      {"Coil.json", "Coil", "TeslaTower", ""},               // no range, no pulse picture, no "Upgraded"
+      {"Field.json", "A", "Grid", "_pairedGrid"},            // B is neither in A's row nor its column
   };
   EXPECT_EQ(found, expected);
 }

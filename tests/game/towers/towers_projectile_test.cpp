@@ -94,7 +94,8 @@ TEST_P(ProjectileHitTest, IsUsedUpOnTheFishItTouchesWhetherOrNotTheHitCounts) {
 
 INSTANTIATE_TEST_SUITE_P(Fish, ProjectileHitTest,
                          ::testing::Values(HitCase{"active", true, 0, 8}, HitCase{"armour below the damage", true, 1, 8},
-                                           HitCase{"armour equal to the damage", true, 2, 10}, HitCase{"inactive", false, 0, 10}),
+                                           HitCase{"armour equal to the damage", true, 2, 10},
+                                           HitCase{"inactive", false, 0, 10}),
                          [](const auto& info) { return std::string("Case") + std::to_string(info.index); });
 
 // Aimed at B, the harpoon passes over an area that is no fish and is used up on A, which swam

@@ -26,7 +26,10 @@ class TeslaTest : public TowersTest {
          {{{"type", "CircleTrigger"}, {"_radius", 1}},
           {{"type", "SpriteRenderer"}},
           {{"type", "Animator"}, {"_controller", "tesla_tower"}},
-          {{"type", "TeslaTower"}, {"shootingSpeed", rest}, {"shootingTime", pulse}, {"touchUpgradeIcon", "towers/touch_up"}}}},
+          {{"type", "TeslaTower"},
+           {"shootingSpeed", rest},
+           {"shootingTime", pulse},
+           {"touchUpgradeIcon", "towers/touch_up"}}}},
         {"children",
          {{{"name", "Pulse"}, {"behaviours", {{{"type", "SpriteRenderer"}}}}},
           {{"name", "TouchIcon"}, {"behaviours", {{{"type", "SpriteRenderer"}, {"_sprite", "towers/touch"}}}}}}}};

@@ -175,8 +175,8 @@ TEST_P(TowerFireTest, FiresOnceTheIntervalHasGathered) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Intervals, TowerFireTest,
-                         ::testing::Values(FireCase{0, 1, 1}, FireCase{0, 7, 7}, FireCase{0.09f, 4, 0}, FireCase{0.09f, 5, 1},
-                                           FireCase{0.09f, 20, 4}));
+                         ::testing::Values(FireCase{0, 1, 1}, FireCase{0, 7, 7}, FireCase{0.09f, 4, 0},
+                                           FireCase{0.09f, 5, 1}, FireCase{0.09f, 20, 4}));
 
 TEST_F(TowerTest, HarpoonsLeaveFromTheTowerAimedAtWhereTheTargetStood) {
   WriteTower({{"shootingSpeed", 0}});

@@ -39,8 +39,8 @@ Score Parsed(const std::string& text) {
 }
 
 TEST(SynthScoreTest, PitchNames) {
-  const std::vector<std::pair<std::string, double>> good = {
-      {"C4", 60}, {"A4", 69}, {"F#3", 54}, {"Bb2", 46}, {"C-1", 0}, {"G9", 127}, {"B#3", 60}};
+  const std::vector<std::pair<std::string, double>> good = {{"C4", 60}, {"A4", 69},  {"F#3", 54}, {"Bb2", 46},
+                                                            {"C-1", 0}, {"G9", 127}, {"B#3", 60}};
   for (const auto& [name, midi] : good) EXPECT_EQ(ParsePitch(name), midi) << name;
   for (const std::string bad : {"H4", "C", "c4", "C10", "Cb-1", "C#", "C4x", "Ab9"}) {
     EXPECT_FALSE(ParsePitch(bad)) << bad;
@@ -93,12 +93,15 @@ TEST(SynthScoreTest, MistakesAreReportedWithTheirLines) {
       {"track beep\n  C4@2\nend", ":13: 'C4@2': the velocity after '@' must be"},
       {"track flute\n  C4\nend", ":12: track plays instrument 'flute', which is not defined"},
       {"track beep\n  C4\n", ":12: track 'beep' has no 'end'"},
-      {"track beep\n  repeat 2\n  C4\nend", ":12: track 'beep' has no 'end' (each 'repeat' in it takes an 'end' of its own)"},
+      {"track beep\n  repeat 2\n  C4\nend",
+       ":12: track 'beep' has no 'end' (each 'repeat' in it takes an 'end' of its "
+       "own)"},
       {"loop yes\nlength 2\ntrack beep\n  C4:3\nend", ":14: track 'beep' runs to beat 3, past the loop length of 2 beats"},
       {"channels 3\ntrack beep\n  C4\nend", ":12: channels must be 1 (mono) or 2 (stereo)"},
       {"instrument pad\n  wave sinus\nend\ntrack pad\n  C4\nend", ":13: unknown wave 'sinus'"},
       {"instrument pad\n  cutoffsweep 300 0.2\nend\ntrack pad\n  C4\nend", ":14: 'cutoffsweep' needs a 'filter'"},
-      {"instrument pad\n  adsr 0.1 0.1 2 0.1\nend\ntrack pad\n  C4\nend", ":13: the sustain level must be a number from 0 to 1"},
+      {"instrument pad\n  adsr 0.1 0.1 2 0.1\nend\ntrack pad\n  C4\nend",
+       ":13: the sustain level must be a number from 0 to 1"},
       {"instrument beep\nend\ntrack beep\n  C4\nend", ":12: instrument 'beep' is defined twice (first on line 2)"},
       {"tempo 90", ":1: the score has no notes"},
   };
@@ -130,9 +133,11 @@ TEST(SynthRenderTest, LengthFollowsTheNotesTheLengthOrTheLoop) {
     double tolerance;
   };
   // Two beats of 0.5 s; the beep's release adds at most 0.1 s.
-  const std::vector<Case> cases = {
-      {"tempo 120", 1.05, 0.055}, {"tempo 120\nlength 3", 1.5, 1e-4}, {"tempo 120\nloop yes\nlength 4", 2.0, 1e-4},
-      {"tempo 120\nloop yes", 1.0, 1e-4}, {"tempo 120\nchannels 2\nloop yes", 1.0, 1e-4}};
+  const std::vector<Case> cases = {{"tempo 120", 1.05, 0.055},
+                                   {"tempo 120\nlength 3", 1.5, 1e-4},
+                                   {"tempo 120\nloop yes\nlength 4", 2.0, 1e-4},
+                                   {"tempo 120\nloop yes", 1.0, 1e-4},
+                                   {"tempo 120\nchannels 2\nloop yes", 1.0, 1e-4}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.settings);
     const Rendering rendering = Render(Parsed(c.settings + Instruments + "track beep\n  C4 E4\nend\n"));
@@ -162,8 +167,8 @@ end
     for (std::size_t i = from; i < to; ++i) peak = std::max(peak, std::fabs(static_cast<double>(rendering.samples[i])));
     return peak;
   };
-  EXPECT_GT(level(0, SampleRate / 10), 0.05);                       // the wrapped tail
-  EXPECT_EQ(level(SampleRate, 2 * SampleRate), 0.0);                // past the tail: silence
+  EXPECT_GT(level(0, SampleRate / 10), 0.05);                              // the wrapped tail
+  EXPECT_EQ(level(SampleRate, 2 * SampleRate), 0.0);                       // past the tail: silence
   EXPECT_NEAR(rendering.samples.front(), rendering.samples.back(), 0.07);  // no jump at the seam
 }
 

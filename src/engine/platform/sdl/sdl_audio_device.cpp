@@ -25,7 +25,7 @@ struct SdlAudioDevice::Stream {
   OggVorbis_File file{};
   bool mono = false;
   bool loop = false;
-  std::atomic<bool> ended{false};    // ran out (not looping), or damaged
+  std::atomic<bool> ended{false};  // ran out (not looping), or damaged
   std::atomic<bool> damaged{false};
   ~Stream() { ov_clear(&file); }
 
@@ -127,9 +127,7 @@ VoiceId SdlAudioDevice::Play(const AudioClip& clip, bool loop, float volume) {
   return Start(clip, loop, volume, std::nullopt);
 }
 
-VoiceId SdlAudioDevice::PlayAt(const AudioClip& clip, Vec3 point, float volume) {
-  return Start(clip, false, volume, point);
-}
+VoiceId SdlAudioDevice::PlayAt(const AudioClip& clip, Vec3 point, float volume) { return Start(clip, false, volume, point); }
 
 VoiceId SdlAudioDevice::Start(const AudioClip& clip, bool loop, float volume, std::optional<Vec3> position) {
   Voice voice;
@@ -174,8 +172,8 @@ VoiceId SdlAudioDevice::Start(const AudioClip& clip, bool loop, float volume, st
 std::unique_ptr<SdlAudioDevice::Stream> SdlAudioDevice::OpenStream(const std::string& file, bool loop) const {
   int rate = 0, channels = 0;
   Uint16 format = 0;
-  if (!_silence || !file.ends_with(".ogg") || Mix_QuerySpec(&rate, &format, &channels) == 0 ||
-      format != AUDIO_S16SYS || channels != 2) {
+  if (!_silence || !file.ends_with(".ogg") || Mix_QuerySpec(&rate, &format, &channels) == 0 || format != AUDIO_S16SYS ||
+      channels != 2) {
     return nullptr;
   }
   auto stream = std::make_unique<Stream>();
@@ -306,8 +304,8 @@ void SdlAudioDevice::Decode(const std::string& file, Decoding* decoding) {
 
 void SdlAudioDevice::ReleaseIdleLongClips() {
   for (auto it = _chunks.begin(); it != _chunks.end();) {
-    const bool used = std::any_of(_voices.begin(), _voices.end(),
-                                  [&](const auto& entry) { return entry.second.file == it->first; });
+    const bool used =
+        std::any_of(_voices.begin(), _voices.end(), [&](const auto& entry) { return entry.second.file == it->first; });
     if (_long.contains(it->first) && !used) {
       if (it->second) Mix_FreeChunk(it->second);
       _pcm.erase(it->first);  // after the chunk that points into it

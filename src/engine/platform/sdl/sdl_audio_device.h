@@ -3,10 +3,10 @@
 #include <atomic>
 #include <cstdint>
 #include <map>
-#include <thread>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -81,13 +81,13 @@ class SdlAudioDevice final : public AudioDevice {
     std::thread thread;
     std::atomic<bool> cancel{false};
     std::atomic<bool> done{false};
-    Mix_Chunk* chunk = nullptr;      // decoded by SDL_mixer, or
-    std::vector<std::int16_t> pcm;   // decoded here: 16-bit stereo at the mixer's rate
-    std::string error;               // when neither
+    Mix_Chunk* chunk = nullptr;     // decoded by SDL_mixer, or
+    std::vector<std::int16_t> pcm;  // decoded here: 16-bit stereo at the mixer's rate
+    std::string error;              // when neither
   };
   std::unordered_map<std::string, std::unique_ptr<Decoding>> _decoding;
   std::unordered_map<std::string, std::vector<std::int16_t>> _pcm;  // the samples of chunks made from them
-  std::unordered_map<std::string, bool> _long;                         // files of long clips
+  std::unordered_map<std::string, bool> _long;                      // files of long clips
   // A long clip read as it plays, one per voice: filled into a silent looping chunk's channel.
   struct Stream;
   std::unique_ptr<Stream> OpenStream(const std::string& file, bool loop) const;
@@ -98,8 +98,8 @@ class SdlAudioDevice final : public AudioDevice {
   void FinishDecoding();
   void ReleaseIdleLongClips();
   static void Decode(const std::string& file, Decoding* decoding);
-  std::map<VoiceId, Voice> _voices;                     // playing, by id (start order)
-  std::vector<VoiceId> _channelVoice;                   // the voice each channel plays, 0 for none
+  std::map<VoiceId, Voice> _voices;    // playing, by id (start order)
+  std::vector<VoiceId> _channelVoice;  // the voice each channel plays, 0 for none
   int _channels = 0;
   VoiceId _nextVoice = 1;
   bool _warnedFull = false;

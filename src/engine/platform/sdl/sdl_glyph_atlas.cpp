@@ -85,7 +85,8 @@ const GlyphAtlas::Glyph* GlyphAtlas::Find(unsigned index, std::string& error) {
   if (auto it = _glyphs.find(index); it != _glyphs.end()) return &it->second;
   if (_failed.count(index)) return nullptr;
   const FT_Face face = _fonts->face;
-  if (FT_Load_Glyph(face, index, LoadFlags | FT_LOAD_COLOR) != 0 || FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0 ||
+  if (FT_Load_Glyph(face, index, LoadFlags | FT_LOAD_COLOR) != 0 ||
+      FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0 ||
       (face->glyph->bitmap.width > 0 && face->glyph->bitmap.pixel_mode != FT_PIXEL_MODE_GRAY)) {
     _failed[index] = true;
     error = "glyph " + std::to_string(index) + " cannot be rendered";

@@ -20,8 +20,7 @@ class GlyphAtlas {
  public:
   // The glyphs of `file` at `pixels` (the size SDL_ttf is asked for); null with `error` when the
   // file cannot be opened as a font.
-  static std::unique_ptr<GlyphAtlas> Open(SDL_Renderer* renderer, const std::string& file, int pixels,
-                                          std::string& error);
+  static std::unique_ptr<GlyphAtlas> Open(SDL_Renderer* renderer, const std::string& file, int pixels, std::string& error);
   ~GlyphAtlas();
   GlyphAtlas(const GlyphAtlas&) = delete;
   GlyphAtlas& operator=(const GlyphAtlas&) = delete;
@@ -73,7 +72,7 @@ class GlyphAtlas {
 
   SDL_Renderer* _renderer;
   std::unique_ptr<Fonts> _fonts;
-  int _ascent = 0, _lineHeight = 0;  // of the font, pixels, as SDL_ttf reckons them
+  int _ascent = 0, _lineHeight = 0;   // of the font, pixels, as SDL_ttf reckons them
   std::map<unsigned, Glyph> _glyphs;  // by glyph index; an empty picture for a blank glyph
   std::map<unsigned, bool> _failed;   // glyphs that would not render, reported once
   SDL_Texture* _texture = nullptr;

@@ -21,8 +21,7 @@ class SdlInput {
   void BeginTick();
   // `pixelsPerPoint`: the drawable's pixels per window coordinate (2 on a high-DPI screen);
   // `drawableWidth/Height`: where a finger's 0..1 coordinates map to.
-  void Handle(const SDL_Event& event, float pixelsPerPointX, float pixelsPerPointY, int drawableWidth,
-              int drawableHeight);
+  void Handle(const SDL_Event& event, float pixelsPerPointX, float pixelsPerPointY, int drawableWidth, int drawableHeight);
   const InputFrame& Frame() const { return _frame; }
 
  private:

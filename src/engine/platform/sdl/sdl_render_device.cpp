@@ -40,12 +40,11 @@ bool IsSoftware(SDL_Renderer* renderer) {
   return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
-
 }  // namespace
 
 std::unique_ptr<SdlRenderDevice> SdlRenderDevice::Offscreen(int width, int height, std::string& error) {
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, width), std::max(1, height), 32,
-                                                        SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* surface =
+      SDL_CreateRGBSurfaceWithFormat(0, std::max(1, width), std::max(1, height), 32, SDL_PIXELFORMAT_ARGB8888);
   if (!surface) {
     error = std::string("cannot make a ") + std::to_string(width) + "x" + std::to_string(height) +
             " picture to draw in: " + SDL_GetError();
@@ -163,8 +162,7 @@ void SdlRenderDevice::Draw(const DrawList& frame) {
   _cost.textureSwitches = _batch->TextureSwitches();
 }
 
-void SdlRenderDevice::DrawQuad(SDL_Texture* texture, const QuadPlacement& placement, const SDL_Rect& source,
-                               Color color) {
+void SdlRenderDevice::DrawQuad(SDL_Texture* texture, const QuadPlacement& placement, const SDL_Rect& source, Color color) {
   _batch->Add(texture, SDL_BLENDMODE_BLEND, placement, source, ToSdl(color));
 }
 

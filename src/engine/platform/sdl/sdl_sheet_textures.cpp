@@ -161,11 +161,10 @@ bool SdlSheetTextures::TakeImage(Arrival& arrival, bool wait) {
       return true;
     }
   }
-  arrival.texture =
-      SDL_CreateTexture(_renderer, format, SDL_TEXTUREACCESS_STATIC, arrival.image->w, arrival.image->h);
+  arrival.texture = SDL_CreateTexture(_renderer, format, SDL_TEXTUREACCESS_STATIC, arrival.image->w, arrival.image->h);
   if (!arrival.texture) {
-    Log::Error("sprite sheet '" + arrival.id + "': cannot make a texture of '" + arrival.file + "': " +
-               SDL_GetError() + "; its sprites are not drawn");
+    Log::Error("sprite sheet '" + arrival.id + "': cannot make a texture of '" + arrival.file + "': " + SDL_GetError() +
+               "; its sprites are not drawn");
     SDL_FreeSurface(arrival.image);
     arrival.image = nullptr;
     return true;
@@ -179,7 +178,8 @@ bool SdlSheetTextures::UploadRows(Arrival& arrival, std::size_t bytes) {
   if (!arrival.image || !arrival.texture) return true;  // failed: nothing more to upload
   const int left = arrival.image->h - arrival.rows;
   const std::size_t pitch = static_cast<std::size_t>(arrival.image->pitch);
-  const int rows = bytes == 0 ? left : static_cast<int>(std::clamp<std::size_t>(bytes / pitch, 1, static_cast<std::size_t>(left)));
+  const int rows =
+      bytes == 0 ? left : static_cast<int>(std::clamp<std::size_t>(bytes / pitch, 1, static_cast<std::size_t>(left)));
   const SDL_Rect band{0, arrival.rows, arrival.image->w, rows};
   const auto* pixels = static_cast<const Uint8*>(arrival.image->pixels) + pitch * static_cast<std::size_t>(arrival.rows);
   if (rows > 0 && SDL_UpdateTexture(arrival.texture, &band, pixels, arrival.image->pitch) != 0) {

@@ -56,8 +56,8 @@ void SpriteBatch::Add(SDL_Texture* texture, SDL_BlendMode blend, const Quad& qua
   for (int corner : {0, 1, 2, 0, 2, 3}) _indices.push_back(first + corner);
 }
 
-void SpriteBatch::Add(SDL_Texture* texture, SDL_BlendMode blend, const QuadPlacement& placement,
-                      const SDL_Rect& source, SDL_Color color) {
+void SpriteBatch::Add(SDL_Texture* texture, SDL_BlendMode blend, const QuadPlacement& placement, const SDL_Rect& source,
+                      SDL_Color color) {
   if (_copyTurned && texture && placement.degrees != 0) {
     Flush();
     SDL_SetTextureBlendMode(texture, blend);

@@ -43,8 +43,7 @@ float TexelEdge(int pixel, int size);
 // there by SDL_RenderCopyExF instead, as a call of its own, so screenshots keep their smooth look.
 class SpriteBatch {
  public:
-  explicit SpriteBatch(SDL_Renderer* renderer, bool copyTurned = false)
-      : _renderer(renderer), _copyTurned(copyTurned) {}
+  explicit SpriteBatch(SDL_Renderer* renderer, bool copyTurned = false) : _renderer(renderer), _copyTurned(copyTurned) {}
 
   void Add(SDL_Texture* texture, SDL_BlendMode blend, const Quad& quad);
   // A picture cut from `texture` (null: a plain rectangle of `color`) at `placement`.

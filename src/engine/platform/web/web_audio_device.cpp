@@ -134,7 +134,9 @@ unsigned WebAudioDevice::FreeSource() {
 
 VoiceId WebAudioDevice::Play(const AudioClip& clip, bool loop, float volume) { return Start(clip, loop, volume, nullptr); }
 
-VoiceId WebAudioDevice::PlayAt(const AudioClip& clip, Vec3 point, float volume) { return Start(clip, false, volume, &point); }
+VoiceId WebAudioDevice::PlayAt(const AudioClip& clip, Vec3 point, float volume) {
+  return Start(clip, false, volume, &point);
+}
 
 VoiceId WebAudioDevice::Start(const AudioClip& clip, bool loop, float volume, const Vec3* point) {
   Voice voice;

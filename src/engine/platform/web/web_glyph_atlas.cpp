@@ -108,8 +108,7 @@ const WebGlyphAtlas::Glyph* WebGlyphAtlas::Find(int index, std::string& error) {
     glyph.width = x1 - x0;
     glyph.height = y1 - y0;
     glyph.coverage.resize(static_cast<std::size_t>(glyph.width) * static_cast<std::size_t>(glyph.height));
-    stbtt_MakeGlyphBitmap(&_font->info, glyph.coverage.data(), glyph.width, glyph.height, glyph.width, scale, scale,
-                          index);
+    stbtt_MakeGlyphBitmap(&_font->info, glyph.coverage.data(), glyph.width, glyph.height, glyph.width, scale, scale, index);
   }
   if (glyph.width > 0 && !Place(glyph) && !Grow(glyph)) {
     _failed[index] = true;
@@ -185,8 +184,7 @@ bool WebGlyphAtlas::Grow(Glyph& needed) {
 void WebGlyphAtlas::Copy(const Glyph& glyph) {
   for (int row = 0; row < glyph.height; ++row) {
     const auto from = glyph.coverage.begin() + static_cast<long>(row) * glyph.width;
-    std::copy(from, from + glyph.width,
-              _coverage.begin() + static_cast<long>(glyph.slotY + row) * _width + glyph.slotX);
+    std::copy(from, from + glyph.width, _coverage.begin() + static_cast<long>(glyph.slotY + row) * _width + glyph.slotX);
   }
 }
 

@@ -28,8 +28,8 @@ class WebGlyphAtlas {
     int x = 0, y = 0, w = 0, h = 0;
   };
   struct PlacedGlyph {
-    Rect source;   // in the coverage picture
-    int atX = 0;   // the glyph's top-left, from the line's top-left
+    Rect source;  // in the coverage picture
+    int atX = 0;  // the glyph's top-left, from the line's top-left
     int atY = 0;
   };
   struct Line {
@@ -38,7 +38,8 @@ class WebGlyphAtlas {
   };
   // Lays out one line of UTF-8 text, rendering any glyph not yet in the picture. Empty `error` on
   // success; a glyph that will not render is left out and named (once), and a character the font
-  // lacks is drawn as its missing-glyph box, as in the window build. The line is kept for the next call with the same text; the reference holds until the next call.
+  // lacks is drawn as its missing-glyph box, as in the window build. The line is kept for the next call with the same text;
+  // the reference holds until the next call.
   const Line& Layout(const std::string& text, std::string& error);
 
   static constexpr std::size_t MaxKeptLines = 512;

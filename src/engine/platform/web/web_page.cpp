@@ -41,9 +41,7 @@ double WebPage::NowMilliseconds() { return emscripten_get_now(); }
 
 void WebPage::Tell(const std::string& event, const std::string& detail) { TellPage(event.c_str(), detail.c_str()); }
 
-void WebPage::AnswerQuestions(std::function<std::string(const std::string&)> answer) {
-  Answer() = std::move(answer);
-}
+void WebPage::AnswerQuestions(std::function<std::string(const std::string&)> answer) { Answer() = std::move(answer); }
 
 std::size_t WebPage::HeapBytes() { return emscripten_get_heap_size(); }
 

@@ -232,8 +232,8 @@ void WebRenderDevice::Draw(const DrawList& frame) {
         const unsigned texture = _sheets->Get(*item.sprite->sheet, item.sprite->id);
         if (!texture) break;
         const Sprite& sprite = *item.sprite;
-        AddQuad(texture, sprite.sheet->width, sprite.sheet->height, *place, sprite.x, sprite.y, sprite.width,
-                sprite.height, item.color);
+        AddQuad(texture, sprite.sheet->width, sprite.sheet->height, *place, sprite.x, sprite.y, sprite.width, sprite.height,
+                item.color);
         break;
       }
       case DrawItem::Kind::ScreenSprite: {
@@ -248,8 +248,8 @@ void WebRenderDevice::Draw(const DrawList& frame) {
         const unsigned texture = _sheets->Get(*item.sprite->sheet, item.sprite->id);
         if (!texture) break;
         const Sprite& sprite = *item.sprite;
-        AddQuad(texture, sprite.sheet->width, sprite.sheet->height, place, sprite.x, sprite.y, sprite.width,
-                sprite.height, item.color);
+        AddQuad(texture, sprite.sheet->width, sprite.sheet->height, place, sprite.x, sprite.y, sprite.width, sprite.height,
+                item.color);
         break;
       }
       case DrawItem::Kind::ScreenText: DrawText(item); break;
@@ -298,8 +298,8 @@ void WebRenderDevice::Flush() {
     for (std::size_t q = 0; q < _indexCapacity; ++q) {
       for (std::uint32_t corner : {0u, 1u, 2u, 0u, 2u, 3u}) indices.push_back(static_cast<std::uint32_t>(q * 4) + corner);
     }
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
-                 indices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
+                 GL_STATIC_DRAW);
   }
   glBindTexture(GL_TEXTURE_2D, _batchTexture);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_vertices.size() * sizeof(Vertex)), _vertices.data(),
@@ -377,8 +377,8 @@ void WebRenderDevice::DrawText(const DrawItem& item) {
     place.y = origin.y + static_cast<float>(glyph.atY);
     place.width = static_cast<float>(glyph.source.w);
     place.height = static_cast<float>(glyph.source.h);
-    AddQuad(texture, entry->atlas->Width(), entry->atlas->Height(), place, glyph.source.x, glyph.source.y,
-            glyph.source.w, glyph.source.h, item.color);
+    AddQuad(texture, entry->atlas->Width(), entry->atlas->Height(), place, glyph.source.x, glyph.source.y, glyph.source.w,
+            glyph.source.h, item.color);
   }
 }
 

@@ -18,11 +18,10 @@ Stamp& KeptStamp() {
 }
 
 Stamp StampOf(const std::string& file) {
-  struct stat info{};
+  struct stat info {};
   if (stat(file.c_str(), &info) != 0) return {0, 0, 0};
   return {static_cast<long long>(info.st_ino), static_cast<long long>(info.st_mtime), static_cast<long long>(info.st_size)};
 }
-
 
 // One copy to the browser's storage at a time; a change during one starts another after it.
 // clang-format off

@@ -23,9 +23,9 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/core/log.h"
 #include "engine/core/static_state.h"
-#include "synth/ogg_file.h"
 #include "support/audio_events.h"
 #include "support/engine_fixture.h"
+#include "synth/ogg_file.h"
 
 namespace tw {
 namespace {
@@ -216,8 +216,8 @@ TEST_F(SdlAudioDeviceTest, ALongOggClipIsReadAsItPlaysEndsWhenItRunsOutAndLoopsO
   _device->Stop(looped);
   EXPECT_FALSE(_device->IsPlaying(looped));
   EXPECT_EQ(_device->StreamingVoiceCount(), 0u);
-  EXPECT_EQ(_events, (std::vector<std::string>{"start music/long #1", "start music/long #2",
-                                               "stop music/long #1 finished", "stop music/long #2 stopped"}));
+  EXPECT_EQ(_events, (std::vector<std::string>{"start music/long #1", "start music/long #2", "stop music/long #1 finished",
+                                               "stop music/long #2 stopped"}));
   EXPECT_TRUE(_log.empty()) << _log[0];
 }
 
@@ -249,8 +249,8 @@ TEST_F(SdlAudioDeviceTest, ALongClipThatCannotBeReadAsItPlaysIsDecodedAsideHeard
     _device->Update(0.005);
   }
   EXPECT_FALSE(_device->IsPlaying(second));
-  EXPECT_EQ(_events, (std::vector<std::string>{"start music/long #1", "stop music/long #1 stopped",
-                                               "start music/long #2", "stop music/long #2 stopped"}));
+  EXPECT_EQ(_events, (std::vector<std::string>{"start music/long #1", "stop music/long #1 stopped", "start music/long #2",
+                                               "stop music/long #2 stopped"}));
   EXPECT_TRUE(_log.empty()) << _log[0];
 }
 

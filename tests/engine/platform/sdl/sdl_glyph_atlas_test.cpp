@@ -44,7 +44,8 @@ class GlyphAtlasTest : public testing::Test {
       SDL_FreeSurface(surface);
     }
     int Grey(int x, int y) const {
-      const Uint32 pixel = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch)[x];
+      const Uint32 pixel =
+          reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch)[x];
       return static_cast<int>(pixel & 0xff);
     }
   };
@@ -54,8 +55,8 @@ class GlyphAtlasTest : public testing::Test {
 
 TEST_F(GlyphAtlasTest, LinesComeOutAsSdlTtfRendersThem) {
   // Kerned pairs (AV, Te, Wa, LT, y.), ligatures (fi, fl, ffi), figures, accents and symbols.
-  const char* texts[] = {"Tidewatch", "WAVE : 2/3", "AVATAR Tofu, Wary LTy.", "fish fly off ffi",
-                         "9994990", "10/10", "Åbø €5 → ©", "  spaced  "};
+  const char* texts[] = {"Tidewatch",  "WAVE : 2/3", "AVATAR Tofu, Wary LTy.", "fish fly off ffi", "9994990", "10/10",
+                         "Åbø €5 → ©", "  spaced  "};
   struct Size {
     const char* font;
     int pixels;

@@ -64,9 +64,8 @@ class SdlInputTest : public ::testing::Test {
 };
 
 TEST_F(SdlInputTest, AClickInsideOneTickIsHeldForThatTickAtWhereItPressed) {
-  const InputFrame& frame =
-      Tick({Mouse(SDL_MOUSEMOTION, 10, 10), Mouse(SDL_MOUSEBUTTONDOWN, 300, 200), Mouse(SDL_MOUSEMOTION, 310, 205),
-            Mouse(SDL_MOUSEBUTTONUP, 310, 205)});
+  const InputFrame& frame = Tick({Mouse(SDL_MOUSEMOTION, 10, 10), Mouse(SDL_MOUSEBUTTONDOWN, 300, 200),
+                                  Mouse(SDL_MOUSEMOTION, 310, 205), Mouse(SDL_MOUSEBUTTONUP, 310, 205)});
   EXPECT_TRUE(frame.pointerHeld);
   EXPECT_EQ(frame.pointerScreen, (Vec2{300, 200}));
   EXPECT_FALSE(Tick({}).pointerHeld);
@@ -98,8 +97,8 @@ TEST_F(SdlInputTest, TheFirstFingerIsThePointerAndTheMouseSdlMakesOfItIsIgnored)
                                    Finger(SDL_FINGERUP, 8, 0.8f, 0.8f), Finger(SDL_FINGERMOTION, 7, 0.25f, 0.5f)});
   EXPECT_TRUE(second.pointerHeld);
   EXPECT_EQ(second.pointerScreen, (Vec2{320, 360}));
-  const InputFrame& up = Tick({Finger(SDL_FINGERUP, 7, 0.25f, 0.5f),
-                               Mouse(SDL_MOUSEBUTTONUP, 5, 5, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID)});
+  const InputFrame& up =
+      Tick({Finger(SDL_FINGERUP, 7, 0.25f, 0.5f), Mouse(SDL_MOUSEBUTTONUP, 5, 5, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID)});
   EXPECT_FALSE(up.pointerHeld);
   // A quick tap is held for its tick, like a quick click.
   EXPECT_TRUE(Tick({Finger(SDL_FINGERDOWN, 9, 0.1f, 0.1f), Finger(SDL_FINGERUP, 9, 0.1f, 0.1f)}).pointerHeld);
@@ -108,8 +107,8 @@ TEST_F(SdlInputTest, TheFirstFingerIsThePointerAndTheMouseSdlMakesOfItIsIgnored)
 
 TEST_F(SdlInputTest, KeysAreHeldByTheNamesScriptsUse) {
   const std::vector<std::pair<SDL_Keycode, std::string>> keys = {
-      {SDLK_ESCAPE, "Escape"}, {SDLK_F11, "F11"},   {SDLK_SPACE, "Space"}, {SDLK_a, "A"},
-      {SDLK_z, "Z"},           {SDLK_RETURN, "Return"}, {SDLK_LEFT, "Left"}, {SDLK_UP, "Up"}};
+      {SDLK_ESCAPE, "Escape"}, {SDLK_F11, "F11"},       {SDLK_SPACE, "Space"}, {SDLK_a, "A"},
+      {SDLK_z, "Z"},           {SDLK_RETURN, "Return"}, {SDLK_LEFT, "Left"},   {SDLK_UP, "Up"}};
   for (const auto& [key, name] : keys) {
     SCOPED_TRACE(name);
     EXPECT_EQ(Tick({Key(SDL_KEYDOWN, key)}).keysHeld, std::set<std::string>{name});

@@ -192,8 +192,8 @@ TEST_F(SdlRenderDeviceTest, WorldSpritesLandThroughTheCameraTurnedFlippedAndTint
     Draw(frame);
     for (const Probe& probe : c.probes) {
       const Rgb seen = PixelAtWorld(probe.world);
-      EXPECT_TRUE(Near(seen, probe.expected)) << "at world (" << probe.world.x << ", " << probe.world.y << ") saw "
-                                              << seen << ", expected " << probe.expected;
+      EXPECT_TRUE(Near(seen, probe.expected))
+          << "at world (" << probe.world.x << ", " << probe.world.y << ") saw " << seen << ", expected " << probe.expected;
     }
   }
 }
@@ -420,7 +420,7 @@ TEST_F(SdlRenderDeviceTest, AFrameCountsItsDrawCallsAndTextureSwitches) {
   EXPECT_EQ(_device->LastFrameCost().textureSwitches, 2);
   _device->SetBatching(true);
   EXPECT_GT(_device->TextureBytes(), 40u * 20 * 4 - 1);  // the sheet, and the line of text
-  EXPECT_FALSE(_device->StillShows(frame));  // off-screen there is no picture to keep
+  EXPECT_FALSE(_device->StillShows(frame));              // off-screen there is no picture to keep
 }
 
 }  // namespace

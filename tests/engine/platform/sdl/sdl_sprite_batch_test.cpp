@@ -24,17 +24,27 @@ TEST(SpriteBatchCorners, TurnMirrorAndCutAsACopyWould) {
   const SDL_Rect source{10, 20, 30, 40};  // in a 100 x 80 texture
   const float u0 = 0.1f, u1 = 0.4f, v0 = 0.25f, v1 = 0.75f;
   const Case cases[] = {
-      {"upright", {{5, 6, 30, 40}, 0, {0, 0}, false, false},
-       {{5, 6}, {35, 6}, {35, 46}, {5, 46}}, {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}}},
+      {"upright",
+       {{5, 6, 30, 40}, 0, {0, 0}, false, false},
+       {{5, 6}, {35, 6}, {35, 46}, {5, 46}},
+       {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}}},
       // Clockwise on the screen, y down: the top edge now runs down from the pivot.
-      {"turned 90 about its top-left", {{5, 6, 30, 40}, 90, {0, 0}, false, false},
-       {{5, 6}, {5, 36}, {-35, 36}, {-35, 6}}, {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}}},
-      {"turned 180 about its centre", {{0, 0, 30, 40}, 180, {15, 20}, false, false},
-       {{30, 40}, {0, 40}, {0, 0}, {30, 0}}, {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}}},
-      {"mirrored across", {{5, 6, 30, 40}, 0, {0, 0}, true, false},
-       {{5, 6}, {35, 6}, {35, 46}, {5, 46}}, {{u1, v0}, {u0, v0}, {u0, v1}, {u1, v1}}},
-      {"mirrored up and down", {{5, 6, 30, 40}, 0, {0, 0}, false, true},
-       {{5, 6}, {35, 6}, {35, 46}, {5, 46}}, {{u0, v1}, {u1, v1}, {u1, v0}, {u0, v0}}},
+      {"turned 90 about its top-left",
+       {{5, 6, 30, 40}, 90, {0, 0}, false, false},
+       {{5, 6}, {5, 36}, {-35, 36}, {-35, 6}},
+       {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}}},
+      {"turned 180 about its centre",
+       {{0, 0, 30, 40}, 180, {15, 20}, false, false},
+       {{30, 40}, {0, 40}, {0, 0}, {30, 0}},
+       {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}}},
+      {"mirrored across",
+       {{5, 6, 30, 40}, 0, {0, 0}, true, false},
+       {{5, 6}, {35, 6}, {35, 46}, {5, 46}},
+       {{u1, v0}, {u0, v0}, {u0, v1}, {u1, v1}}},
+      {"mirrored up and down",
+       {{5, 6, 30, 40}, 0, {0, 0}, false, true},
+       {{5, 6}, {35, 6}, {35, 46}, {5, 46}},
+       {{u0, v1}, {u1, v1}, {u1, v0}, {u0, v0}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -71,7 +81,8 @@ class SpriteBatchPixels : public testing::Test {
     SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, 40, 20, 32, SDL_PIXELFORMAT_ARGB8888);
     const SDL_Rect quarters[4] = {{0, 0, 20, 10}, {20, 0, 20, 10}, {0, 10, 20, 10}, {20, 10, 20, 10}};
     const Uint32 colours[4] = {SDL_MapRGBA(picture->format, 255, 0, 0, 255), SDL_MapRGBA(picture->format, 0, 255, 0, 255),
-                               SDL_MapRGBA(picture->format, 0, 0, 255, 128), SDL_MapRGBA(picture->format, 255, 255, 255, 128)};
+                               SDL_MapRGBA(picture->format, 0, 0, 255, 128),
+                               SDL_MapRGBA(picture->format, 255, 255, 255, 128)};
     for (int i = 0; i < 4; ++i) SDL_FillRect(picture, &quarters[i], colours[i]);
     for (Target& target : _targets) {
       target.surface = SDL_CreateRGBSurfaceWithFormat(0, Width, Height, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -157,7 +168,9 @@ TEST_F(SpriteBatchPixels, ABatchDrawsWhatOneCopyAtATimeDraws) {
   for (int y = 0; y < Height; ++y) {
     for (int x = 0; x < Width; ++x) {
       Uint8 a[4], b[4];
-      const auto at = [&](SDL_Surface* s) { return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch)[x]; };
+      const auto at = [&](SDL_Surface* s) {
+        return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch)[x];
+      };
       SDL_GetRGBA(at(single.surface), single.surface->format, &a[0], &a[1], &a[2], &a[3]);
       SDL_GetRGBA(at(batched.surface), batched.surface->format, &b[0], &b[1], &b[2], &b[3]);
       int difference = 0;

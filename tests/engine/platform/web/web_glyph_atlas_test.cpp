@@ -31,12 +31,14 @@ struct Coverage {
   // Sums of coverage by column and by row: where the ink is, whatever the rasteriser's edges.
   std::vector<double> Columns() const {
     std::vector<double> sums(static_cast<std::size_t>(width), 0);
-    for (int y = 0; y < height; ++y) for (int x = 0; x < width; ++x) sums[static_cast<std::size_t>(x)] += At(x, y);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) sums[static_cast<std::size_t>(x)] += At(x, y);
     return sums;
   }
   std::vector<double> Rows() const {
     std::vector<double> sums(static_cast<std::size_t>(height), 0);
-    for (int y = 0; y < height; ++y) for (int x = 0; x < width; ++x) sums[static_cast<std::size_t>(y)] += At(x, y);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) sums[static_cast<std::size_t>(y)] += At(x, y);
     return sums;
   }
 };
@@ -67,8 +69,9 @@ constexpr int Margin = 4;
 
 TEST_F(WebGlyphAtlasTest, LinesLookAsTheWindowDrawsThem) {
   // Kerned pairs, figures, accents and symbols, and the sizes the interface uses.
-  const char* texts[] = {"Tidewatch", "WAVE : 2/3", "AVATAR Tofu, Wary LTy.", "Encyclopedia", "fish fly off ffi",
-                         "9994990", "10/10", "Åbø €5 → ©", "  spaced  "};
+  const char* texts[] = {"Tidewatch",    "WAVE : 2/3",       "AVATAR Tofu, Wary LTy.",
+                         "Encyclopedia", "fish fly off ffi", "9994990",
+                         "10/10",        "Åbø €5 → ©",       "  spaced  "};
   struct Size {
     const char* font;
     int pixels;
@@ -95,7 +98,8 @@ TEST_F(WebGlyphAtlasTest, LinesLookAsTheWindowDrawsThem) {
 
       Coverage expected(reference->w + 2 * Margin, reference->h + 2 * Margin), seen = expected;
       for (int y = 0; y < reference->h; ++y) {
-        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(reference->pixels) + y * reference->pitch);
+        const auto* row =
+            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(reference->pixels) + y * reference->pitch);
         for (int x = 0; x < reference->w; ++x) expected.At(Margin + x, Margin + y) = static_cast<int>(row[x] >> 24);
       }
       SDL_FreeSurface(reference);
@@ -105,7 +109,8 @@ TEST_F(WebGlyphAtlasTest, LinesLookAsTheWindowDrawsThem) {
           for (int x = 0; x < glyph.source.w; ++x) {
             const int tx = Margin + glyph.atX + x, ty = Margin + glyph.atY + y;
             ASSERT_TRUE(tx >= 0 && ty >= 0 && tx < seen.width && ty < seen.height) << "a glyph outside its line's box";
-            const int source = atlas->Coverage()[static_cast<std::size_t>((glyph.source.y + y) * atlas->Width() + glyph.source.x + x)];
+            const int source =
+                atlas->Coverage()[static_cast<std::size_t>((glyph.source.y + y) * atlas->Width() + glyph.source.x + x)];
             int& target = seen.At(tx, ty);
             target = source + target * (255 - source) / 255;
           }
