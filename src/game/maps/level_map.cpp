@@ -63,6 +63,9 @@ struct Cell {
   const TileInfo* tile = nullptr;
 };
 
+// clang-tidy 14 finds a throw in the implicit members that copy the json in it; json's moves do
+// not throw, and the route objects are only ever built and read in place.
+// NOLINTNEXTLINE(bugprone-exception-escape)
 struct RouteObject {
   std::string name;
   std::vector<std::pair<double, double>> points;  // world units
