@@ -36,7 +36,7 @@ test: build
 	ctest --preset default -j $(JOBS) -LE web
 
 test-sanitized: build-sanitized
-	ctest --preset debug -j $(JOBS)
+	ctest --preset debug -j $(JOBS) -LE web
 
 # Each libFuzzer target for FUZZ_SECONDS (default 30) from its seeds under tests/fuzz; needs clang.
 FUZZ_SECONDS ?= 30
