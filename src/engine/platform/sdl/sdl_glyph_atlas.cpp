@@ -115,48 +115,20 @@ const GlyphAtlas::Glyph* GlyphAtlas::Find(unsigned index, std::string& error) {
 
 bool GlyphAtlas::Place(Glyph& glyph) {
   if (!_texture) return false;
-  // Shelves, a pixel apart, so no glyph's edge picks up its neighbour's.
-  if (_shelfX + glyph.width > _textureWidth) {
-    _shelfY += _shelfHeight + 1;
-    _shelfX = 0;
-    _shelfHeight = 0;
-  }
-  if (glyph.width > _textureWidth || _shelfY + glyph.height > _textureHeight) return false;
-  glyph.slot = {_shelfX, _shelfY};
-  _shelfX += glyph.width + 1;
-  _shelfHeight = std::max(_shelfHeight, glyph.height);
+  const auto slot = _shelves.Place(glyph.width, glyph.height, _textureWidth, _textureHeight);
+  if (!slot) return false;
+  glyph.slot = {slot->first, slot->second};
   return true;
 }
 
 bool GlyphAtlas::Grow(Glyph& needed) {
-  int width = _texture ? _textureWidth : FirstSide / 2;
-  int height = _texture ? _textureHeight : FirstSide;
-  for (;;) {
-    // Wider first, then taller, keeping it near square.
-    if (width <= height) {
-      width *= 2;
-    } else {
-      height *= 2;
-    }
-    if (width > LargestSide || height > LargestSide) return false;
-    // Would everything fit? Try the shelves without touching anything.
-    int x = 0, y = 0, shelf = 0;
-    bool fits = true;
-    const auto tryPlace = [&](const Glyph& glyph) {
-      if (glyph.width == 0) return;
-      if (x + glyph.width > width) {
-        y += shelf + 1;
-        x = 0;
-        shelf = 0;
-      }
-      if (glyph.width > width || y + glyph.height > height) fits = false;
-      x += glyph.width + 1;
-      shelf = std::max(shelf, glyph.height);
-    };
-    for (const auto& [index, glyph] : _glyphs) tryPlace(glyph);
-    tryPlace(needed);
-    if (fits) break;
-  }
+  std::vector<std::pair<int, int>> sizes;
+  for (const auto& [index, glyph] : _glyphs) sizes.emplace_back(glyph.width, glyph.height);
+  sizes.emplace_back(needed.width, needed.height);
+  const auto page =
+      GrownGlyphPage(_texture ? _textureWidth : FirstSide / 2, _texture ? _textureHeight : FirstSide, LargestSide, sizes);
+  if (!page) return false;
+  const auto [width, height] = *page;
   SDL_Texture* texture = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width, height);
   if (!texture) return false;
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
@@ -171,7 +143,7 @@ bool GlyphAtlas::Grow(Glyph& needed) {
   _texture = texture;
   _textureWidth = width;
   _textureHeight = height;
-  _shelfX = _shelfY = _shelfHeight = 0;
+  _shelves.Clear();
   for (auto& [index, glyph] : _glyphs) {
     if (glyph.width == 0) continue;
     Place(glyph);

@@ -9,6 +9,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/render/glyph_shelves.h"
+
 namespace tw {
 
 // One font at one pixel size: its glyphs rendered once into a texture of their own, and lines
@@ -77,7 +79,7 @@ class GlyphAtlas {
   std::map<unsigned, bool> _failed;   // glyphs that would not render, reported once
   SDL_Texture* _texture = nullptr;
   int _textureWidth = 0, _textureHeight = 0;
-  int _shelfX = 0, _shelfY = 0, _shelfHeight = 0;
+  GlyphShelves _shelves;
   std::vector<SDL_Texture*> _outgrown;
   std::unordered_map<std::string, Line> _lines;  // by text; let go when the texture grows
 };

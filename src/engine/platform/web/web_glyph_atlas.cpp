@@ -125,52 +125,24 @@ const WebGlyphAtlas::Glyph* WebGlyphAtlas::Find(int index, std::string& error) {
 
 bool WebGlyphAtlas::Place(Glyph& glyph) {
   if (_width == 0) return false;
-  // Shelves, a pixel apart, so no glyph's edge picks up its neighbour's.
-  if (_shelfX + glyph.width > _width) {
-    _shelfY += _shelfHeight + 1;
-    _shelfX = 0;
-    _shelfHeight = 0;
-  }
-  if (glyph.width > _width || _shelfY + glyph.height > _height) return false;
-  glyph.slotX = _shelfX;
-  glyph.slotY = _shelfY;
-  _shelfX += glyph.width + 1;
-  _shelfHeight = std::max(_shelfHeight, glyph.height);
+  const auto slot = _shelves.Place(glyph.width, glyph.height, _width, _height);
+  if (!slot) return false;
+  glyph.slotX = slot->first;
+  glyph.slotY = slot->second;
   return true;
 }
 
 bool WebGlyphAtlas::Grow(Glyph& needed) {
-  int width = _width ? _width : FirstSide / 2;
-  int height = _height ? _height : FirstSide;
-  for (;;) {
-    // Wider first, then taller, keeping it near square.
-    if (width <= height) {
-      width *= 2;
-    } else {
-      height *= 2;
-    }
-    if (width > LargestSide || height > LargestSide) return false;
-    int x = 0, y = 0, shelf = 0;
-    bool fits = true;
-    const auto tryPlace = [&](const Glyph& glyph) {
-      if (glyph.width == 0) return;
-      if (x + glyph.width > width) {
-        y += shelf + 1;
-        x = 0;
-        shelf = 0;
-      }
-      if (glyph.width > width || y + glyph.height > height) fits = false;
-      x += glyph.width + 1;
-      shelf = std::max(shelf, glyph.height);
-    };
-    for (const auto& [index, glyph] : _glyphs) tryPlace(glyph);
-    tryPlace(needed);
-    if (fits) break;
-  }
+  std::vector<std::pair<int, int>> sizes;
+  for (const auto& [index, glyph] : _glyphs) sizes.emplace_back(glyph.width, glyph.height);
+  sizes.emplace_back(needed.width, needed.height);
+  const auto page = GrownGlyphPage(_width ? _width : FirstSide / 2, _width ? _height : FirstSide, LargestSide, sizes);
+  if (!page) return false;
+  const auto [width, height] = *page;
   _width = width;
   _height = height;
   _coverage.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
-  _shelfX = _shelfY = _shelfHeight = 0;
+  _shelves.Clear();
   _lines.clear();  // they name places in the old picture
   ++_generation;
   for (auto& [index, glyph] : _glyphs) {

@@ -7,6 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/render/glyph_shelves.h"
+
 namespace tw {
 
 // One font at one pixel size for the browser, where FreeType and HarfBuzz are not to be had:
@@ -79,7 +81,7 @@ class WebGlyphAtlas {
   std::map<int, bool> _failed;
   std::vector<std::uint8_t> _coverage;
   int _width = 0, _height = 0;
-  int _shelfX = 0, _shelfY = 0, _shelfHeight = 0;
+  GlyphShelves _shelves;
   std::uint64_t _generation = 0, _revision = 0;
   std::unordered_map<std::string, Line> _lines;
 };
