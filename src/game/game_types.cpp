@@ -22,6 +22,7 @@
 #include "game/frontend/fish_facts.h"
 #include "game/frontend/frontend_lint.h"
 #include "game/frontend/help_banners.h"
+#include "game/frontend/kind_banner.h"
 #include "game/frontend/level_banner.h"
 #include "game/frontend/level_manager.h"
 #include "game/frontend/level_record_card.h"
@@ -116,6 +117,7 @@ void RegisterGameTypes() {
   TypeRegistry::Add<LevelManager>();
   TypeRegistry::Add<Transition>();
   TypeRegistry::Add<HelpBanners>();
+  TypeRegistry::Add<KindBanner>();
   TypeRegistry::Add<LevelBanner>();
   TypeRegistry::Add<EnableCeremony>();
   TypeRegistry::Add<WaterPattern>();
