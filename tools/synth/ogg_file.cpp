@@ -61,6 +61,35 @@ void Drain(Encoder& e, std::string& out) {
   }
 }
 
+// A loop's sample at any frame, before its start or past its end too: the loop repeats both ways.
+float LoopSample(const Rendering& rendering, std::ptrdiff_t frame, std::size_t channel) {
+  const auto frames = static_cast<std::ptrdiff_t>(rendering.Frames());
+  const std::ptrdiff_t wrapped = ((frame % frames) + frames) % frames;
+  const std::size_t index = static_cast<std::size_t>(wrapped) * static_cast<std::size_t>(rendering.channels) + channel;
+  return std::clamp(rendering.samples[index], -1.0f, 1.0f);
+}
+
+// Vorbis codes each block overlapped with its neighbours, so the encoder needs samples before the
+// first and after the last. libvorbis keeps them in its state's buffer (half a long block before
+// the first sample, three long blocks after the end is marked) and fills them with a guess
+// continued from each end, which a loop would hear as a click where the two guesses meet. A
+// loop's true neighbours are its own other end, so those go there instead.
+void PutTheLoopsEndBeforeItsStart(vorbis_dsp_state& dsp, const Rendering& rendering) {
+  const auto before = static_cast<std::ptrdiff_t>(dsp.pcm_current);
+  for (std::size_t c = 0; c < static_cast<std::size_t>(rendering.channels); ++c) {
+    for (std::ptrdiff_t i = 0; i < before; ++i) dsp.pcm[c][i] = LoopSample(rendering, i - before, c);
+  }
+  dsp.preextrapolate = 1;  // so it is not overwritten by the guess backwards from the start
+}
+
+// After vorbis_analysis_wrote(0), which marks the end and guesses what follows, and before the
+// last blocks are coded.
+void PutTheLoopsStartAfterItsEnd(vorbis_dsp_state& dsp, const Rendering& rendering) {
+  for (std::size_t c = 0; c < static_cast<std::size_t>(rendering.channels); ++c) {
+    for (int i = dsp.eofflag; i < dsp.pcm_current; ++i) dsp.pcm[c][i] = LoopSample(rendering, i - dsp.eofflag, c);
+  }
+}
+
 }  // namespace
 
 std::string EncodeOgg(const Rendering& rendering, float quality, std::string& error) {
@@ -75,6 +104,8 @@ std::string EncodeOgg(const Rendering& rendering, float quality, std::string& er
   vorbis_block_init(&e.dsp, &e.block);
   ogg_stream_init(&e.stream, FixedSerial);
   e.analysing = true;
+  const bool loop = rendering.loop && rendering.Frames() > 0;
+  if (loop) PutTheLoopsEndBeforeItsStart(e.dsp, rendering);
 
   std::string out;
   ogg_packet header, comments, codebooks;
@@ -100,6 +131,7 @@ std::string EncodeOgg(const Rendering& rendering, float quality, std::string& er
     Drain(e, out);
   }
   vorbis_analysis_wrote(&e.dsp, 0);  // the end of the stream
+  if (loop) PutTheLoopsStartAfterItsEnd(e.dsp, rendering);
   Drain(e, out);
   while (ogg_stream_flush(&e.stream, &page) != 0) Append(out, page);
   return out;

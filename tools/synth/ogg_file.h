@@ -14,7 +14,9 @@ namespace tw::synth {
 constexpr float DefaultOggQuality = 0.3f;
 
 // Ogg Vorbis bytes of a rendering; empty with `error` set if the encoder refuses the settings.
-// The same rendering always gives the same bytes (the stream's serial number is fixed).
+// The same rendering always gives the same bytes (the stream's serial number is fixed). A loop is
+// coded as the round it is, its end before its start and its start after its end, so that the
+// coding's error at the join is the same on both sides of it and adds no step there.
 std::string EncodeOgg(const Rendering& rendering, float quality, std::string& error);
 
 // Writes through a temporary file and a rename, like WriteWav.
