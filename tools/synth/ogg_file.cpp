@@ -6,8 +6,11 @@
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <system_error>
+#include <vector>
 
 namespace tw::synth {
 
@@ -72,8 +75,9 @@ float LoopSample(const Rendering& rendering, std::ptrdiff_t frame, std::size_t c
 // Vorbis codes each block overlapped with its neighbours, so the encoder needs samples before the
 // first and after the last. libvorbis keeps them in its state's buffer (half a long block before
 // the first sample, three long blocks after the end is marked) and fills them with a guess
-// continued from each end, which a loop would hear as a click where the two guesses meet. A
-// loop's true neighbours are its own other end, so those go there instead.
+// continued from each end. A loop's true neighbours are its own other end, which may go there
+// instead; which of the two codes a given loop's join more cleanly depends on the music there
+// (the true start after the end brings a downbeat's pre-echo to the end), so EncodeOgg tries both.
 void PutTheLoopsEndBeforeItsStart(vorbis_dsp_state& dsp, const Rendering& rendering) {
   const auto before = static_cast<std::ptrdiff_t>(dsp.pcm_current);
   for (std::size_t c = 0; c < static_cast<std::size_t>(rendering.channels); ++c) {
@@ -90,9 +94,13 @@ void PutTheLoopsStartAfterItsEnd(vorbis_dsp_state& dsp, const Rendering& renderi
   }
 }
 
-}  // namespace
+// Which of a loop's ends the encoder is given the other end beside.
+struct LoopContext {
+  bool endBeforeStart = false;
+  bool startAfterEnd = false;
+};
 
-std::string EncodeOgg(const Rendering& rendering, float quality, std::string& error) {
+std::string Encode(const Rendering& rendering, float quality, LoopContext context, std::string& error) {
   Encoder e;
   if (vorbis_encode_init_vbr(&e.info, rendering.channels, SampleRate, quality) != 0) {
     error = "the Vorbis encoder refuses " + std::to_string(rendering.channels) + " channel(s) at quality " +
@@ -104,8 +112,7 @@ std::string EncodeOgg(const Rendering& rendering, float quality, std::string& er
   vorbis_block_init(&e.dsp, &e.block);
   ogg_stream_init(&e.stream, FixedSerial);
   e.analysing = true;
-  const bool loop = rendering.loop && rendering.Frames() > 0;
-  if (loop) PutTheLoopsEndBeforeItsStart(e.dsp, rendering);
+  if (context.endBeforeStart) PutTheLoopsEndBeforeItsStart(e.dsp, rendering);
 
   std::string out;
   ogg_packet header, comments, codebooks;
@@ -131,10 +138,71 @@ std::string EncodeOgg(const Rendering& rendering, float quality, std::string& er
     Drain(e, out);
   }
   vorbis_analysis_wrote(&e.dsp, 0);  // the end of the stream
-  if (loop) PutTheLoopsStartAfterItsEnd(e.dsp, rendering);
+  if (context.startAfterEnd) PutTheLoopsStartAfterItsEnd(e.dsp, rendering);
   Drain(e, out);
   while (ogg_stream_flush(&e.stream, &page) != 0) Append(out, page);
   return out;
+}
+
+// libvorbisfile reading from bytes in memory.
+struct MemoryFile {
+  const std::string* bytes;
+  std::size_t at = 0;
+  static std::size_t Read(void* to, std::size_t size, std::size_t count, void* self) {
+    auto& file = *static_cast<MemoryFile*>(self);
+    const std::size_t n = std::min(size * count, file.bytes->size() - file.at);
+    std::copy_n(file.bytes->data() + file.at, n, static_cast<char*>(to));
+    file.at += n;
+    return size > 0 ? n / size : 0;
+  }
+};
+
+// How much the coding adds to the step from a loop's last frame to its first, decoded as the game
+// decodes it (16 bits); infinite if it will not decode.
+double ExtraStepAtTheJoin(const std::string& bytes, const Rendering& rendering) {
+  MemoryFile file{&bytes};
+  OggVorbis_File vf;
+  const ov_callbacks callbacks{MemoryFile::Read, nullptr, nullptr, nullptr};
+  if (ov_open_callbacks(&file, &vf, nullptr, 0, callbacks) != 0) return 1e9;
+  std::vector<std::int16_t> decoded;
+  char buffer[8192];
+  int section = 0;
+  long got = 0;
+  while ((got = ov_read(&vf, buffer, sizeof buffer, 0, 2, 1, &section)) > 0) {
+    const auto* samples = reinterpret_cast<const std::int16_t*>(buffer);
+    decoded.insert(decoded.end(), samples, samples + got / 2);
+  }
+  ov_clear(&vf);
+  if (decoded.size() != rendering.samples.size()) return 1e9;
+  const auto channels = static_cast<std::size_t>(rendering.channels);
+  const std::size_t last = decoded.size() - channels;
+  double extra = 0;
+  for (std::size_t c = 0; c < channels; ++c) {
+    const double step = (decoded[c] - decoded[last + c]) / 32768.0;
+    const double rendered =
+        std::clamp(rendering.samples[c], -1.0f, 1.0f) - std::clamp(rendering.samples[last + c], -1.0f, 1.0f);
+    extra = std::max(extra, std::fabs(step - rendered));
+  }
+  return extra;
+}
+
+}  // namespace
+
+std::string EncodeOgg(const Rendering& rendering, float quality, std::string& error) {
+  if (!rendering.loop || rendering.Frames() == 0) return Encode(rendering, quality, {}, error);
+  std::string best;
+  double bestExtra = 0;
+  for (const LoopContext context :
+       {LoopContext{false, false}, LoopContext{true, false}, LoopContext{false, true}, LoopContext{true, true}}) {
+    std::string bytes = Encode(rendering, quality, context, error);
+    if (bytes.empty()) return {};
+    const double extra = ExtraStepAtTheJoin(bytes, rendering);
+    if (best.empty() || extra < bestExtra) {
+      best = std::move(bytes);
+      bestExtra = extra;
+    }
+  }
+  return best;
 }
 
 bool WriteOgg(const std::filesystem::path& file, const Rendering& rendering, float quality, std::string& error) {
