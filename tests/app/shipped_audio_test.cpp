@@ -184,5 +184,138 @@ TEST_F(ShippedAudioTest, EveryLoopJoinsItsEndToItsStartWithoutAClickOrAGap) {
   }
 }
 
+// How loud a clip plays: its level as the game sets it (a source's volume; effects play at full
+// volume), its root mean square over the part that sounds (the 10 ms pieces within 20 dB of its
+// loudest: a short effect's fading tail would otherwise count against it), and its peak.
+struct Loudness {
+  std::string clip;
+  double volume = 1;
+  double rms = 0, peak = 0;  // dBFS, as mixed
+};
+
+Loudness Measure(const Decoded& sound, const std::string& clip, double volume) {
+  const std::size_t piece = Rate / 100;
+  std::vector<double> pieces;
+  double peak = 0;
+  for (std::size_t f = 0; f + piece <= sound.Frames(); f += piece) pieces.push_back(Rms(sound, f, f + piece));
+  for (std::size_t f = 0; f < sound.Frames(); ++f)
+    peak = std::max({peak, std::fabs(1.0 * sound.left[f]), std::fabs(1.0 * sound.right[f])});
+  const double loudest = pieces.empty() ? 0 : *std::max_element(pieces.begin(), pieces.end());
+  double sum = 0;
+  int sounding = 0;
+  for (double level : pieces) {
+    if (level < loudest / 10) continue;
+    sum += level * level;
+    ++sounding;
+  }
+  return {clip, volume, Decibels(volume * std::sqrt(sum / std::max(sounding, 1))), Decibels(volume * peak)};
+}
+
+// The loudest frame of several sounds started on the same frame (effects started in one tick),
+// each at its volume, either channel.
+double BurstPeak(const std::vector<std::pair<const Decoded*, double>>& sounds) {
+  std::size_t frames = 0;
+  for (const auto& [sound, volume] : sounds) frames = std::max(frames, sound->Frames());
+  double peak = 0;
+  for (std::size_t f = 0; f < frames; ++f) {
+    double left = 0, right = 0;
+    for (const auto& [sound, volume] : sounds) {
+      if (f >= sound->Frames()) continue;
+      left += volume * sound->left[f];
+      right += volume * sound->right[f];
+    }
+    peak = std::max({peak, std::fabs(left), std::fabs(right)});
+  }
+  return peak;
+}
+
+// The ranges of assets/audio/README.md, in dB against the loudest music track.
+constexpr double MusicSpread = 3;                               // the tracks within this of each other
+constexpr double EffectsAboveLeast = 5, EffectsAboveMost = 10;  // effects and interface sounds
+constexpr double CuesAboveLeast = -1, CuesAboveMost = 5;        // the level passed and lost
+constexpr double NoisesBelowLeast = 5, NoisesBelowMost = 12;    // the towers' hums, under the music
+constexpr double BurstCeiling = -1;                             // dBFS: the loudest tick over the music
+
+TEST_F(ShippedAudioTest, EffectsSitClearlyAboveTheMusicAndTheLoudestTickDoesNotClip) {
+  DataCatalog catalog;
+  catalog.AddRoot(TIDEWATCH_SHIPPED_DATA_DIR);
+  LevelData data(std::move(catalog));
+  UseAnimationData(data.Catalog());
+  DataErrors errors;
+  const Template* audio = data.FindTemplate("Audio", errors);
+  ASSERT_TRUE(audio && audio->Root()) << (errors.empty() ? "" : errors.front().Format());
+  Scene live;
+  const auto* controller = live.Instantiate(*audio)->GetBehaviour<game::MusicController>();
+  ASSERT_TRUE(controller);
+
+  std::map<std::string, Decoded> decoded;
+  auto sound = [&](const std::string& clip) -> const Decoded& {
+    auto it = decoded.find(clip);
+    if (it == decoded.end()) it = decoded.emplace(clip, Decode(FileOf(clip))).first;
+    return it->second;
+  };
+  auto measure = [&](const Ref<AudioSource>& ref) {
+    const AudioSource& source = *ref.Get();
+    return Measure(sound(source.Clip()->id), source.Clip()->id, source.Volume());
+  };
+
+  // The looping tracks, and every level theme at the level track's volume (a level's Audio copy
+  // gives that track its clip).
+  std::vector<Loudness> music, cues, effects, noises;
+  const AudioSource& levelTrack = *controller->Music()[static_cast<std::size_t>(game::MusicTrack::Level)].Get();
+  for (const auto& source : controller->Music()) (source.Get()->Loop() ? music : cues).push_back(measure(source));
+  for (const auto& [id, score] : ShippedScores()) {
+    if (id.starts_with("music/level_") && score.loop) music.push_back(Measure(sound(id), id, levelTrack.Volume()));
+  }
+  for (const auto& source : controller->Sounds()) effects.push_back(measure(source));
+  for (const AudioClipRef& clip : controller->Effects()) effects.push_back(Measure(sound(clip->id), clip->id, 1));
+  noises.push_back(measure(controller->ElectricNoise()));
+  noises.push_back(measure(controller->SolarNoise()));
+
+  const auto louder = [](const Loudness& a, const Loudness& b) { return a.rms < b.rms; };
+  const Loudness& loudestMusic = *std::max_element(music.begin(), music.end(), louder);
+  const double quietestMusic = std::min_element(music.begin(), music.end(), louder)->rms;
+  std::string table = "clip | volume | rms dBFS | peak dBFS | against the music, dB\n";
+  for (const auto* group : {&music, &cues, &effects, &noises}) {
+    for (const Loudness& l : *group) {
+      char line[160];
+      std::snprintf(line, sizeof line, "%s | %.2f | %.1f | %.1f | %+.1f\n", l.clip.c_str(), l.volume, l.rms, l.peak,
+                    l.rms - loudestMusic.rms);
+      table += line;
+    }
+  }
+  RecordProperty("loudness", table);
+  std::printf("%s", table.c_str());
+
+  EXPECT_LE(loudestMusic.rms - quietestMusic, MusicSpread) << "the music tracks differ too much in level";
+  auto within = [&](const std::vector<Loudness>& group, double least, double most, const char* what) {
+    for (const Loudness& l : group) {
+      EXPECT_GE(l.rms - loudestMusic.rms, least) << l.clip << ": " << what << " too quiet against " << loudestMusic.clip;
+      EXPECT_LE(l.rms - loudestMusic.rms, most) << l.clip << ": " << what << " too loud against " << loudestMusic.clip;
+    }
+  };
+  within(effects, EffectsAboveLeast, EffectsAboveMost, "an effect");
+  within(cues, CuesAboveLeast, CuesAboveMost, "a cue");
+  within(noises, -NoisesBelowMost, -NoisesBelowLeast, "a noise");
+
+  // The loudest tick of a level: a hatch lands on a fish and kills it as a harpoon is launched
+  // and a fish reaches the base, with both hums sounding over the loudest music track at its
+  // loudest (the peaks of those three taken as if they met, as at some moment they do).
+  std::vector<std::pair<const Decoded*, double>> burst;
+  for (const game::OneShotEffect effect :
+       {game::OneShotEffect::HatchLands, game::OneShotEffect::FishKilled, game::OneShotEffect::HarpoonLaunched}) {
+    burst.emplace_back(&sound(controller->Effects()[static_cast<std::size_t>(effect)]->id), 1.0);
+  }
+  const AudioSource& hit = *controller->Sounds()[static_cast<std::size_t>(game::InterfaceSound::BaseHit)].Get();
+  burst.emplace_back(&sound(hit.Clip()->id), hit.Volume());
+  double musicPeak = -200;
+  for (const Loudness& l : music) musicPeak = std::max(musicPeak, l.peak);
+  double under = std::pow(10, musicPeak / 20);
+  for (const Loudness& l : noises) under += std::pow(10, l.peak / 20);
+  const double tick = Decibels(BurstPeak(burst) + under);
+  std::printf("the loudest tick: %.1f dBFS\n", tick);
+  EXPECT_LE(tick, BurstCeiling) << "the loudest tick clips";
+}
+
 }  // namespace
 }  // namespace tw
