@@ -268,8 +268,9 @@ TEST_F(SdlAudioDeviceTest, AClipThatWillNotLoadIsLoggedOnceAndPlaysNothing) {
   EXPECT_TRUE(_events.empty());
 }
 
-// What the mixer put out, frame for frame, from its own thread: the first `capacity` samples
-// (16-bit stereo) after capturing began.
+// What the mixer put out, frame for frame, from its own thread: as many samples (16-bit stereo)
+// as there is room for, from the first buffer that is not silent (the mixer runs on while the test
+// waits to be scheduled, and the silence before the voice could fill the room).
 struct MixCapture {
   std::vector<std::int16_t> samples;
   std::atomic<std::size_t> filled{0};
@@ -279,6 +280,7 @@ void CaptureMix(void*, Uint8* stream, int bytes) {
   MixCapture& capture = *Capturing;
   const auto* samples = reinterpret_cast<const std::int16_t*>(stream);
   const std::size_t at = capture.filled;
+  if (at == 0 && std::all_of(samples, samples + bytes / 2, [](std::int16_t s) { return s == 0; })) return;
   const std::size_t count = std::min(static_cast<std::size_t>(bytes) / 2, capture.samples.size() - at);
   std::copy(samples, samples + count, capture.samples.begin() + static_cast<std::ptrdiff_t>(at));
   capture.filled = at + count;
@@ -357,9 +359,9 @@ TEST_F(SdlAudioDeviceLoopTest, ALoopedClipPlaysRoundAndRoundSampleForSampleWithN
     clip.id = "music/loop";
     clip.file = file;
     clip.seconds = c.catalogSeconds;
-    // Three rounds and a little, plus room for the silence before the voice starts.
+    // Three rounds and a little.
     MixCapture capture;
-    capture.samples.assign(round.size() * 4 + 44100 * 2, 0);
+    capture.samples.assign(round.size() * 4, 0);
     Capturing = &capture;
     Mix_SetPostMix(CaptureMix, nullptr);
     const VoiceId voice = _device->Play(clip, true, 1);
@@ -373,7 +375,7 @@ TEST_F(SdlAudioDeviceLoopTest, ALoopedClipPlaysRoundAndRoundSampleForSampleWithN
     ASSERT_EQ(capture.filled, capture.samples.size()) << "the mixer stalled";
     EXPECT_EQ(_device->StreamingVoiceCount(), 0u);
 
-    // The voice starts on a buffer of the mixer's: find its first frame there.
+    // The voice starts in the first buffer captured: find its first frame there.
     const auto start = std::search(capture.samples.begin(), capture.samples.end(), round.begin(), round.begin() + 64);
     ASSERT_NE(start, capture.samples.end()) << "the clip's first frames were never mixed";
     const auto offset = static_cast<std::size_t>(start - capture.samples.begin());
