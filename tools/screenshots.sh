@@ -3,9 +3,9 @@
 # taken headless: the main menu, options and credits, each page of the encyclopedia and each
 # panel of its story, the level select with each panel of its story and without it, each level
 # at its start, in play and with its build menu open, and both end panels. Written to
-# build/screenshots/WxH/ (SIZES="WxH ..." picks others); besides, a harpoon tower's range on its tile while its button is held, and the
-# endless level in play with wounded fish and an armoured one shrugging off a hit. Look at them
-# before calling a visible change done.
+# build/screenshots/WxH/ (SIZES="WxH ..." picks others); besides, a harpoon tower's range on its
+# tile while its button is held, and the endless level in play with wounded fish and an armoured
+# one shrugging off a hit. Look at them before calling a visible change done.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 game="$root/build/tidewatch"
