@@ -1,11 +1,11 @@
 #!/bin/sh
 # Every screen of the game as a player meets it, at a 16:9 screen, a 20:9 phone and a 4:3 tablet,
-# taken headless: the main menu, options and credits, each page of the encyclopedia and its
-# story, the level select with and without its story, each level at its start, in play and with
-# its build menu open, and both end panels. Written to build/screenshots/WxH/ (SIZES="WxH ..."
-# picks others); besides, a harpoon tower's range on its tile while its button is held, and the
-# endless level in play with wounded fish and an armoured one shrugging off a hit. Look at them
-# before calling a visible change done.
+# taken headless: the main menu, options and credits, each page of the encyclopedia and each
+# panel of its story, the level select with each panel of its story and without it, each level
+# at its start, in play and with its build menu open, and both end panels. Written to
+# build/screenshots/WxH/ (SIZES="WxH ..." picks others); besides, a harpoon tower's range on its
+# tile while its button is held, and the endless level in play with wounded fish and an armoured
+# one shrugging off a hit. Look at them before calling a visible change done.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 game="$root/build/tidewatch"
@@ -35,12 +35,26 @@ trap 'rm -rf "$work"' EXIT
     echo "wait 0.3"
     echo "screenshot encyclopedia_$tab.png"
   done
+  # The story's panels, turned with the next button; the last one closes the book.
+  echo "click Menu/Wiki/Panel/StoryButton"
+  for panel in 1 2 3 4; do
+    echo "wait 0.3"
+    echo "screenshot encyclopedia_story_$panel.png"
+    [ $panel = 4 ] || echo "click Menu/Wiki/Panel/Story/Next"
+  done
+  echo "click Menu/Wiki/Panel/Story/Finish"
+  echo "wait 0.2"
   echo "click Menu/Wiki/Panel/Close"
   echo "click Menu/Buttons/Play"
   echo "ticks 1"
   echo "wait 0.2"
   echo "screenshot level_select_story.png"
-  echo "click LevelSelect/Story/Continue"
+  for panel in 2 3 4; do
+    echo "click LevelSelect/Story/Book/Next"
+    echo "wait 0.2"
+    echo "screenshot level_select_story_$panel.png"
+  done
+  echo "click LevelSelect/Story/Book/Finish"
   echo "wait 0.2"
   echo "screenshot level_select.png"
   echo "quit"

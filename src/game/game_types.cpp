@@ -33,6 +33,7 @@
 #include "game/frontend/options_screen.h"
 #include "game/frontend/scene_changer.h"
 #include "game/frontend/star_row.h"
+#include "game/frontend/story_book.h"
 #include "game/frontend/temp_move_left.h"
 #include "game/frontend/tower_facts.h"
 #include "game/frontend/transition.h"
@@ -133,6 +134,7 @@ void RegisterGameTypes() {
   TypeRegistry::Add<StarRow>();
   TypeRegistry::Add<LevelRecordCard>();
   TypeRegistry::Add<LevelResult>();
+  TypeRegistry::Add<StoryBook>();
   LintRules::Add(LintLevelPictures);
   LintRules::Add(LintTransitions);
   LintRules::Add(LintSceneNames);
