@@ -72,6 +72,7 @@ class GridUI : public TileController, public LastWaveListener {
   void KeepStars();
   void KeepEndlessWave();
   void CloseMenus();
+  void SettlePass();
   Routine FinishGameOver();
   Routine FinishLevelPass();
 
@@ -86,6 +87,7 @@ class GridUI : public TileController, public LastWaveListener {
   bool _isPaused = false;
   bool _isAccelerated = false;
   bool _gameOver = false;
+  bool _passPending = false;  // the last wave ended in this tick; settled at its end
   bool _pauseMenuOpen = false;
   bool _hasStarted = false;
   EntityHandle _pauseMenu;
