@@ -85,6 +85,9 @@ std::unique_ptr<WebRenderDevice> WebRenderDevice::ForCanvas(const std::string& s
   attributes.stencil = EM_FALSE;
   attributes.antialias = EM_FALSE;
   attributes.preserveDrawingBuffer = EM_FALSE;
+  // WebGL 2 itself is all the drawing uses: turning on every extension the browser offers took a
+  // twentieth of a second of the start.
+  attributes.enableExtensionsByDefault = EM_FALSE;
   const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(selector.c_str(), &attributes);
   if (context <= 0) {
     error = "this browser gives no WebGL 2 drawing on the page";
