@@ -206,6 +206,12 @@ def play(game, data, level, plan_path, full_health, dt, seed):
     if started is None:
         result.problems.append(f"{plan_path}: the waves never started (spend below 60 or click LevelInterface/PauseButton)")
 
+    # A plan's later taps can land on an end panel's buttons and start the level again; the dumps
+    # would then describe that new run, not the one that ended.
+    loads = [l for l in lines if l.get("kind") == "scene"]
+    if len(loads) > 1:
+        result.problems.append(f"{plan_path}: the level was loaded again at {loads[1]['t']:.0f} s, after it ended: "
+                               "the plan's taps after the end reached its panel, and the dumps describe the new run")
     base = dumped(lines, "Base")
     counter = dumped(lines, "WaveCounter")
     tiles = dumped(lines, "Tiles")
