@@ -44,6 +44,8 @@ bool WriteAtlas(const AtlasPlan& plan, const std::filesystem::path& outDir, std:
                             {"h", sprite.image.height},
                             {"pivot", {pivot.first, pivot.second}},
                             {"pixelsPerUnit", plan.config.PixelsPerUnitOf(sprite.name)}};
+    // Only where true, so a sheet of soft art reads as before.
+    if (IsOpaque(sprite.image)) sprites[sprite.name]["opaque"] = true;
   }
   const auto pageFile = [&](std::size_t page) {
     return plan.sheet + (page == 0 ? "" : "." + std::to_string(page)) + ".png";

@@ -114,4 +114,11 @@ void CopyExtruded(const SpriteImage& from, SpriteImage& to, int x, int y, int pa
   }
 }
 
+bool IsOpaque(const SpriteImage& image) {
+  for (std::size_t i = 3; i < image.rgba.size(); i += 4) {
+    if (image.rgba[i] != 255) return false;
+  }
+  return !image.rgba.empty();
+}
+
 }  // namespace tw::packer

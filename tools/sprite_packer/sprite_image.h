@@ -31,4 +31,8 @@ void BleedIntoTransparent(SpriteImage& image);
 // through the padding, so filtering at the sprite's edge never picks up a neighbour.
 void CopyExtruded(const SpriteImage& from, SpriteImage& to, int x, int y, int padding);
 
+// Whether every pixel is fully opaque: such a sprite hides whatever lies under it, to its edges
+// (the extruded padding keeps a filtered edge opaque too).
+bool IsOpaque(const SpriteImage& image);
+
 }  // namespace tw::packer

@@ -34,7 +34,7 @@
 #include "engine/render/render_system.h"
 #include "engine/render/screen.h"
 #include "engine/settings/settings_store.h"
-#include "engine/ui/ui_button.h"
+#include "engine/ui/takes_taps.h"
 #include "engine/ui/ui_system.h"
 #include "game/game_types.h"
 
@@ -47,20 +47,6 @@ constexpr const char* AssetFolder = "/assets";
 constexpr const char* SettingsFolder = "/settings";
 constexpr const char* SettingsFile = "/settings/settings.json";
 constexpr const char* Canvas = "#canvas";
-
-// Whether some shown button of the scene would take a tap at its centre now: the first frame in
-// which this holds is the first a player can use.
-bool TakesTaps(Scene& scene) {
-  const std::vector<UIButton*> buttons = scene.FindBehaviours<UIButton>();
-  if (buttons.empty()) return false;
-  UISystem& ui = scene.System<UISystem>();  // there already: the buttons' rectangles made it
-  for (UIButton* button : buttons) {
-    if (!button->Interactable()) continue;
-    const std::optional<Vec2> at = UISystem::ClickPoint(*button->GetEntity());
-    if (at && ui.ButtonAt(*at) == button) return true;
-  }
-  return false;
-}
 
 // What the page may ask of a run, as the command line's options of the same names do: --scene
 // NAME starts there instead of the build order's first scene, --data DIR lays a folder of the
@@ -126,7 +112,7 @@ class WebRun {
       _toldFirstFrame = true;
       WebPage::Tell("firstFrame", std::to_string(WebPage::NowMilliseconds()));
     }
-    if (_toldFirstFrame && !_toldTakesTaps && TakesTaps(*_scene)) {
+    if (_toldFirstFrame && !_toldTakesTaps && SomeButtonTakesTaps(*_scene)) {
       _toldTakesTaps = true;
       WebPage::Tell("takesTaps", std::to_string(WebPage::NowMilliseconds()));
     }

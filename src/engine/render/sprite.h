@@ -27,6 +27,7 @@ struct Sprite {
   int width = 0, height = 0;  // pixels
   Vec2 pivot{0.5f, 0.5f};     // the point that sits on the entity's position: 0..1 from the left and from the bottom
   float pixelsPerUnit = 100;  // how many sheet pixels make one world unit
+  bool opaque = false;        // every pixel fully opaque: hides what lies under it, drawn without blending
 
   const std::string& Id() const { return id; }
   Vec2 WorldSize() const { return {static_cast<float>(width) / pixelsPerUnit, static_cast<float>(height) / pixelsPerUnit}; }

@@ -74,12 +74,12 @@ void ReadSprite(AtlasReader& reader, const std::string& atlasId, const std::stri
                 const std::vector<std::unique_ptr<SpriteSheet>>& pages, std::vector<std::unique_ptr<Sprite>>& sprites) {
   const std::string where = "sprites." + name;
   if (!value.is_object()) {
-    reader.Fail(
-        value, where,
-        "expected an object {\"x\", \"y\", \"w\", \"h\", \"pivot\", \"pixelsPerUnit\"}, got " + detail::Shown(value));
+    reader.Fail(value, where,
+                "expected an object {\"x\", \"y\", \"w\", \"h\", \"pivot\", \"pixelsPerUnit\", \"opaque\"}, got " +
+                    detail::Shown(value));
     return;
   }
-  reader.RejectUnknownKeys(value, where, {"page", "x", "y", "w", "h", "pivot", "pixelsPerUnit"});
+  reader.RejectUnknownKeys(value, where, {"page", "x", "y", "w", "h", "pivot", "pixelsPerUnit", "opaque"});
   int page = 0;
   if (value.contains("page")) {
     const json& number = value["page"];
@@ -125,6 +125,13 @@ void ReadSprite(AtlasReader& reader, const std::string& atlasId, const std::stri
                 "expected a number above 0, got " + (scale == value.end() ? std::string("nothing") : detail::Shown(*scale)));
   } else {
     sprite->pixelsPerUnit = scale->get<float>();
+  }
+  if (auto opaque = value.find("opaque"); opaque != value.end()) {
+    if (opaque->is_boolean()) {
+      sprite->opaque = opaque->get<bool>();
+    } else {
+      reader.Fail(*opaque, where + ".opaque", "expected true or false, got " + detail::Shown(*opaque));
+    }
   }
   sprites.push_back(std::move(sprite));
 }
