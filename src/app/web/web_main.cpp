@@ -116,13 +116,14 @@ class WebRun {
       _toldTakesTaps = true;
       WebPage::Tell("takesTaps", std::to_string(WebPage::NowMilliseconds()));
     }
-    // The game's time this frame, and of it the drawing (0 when the screen stood still), and its
-    // draw calls: "total drawing calls", in milliseconds.
+    // The game's time this frame, and of it the drawing (0 when the screen stood still), its draw
+    // calls and the area it drew in screen-sized passes: "total drawing calls screens", in milliseconds.
     const bool drew = _renderer->FramesPresented() != _presentedBefore;
     _presentedBefore = _renderer->FramesPresented();
     WebPage::Tell("frame", std::to_string(gameMilliseconds) + " " +
                                std::to_string(drew ? _renderer->LastDrawSeconds() * 1000.0 : 0.0) + " " +
-                               std::to_string(drew ? _renderer->LastDrawCalls() : 0));
+                               std::to_string(drew ? _renderer->LastDrawCalls() : 0) + " " +
+                               std::to_string(drew ? _renderer->LastScreensDrawn() : 0.0));
   }
 
  private:

@@ -68,10 +68,14 @@ double FramePlan::AreaOnScreen(const SpritePlacement& place, int width, int heig
   const auto atY = [](double y) {
     return [y](const Point& a, const Point& b) { return Point{a.x + (b.x - a.x) * (y - a.y) / (b.y - a.y), y}; };
   };
-  polygon = ClipEdge(polygon, [](const Point& p) { return p.x >= 0; }, atX(0));
-  polygon = ClipEdge(polygon, [w](const Point& p) { return p.x <= w; }, atX(w));
-  polygon = ClipEdge(polygon, [](const Point& p) { return p.y >= 0; }, atY(0));
-  polygon = ClipEdge(polygon, [h](const Point& p) { return p.y <= h; }, atY(h));
+  polygon = ClipEdge(
+      polygon, [](const Point& p) { return p.x >= 0; }, atX(0));
+  polygon = ClipEdge(
+      polygon, [w](const Point& p) { return p.x <= w; }, atX(w));
+  polygon = ClipEdge(
+      polygon, [](const Point& p) { return p.y >= 0; }, atY(0));
+  polygon = ClipEdge(
+      polygon, [h](const Point& p) { return p.y <= h; }, atY(h));
   double twice = 0;
   for (std::size_t i = 0; i < polygon.size(); ++i) {
     const Point& a = polygon[i];
@@ -86,11 +90,11 @@ double FramePlan::ScreensDrawn() const {
   return screen > 0 ? _pixelsDrawn / screen : 0;
 }
 
-void FramePlan::Plan(const DrawList& frame, int width, int height,
-                     const std::function<bool(const Sprite&)>& drawable) {
+void FramePlan::Plan(const DrawList& frame, int width, int height, const std::function<bool(const Sprite&)>& drawable) {
   _width = std::max(0, width);
   _height = std::max(0, height);
   _pixelsDrawn = 0;
+  _pieces.clear();
   const std::vector<DrawItem>& items = frame.Items();
   _items.assign(items.size(), Item{});
   _cover.Reset(_width, _height);
@@ -131,18 +135,75 @@ void FramePlan::Plan(const DrawList& frame, int width, int height,
     const bool opaque = item.color.a >= 1 && Upright(planned.place) &&
                         (!item.sprite || (item.sprite->opaque && (!drawable || drawable(*item.sprite))));
     planned.draw = opaque ? Draw::Opaque : Draw::Blended;
+    const SpritePlacement& p = planned.place;
+    if (!opaque && !item.sprite && Upright(p) && p.x == std::floor(p.x) && p.y == std::floor(p.y) &&
+        p.width == std::floor(p.width) && p.height == std::floor(p.height)) {
+      // A translucent rectangle on whole pixels (a dimming veil): the pixels opaque art hides are
+      // left out of it exactly, whatever the rasteriser's rule for edges.
+      Split(planned, x0, y0, x1, y1);
+    } else {
+      _pixelsDrawn += AreaOnScreen(p, _width, _height);
+    }
     if (opaque) {
       // Only the pixels wholly inside: every rasteriser writes those, whatever its rule for edges.
-      const SpritePlacement& p = planned.place;
-      const float l = std::min(p.x, p.x + p.width), r = std::max(p.x, p.x + p.width);
-      const float t = std::min(p.y, p.y + p.height), b = std::max(p.y, p.y + p.height);
-      _cover.Mark(static_cast<int>(std::ceil(l)), static_cast<int>(std::ceil(t)), static_cast<int>(std::floor(r)),
-                  static_cast<int>(std::floor(b)));
+      _cover.Mark(static_cast<int>(std::ceil(p.x)), static_cast<int>(std::ceil(p.y)),
+                  static_cast<int>(std::floor(p.x + p.width)), static_cast<int>(std::floor(p.y + p.height)));
+    } else if (const Sprite* sprite = item.sprite; sprite && sprite->opaqueInside.width > 2 &&
+                                                   sprite->opaqueInside.height > 2 && item.color.a >= 1 && Upright(p) &&
+                                                   (!drawable || drawable(*sprite))) {
+      // A soft picture's opaque inside, one texel and one pixel in from its edge: a filtered
+      // pixel there takes every sample from opaque texels, even where a renderer rounds the
+      // picture's place to whole pixels (which moves its texels by up to half a pixel).
+      const Sprite::Inside& in = sprite->opaqueInside;
+      const int left = p.flipX ? sprite->width - in.x - in.width : in.x;
+      const int top = p.flipY ? sprite->height - in.y - in.height : in.y;
+      const float perX = p.width / static_cast<float>(sprite->width);
+      const float perY = p.height / static_cast<float>(sprite->height);
+      _cover.Mark(static_cast<int>(std::ceil(p.x + static_cast<float>(left + 1) * perX)) + 1,
+                  static_cast<int>(std::ceil(p.y + static_cast<float>(top + 1) * perY)) + 1,
+                  static_cast<int>(std::floor(p.x + static_cast<float>(left + in.width - 1) * perX)) - 1,
+                  static_cast<int>(std::floor(p.y + static_cast<float>(top + in.height - 1) * perY)) - 1);
     }
-    _pixelsDrawn += AreaOnScreen(planned.place, _width, _height);
   }
   _clear = !_cover.Covers(0, 0, _width, _height);
   if (_clear) _pixelsDrawn += static_cast<double>(_width) * _height;
+}
+
+void FramePlan::Split(Item& item, int x0, int y0, int x1, int y1) {
+  // Row by row, the uncovered spans; rows with the same spans as the row above extend its pieces.
+  const auto first = static_cast<std::uint32_t>(_pieces.size());
+  const auto close = [&](int bottom) {
+    for (std::size_t i = 0; i < _openSpans.size(); ++i) {
+      SpritePlacement piece;
+      piece.x = static_cast<float>(_openSpans[i].first);
+      piece.y = static_cast<float>(_openTops[i]);
+      piece.width = static_cast<float>(_openSpans[i].second - _openSpans[i].first);
+      piece.height = static_cast<float>(bottom - _openTops[i]);
+      _pixelsDrawn += static_cast<double>(piece.width) * piece.height;
+      _pieces.push_back(piece);
+    }
+    _openSpans.clear();
+    _openTops.clear();
+  };
+  _openSpans.clear();
+  _openTops.clear();
+  for (int y = y0; y < y1; ++y) {
+    _spans.clear();
+    _cover.Uncovered(y, x0, x1, _spans);
+    if (_spans != _openSpans) {
+      close(y);
+      _openSpans = _spans;
+      _openTops.assign(_spans.size(), y);
+    }
+  }
+  close(y1);
+  item.firstPiece = first;
+  item.pieces = static_cast<std::uint32_t>(_pieces.size()) - first;
+  if (item.pieces == 1 && _pieces.back().x == item.place.x && _pieces.back().y == item.place.y &&
+      _pieces.back().width == item.place.width && _pieces.back().height == item.place.height) {
+    item.pieces = 0;  // nothing of it was hidden: drawn whole
+    _pieces.pop_back();
+  }
 }
 
 void FramePlan::Cover::Reset(int width, int height) {
@@ -174,6 +235,27 @@ void FramePlan::Cover::Mark(int x0, int y0, int x1, int y1) {
   for (int y = y0; y < y1; ++y) {
     std::uint64_t* row = &_bits[static_cast<std::size_t>(y) * static_cast<std::size_t>(_words)];
     for (int word = x0 / 64; word <= (x1 - 1) / 64; ++word) row[word] |= WordMask(word, x0, x1);
+  }
+}
+
+void FramePlan::Cover::Uncovered(int y, int x0, int x1, std::vector<std::pair<int, int>>& spans) const {
+  const std::uint64_t* row = &_bits[static_cast<std::size_t>(y) * static_cast<std::size_t>(_words)];
+  int x = std::max(x0, 0);
+  x1 = std::min(x1, _width);
+  while (x < x1) {
+    const bool covered = ((row[x / 64] >> (x % 64)) & 1) != 0;
+    int end = x + 1;
+    // Whole words of the same state at once.
+    while (end < x1) {
+      if (end % 64 == 0 && end + 64 <= x1 && row[end / 64] == (covered ? ~std::uint64_t{0} : 0)) {
+        end += 64;
+        continue;
+      }
+      if ((((row[end / 64] >> (end % 64)) & 1) != 0) != covered) break;
+      ++end;
+    }
+    if (!covered) spans.emplace_back(x, end);
+    x = end;
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "engine/render/draw_list.h"
@@ -25,6 +26,9 @@ class FramePlan {
   struct Item {
     Draw draw = Draw::Skip;
     SpritePlacement place;  // sprites and plain rectangles; text is placed by its device
+    // A translucent plain rectangle on whole pixels that opaque art drawn later partly hides is
+    // drawn as these pieces of it instead (Pieces()), which leave the hidden pixels out; none: whole.
+    std::uint32_t firstPiece = 0, pieces = 0;
   };
 
   // Plans `frame` for a screen of width x height pixels and counts the sprites' area; text is
@@ -33,6 +37,9 @@ class FramePlan {
   // hides nothing).
   void Plan(const DrawList& frame, int width, int height, const std::function<bool(const Sprite&)>& drawable = {});
   const std::vector<Item>& Items() const { return _items; }
+  // The pieces of `item` (upright, on whole pixels, covering what the rectangle covered less the
+  // hidden pixels, each pixel once).
+  const SpritePlacement* Pieces(const Item& item) const { return _pieces.data() + item.firstPiece; }
   bool ClearNeeded() const { return _clear; }
 
   // Adds a quad drawn outside the plan (a glyph) to the area drawn.
@@ -51,13 +58,21 @@ class FramePlan {
     // Pixels [x0, x1) x [y0, y1), clipped to the screen.
     void Mark(int x0, int y0, int x1, int y1);
     bool Covers(int x0, int y0, int x1, int y1) const;
+    // The pixels of row y in [x0, x1) not covered, as spans [from, to), appended to `spans`.
+    void Uncovered(int y, int x0, int x1, std::vector<std::pair<int, int>>& spans) const;
 
    private:
     int _width = 0, _height = 0, _words = 0;
     std::vector<std::uint64_t> _bits;
   };
 
+  // Splits the plain rectangle of pixels [x0, x1) x [y0, y1) around the covered pixels.
+  void Split(Item& item, int x0, int y0, int x1, int y1);
+
   std::vector<Item> _items;
+  std::vector<SpritePlacement> _pieces;
+  std::vector<std::pair<int, int>> _spans, _openSpans;
+  std::vector<int> _openTops;
   Cover _cover;
   bool _clear = true;
   int _width = 0, _height = 0;

@@ -92,6 +92,46 @@ TEST_F(FramePlanTest, WhatDoesNotSurelyHideEveryPixelHidesNothing) {
   }
 }
 
+TEST_F(FramePlanTest, ASoftPanelsOpaqueInsideHidesWhatLiesWhollyUnderIt) {
+  // A 16 x 16 panel with a soft rim 4 texels wide, stretched to 80 x 40 at (10, 5): its inside,
+  // a texel and a pixel in from the opaque texels' edge, is x 36..64 and y 19..31 on the screen.
+  _soft.opaqueInside = {4, 4, 8, 8};
+  Add(&_soft, {40, 20, 20, 10});  // wholly inside
+  Add(&_soft, {35, 20, 20, 10});  // reaching into the margin
+  Add(&_soft, {10, 5, 80, 40});
+  EXPECT_EQ(Planned(), (std::vector<Draw>{Draw::Skip, Draw::Blended, Draw::Blended}));
+  // Translucent, the same panel hides nothing.
+  _frame.Clear();
+  Add(&_soft, {40, 20, 20, 10});
+  Add(&_soft, {10, 5, 80, 40}, {1, 1, 1, 0.5f});
+  EXPECT_EQ(Planned(), (std::vector<Draw>{Draw::Blended, Draw::Blended}));
+}
+
+TEST_F(FramePlanTest, AVeilIsDrawnOnlyWhereOpaqueArtOverItLeavesItShowing) {
+  Add(nullptr, {0, 0, Width, Height}, {0, 0, 0, 0.7f});  // a dimming veil over the whole screen
+  Add(&_opaque, {20, 10, 30, 20});                       // a picture on it, and one half off the screen
+  Add(&_opaque, {80, 40, 40, 20});
+  EXPECT_EQ(Planned(), (std::vector<Draw>{Draw::Blended, Draw::Opaque, Draw::Opaque}));
+  const FramePlan::Item& veil = _plan.Items()[0];
+  ASSERT_GT(veil.pieces, 0u);
+  // The pieces draw every pixel the pictures leave showing, once each, and no other.
+  std::vector<int> drawn(Width * Height, 0);
+  for (std::uint32_t i = 0; i < veil.pieces; ++i) {
+    const SpritePlacement& piece = _plan.Pieces(veil)[i];
+    for (int y = static_cast<int>(piece.y); y < static_cast<int>(piece.y + piece.height); ++y) {
+      for (int x = static_cast<int>(piece.x); x < static_cast<int>(piece.x + piece.width); ++x) ++drawn[y * Width + x];
+    }
+  }
+  for (int y = 0; y < Height; ++y) {
+    for (int x = 0; x < Width; ++x) {
+      const bool hidden = (x >= 20 && x < 50 && y >= 10 && y < 30) || (x >= 80 && y >= 40);
+      ASSERT_EQ(drawn[y * Width + x], hidden ? 0 : 1) << x << ", " << y;
+    }
+  }
+  EXPECT_TRUE(_plan.ClearNeeded());
+  EXPECT_DOUBLE_EQ(_plan.ScreensDrawn(), 1.0 + 1.0);  // the clear, the veil's pieces and the pictures: two screens
+}
+
 TEST_F(FramePlanTest, TextIsDrawnUnderCoverAndCountedAsTheDeviceLaysItOut) {
   DrawItem text;
   text.kind = DrawItem::Kind::ScreenText;

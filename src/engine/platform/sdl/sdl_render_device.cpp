@@ -192,8 +192,15 @@ void SdlRenderDevice::DrawSprite(const DrawItem& item, const FramePlan::Item& pl
   placement.flipY = place.flipY;
   const bool opaque = planned.draw == FramePlan::Draw::Opaque;
   if (!item.sprite) {
-    // An image without a sprite is a plain rectangle of its colour.
-    DrawQuad(nullptr, placement, {0, 0, 0, 0}, item.color, opaque);
+    // An image without a sprite is a plain rectangle of its colour: whole, or the pieces of it
+    // that art drawn later does not hide.
+    if (planned.pieces == 0) DrawQuad(nullptr, placement, {0, 0, 0, 0}, item.color, opaque);
+    for (std::uint32_t i = 0; i < planned.pieces; ++i) {
+      const SpritePlacement& piece = _plan.Pieces(planned)[i];
+      QuadPlacement part;
+      part.target = {piece.x, piece.y, piece.width, piece.height};
+      DrawQuad(nullptr, part, {0, 0, 0, 0}, item.color, opaque);
+    }
     return;
   }
   SDL_Texture* texture = SheetTexture(item);

@@ -239,8 +239,12 @@ void WebRenderDevice::Draw(const DrawList& frame) {
     }
     const bool opaque = planned.draw == FramePlan::Draw::Opaque;
     if (!item.sprite) {
-      // An image without a sprite is a plain rectangle of its colour.
-      AddQuad(_white, 1, 1, planned.place, 0, 0, 1, 1, item.color, opaque);
+      // An image without a sprite is a plain rectangle of its colour: whole, or the pieces of it
+      // that art drawn later does not hide.
+      if (planned.pieces == 0) AddQuad(_white, 1, 1, planned.place, 0, 0, 1, 1, item.color, opaque);
+      for (std::uint32_t piece = 0; piece < planned.pieces; ++piece) {
+        AddQuad(_white, 1, 1, _plan.Pieces(planned)[piece], 0, 0, 1, 1, item.color, opaque);
+      }
       continue;
     }
     const unsigned texture = _sheets->Get(*item.sprite->sheet, item.sprite->id);
