@@ -1,7 +1,7 @@
 #include "app/frame_stats.h"
 
 #include <sys/resource.h>
-#include <time.h>
+#include <ctime>
 
 #include <algorithm>
 #include <cmath>
