@@ -404,6 +404,9 @@ def main():
               f"{args.build}/tidewatch --scene Endless --size 2400x1080 --data D --script S --frames N --frame-stats F --trace T --settings NEW",
               f"{args.build}/tidewatch --headless --scene Endless --size 2400x1080 --data D --script S --settings NEW",
               f"{args.build}/bench/tidewatch_empty_window --size 2400x1080 [--texture]   # under Xvfb, {args.runs} runs each",
+              f"{args.build}/tidewatch --size 2400x1080 --frames {START_FRAMES} --frame-stats F --settings NEW   # first frames, in turn with the empty window",
+              f"{args.build}/tidewatch --scene SCENE --size WxH --frames {SCENE_FRAMES} --frame-stats F --settings NEW   # every scene of data/build.json, both sizes",
+              f"{args.build}/bench/tidewatch_empty_window --size 2400x1080 --texture --frames {args.frames}   # in turn with each endless run, {args.pairs} pairs",
               "```", "",
               f"Each benchmark row is the median of {args.repetitions} repetitions of at least 0.2 s each.", ""]
     lines += ["### Shipped size", ""]
