@@ -7,7 +7,7 @@ docs/levels.md between the balance markers.
 
 A plan is tests/balance/plans/SCENE/NAME.txt: the player's taps and clicks after the level's
 curtain is dismissed, in the script language of docs/automation.md. The run puts the dismissal
-before it and, after it, waits for the level's end and dumps the base, the wave counter and the
+before it (and, on a level that brings a tower kind, the press that takes its card away) and, after it, waits for the level's end and dumps the base, the wave counter and the
 tiles. The plan's name says what it has to show:
 
     none            nothing built, the waves started with the play button: loses every level
@@ -40,6 +40,10 @@ PROLOGUE = """ticks 2
 click LevelInterface/Transition/TapCatcher
 wait 0.2
 """
+# A level that brings a tower kind shows its card over the middle of the board once the curtain
+# is gone; the player presses it away before the first tap on a tile.
+CARD = """click LevelInterface/KindBanner/Card
+"""
 # Long enough for any scripted level; the endless level gets longer. After the end game time
 # stops, so the dumps see the board as it stood.
 SCRIPTED_WAIT = 900
@@ -64,6 +68,7 @@ class Level:
         counter = None
         waves = []
         kinds = ["HarpoonTower"]
+        self.brings_kind = False
         for entity in data["entities"]:
             for behaviour in entity.get("behaviours", []):
                 if behaviour["type"] == "WaveCounter":
@@ -76,6 +81,8 @@ class Level:
                                     ("tesla", "_enableTeslaTowers")):
                     if menu.get(field):
                         kinds.append(KIND_OF_WORD[word])
+                card = entity.get("overrides", {}).get("KindBanner", {}).get("KindBanner", {})
+                self.brings_kind = bool(card.get("_introduces"))
         self.endless = bool(counter and counter.get("_endless"))
         self.waves = len(waves)
         self.fish = sum(len(wave.get("_enemies", [])) for wave in waves)
@@ -148,11 +155,12 @@ def play(game, data, level, plan_path, full_health):
     with open(plan_path, encoding="utf-8") as f:
         plan = f.read()
     wait = ENDLESS_WAIT if level.endless else SCRIPTED_WAIT
+    prologue = PROLOGUE + (CARD if level.brings_kind else "")
     with tempfile.TemporaryDirectory() as folder:
         script = os.path.join(folder, "plan.txt")
         trace = os.path.join(folder, "trace.jsonl")
         with open(script, "w", encoding="utf-8") as f:
-            f.write(PROLOGUE + plan + ("\n" if not plan.endswith("\n") else "") + EPILOGUE.format(wait=wait))
+            f.write(prologue + plan + ("\n" if not plan.endswith("\n") else "") + EPILOGUE.format(wait=wait))
         extra = [arg for folder in data for arg in ("--data", folder)]
         run = subprocess.run([game, "--headless", "--scene", level.scene, "--script", script, "--trace", trace] + extra,
                              capture_output=True, text=True, timeout=600)
@@ -160,7 +168,7 @@ def play(game, data, level, plan_path, full_health):
         if os.path.exists(trace):
             with open(trace, encoding="utf-8") as f:
                 lines = [json.loads(line) for line in f]
-    prologue_lines = PROLOGUE.count("\n")
+    prologue_lines = prologue.count("\n")
     for line in lines:
         if line.get("kind") in ("command-failed", "expect-failed"):
             number = line["line"] - prologue_lines
