@@ -38,7 +38,7 @@
 #include "engine/render/sheet_use.h"
 #include "engine/render/sprite.h"
 #include "engine/settings/settings_store.h"
-#include "engine/ui/ui_button.h"
+#include "engine/ui/takes_taps.h"
 #include "engine/ui/ui_system.h"
 #include "game/game_types.h"
 
@@ -51,20 +51,6 @@ constexpr const char* AssetFolder = "/assets";
 constexpr const char* SettingsFolder = "/settings";  // web/settings_storage.js mounts it before main
 constexpr const char* SettingsFile = "/settings/settings.json";
 constexpr const char* Canvas = "#canvas";
-
-// Whether some shown button of the scene would take a tap at its centre now: the first frame in
-// which this holds is the first a player can use.
-bool TakesTaps(Scene& scene) {
-  const std::vector<UIButton*> buttons = scene.FindBehaviours<UIButton>();
-  if (buttons.empty()) return false;
-  UISystem& ui = scene.System<UISystem>();  // there already: the buttons' rectangles made it
-  for (UIButton* button : buttons) {
-    if (!button->Interactable()) continue;
-    const std::optional<Vec2> at = UISystem::ClickPoint(*button->GetEntity());
-    if (at && ui.ButtonAt(*at) == button) return true;
-  }
-  return false;
-}
 
 // What the page may ask of a run, as the command line's options of the same names do: --scene
 // NAME starts there instead of the build order's first scene, --data DIR lays a folder of the
@@ -132,17 +118,18 @@ class WebRun {
       _toldFirstFrame = true;
       WebPage::Tell("firstFrame", std::to_string(WebPage::NowMilliseconds()));
     }
-    if (_toldFirstFrame && !_toldTakesTaps && TakesTaps(*_scene)) {
+    if (_toldFirstFrame && !_toldTakesTaps && SomeButtonTakesTaps(*_scene)) {
       _toldTakesTaps = true;
       WebPage::Tell("takesTaps", std::to_string(WebPage::NowMilliseconds()));
     }
-    // The game's time this frame, and of it the drawing (0 when the screen stood still), and its
-    // draw calls: "total drawing calls", in milliseconds.
+    // The game's time this frame, and of it the drawing (0 when the screen stood still), its draw
+    // calls and the area it drew in screen-sized passes: "total drawing calls screens", in milliseconds.
     const bool drew = _renderer->FramesPresented() != _presentedBefore;
     _presentedBefore = _renderer->FramesPresented();
     WebPage::Tell("frame", std::to_string(gameMilliseconds) + " " +
                                std::to_string(drew ? _renderer->LastDrawSeconds() * 1000.0 : 0.0) + " " +
-                               std::to_string(drew ? _renderer->LastDrawCalls() : 0));
+                               std::to_string(drew ? _renderer->LastDrawCalls() : 0) + " " +
+                               std::to_string(drew ? _renderer->LastScreensDrawn() : 0.0));
   }
 
  private:
