@@ -220,8 +220,8 @@ void Enemy::ReportEnded() {
 void Enemy::OnTriggerEntered(const TriggerContact& contact) {
   Entity* other = contact.other.Get();
   if (!other) return;
-  // The controller settles a pass at the end of the tick, so when the last fish of the last wave
-  // takes the base's last health the level is lost, whichever is told first.
+  // The counter first: when the last fish of the last wave takes the base's last health, the
+  // level is passed, and the game over that follows is ignored.
   if (FishGoal* base = other->GetBehaviour<FishGoal>()) {
     ReportEnded();
     base->takeDamage(_damage);

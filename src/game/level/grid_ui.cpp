@@ -256,19 +256,7 @@ void GridUI::GameOver() {
   StartRoutine(FinishGameOver());
 }
 
-// The pass is settled when the tick is over: a fish may still strike in this tick (the last one
-// was killed by a tower as it reached the base, or several reached it at once), and a base left
-// with no health loses the level, whatever else ended in the same tick.
 void GridUI::LevelPass() {
-  if (_gameOver || _passPending) return;
-  _passPending = true;
-  GetScene()->AtEndOfTick([controller = Ref<GridUI>(this)] {
-    if (GridUI* self = controller.Get()) self->SettlePass();
-  });
-}
-
-void GridUI::SettlePass() {
-  _passPending = false;
   if (_gameOver) return;
   LevelManager::MarkLevelPassed();
   KeepStars();

@@ -72,7 +72,6 @@ class GridUI : public TileController, public LastWaveListener {
   void KeepStars();
   void KeepEndlessWave();
   void CloseMenus();
-  void SettlePass();
   Routine FinishGameOver();
   Routine FinishLevelPass();
 
@@ -87,7 +86,6 @@ class GridUI : public TileController, public LastWaveListener {
   bool _isPaused = false;
   bool _isAccelerated = false;
   bool _gameOver = false;
-  bool _passPending = false;  // the last wave ended in this tick; settled at its end
   bool _pauseMenuOpen = false;
   bool _hasStarted = false;
   EntityHandle _pauseMenu;

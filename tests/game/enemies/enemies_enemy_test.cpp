@@ -165,8 +165,7 @@ TEST_F(EnemyTest, TwoKillingHitsInOneTickPayOnceReportOnceAndTheFishGoesAfterIts
   EXPECT_EQ(CounterField("_enemyCount"), 1);
 }
 
-// Ending the last wave does not save a base it leaves with no health.
-TEST_F(EnemyTest, TheLastFishOfTheLastWaveTakingTheBasesLastHealthLosesTheLevel) {
+TEST_F(EnemyTest, TheLastFishOfTheLastWaveTakingTheBasesLastHealthPassesTheLevel) {
   WriteFish("Dart", {{"_maxSpeed", 50}, {"_damage", 1}});
   LoadWaves({WaveOf({"Dart"})}, 1);
   StartLevel();
@@ -175,11 +174,12 @@ TEST_F(EnemyTest, TheLastFishOfTheLastWaveTakingTheBasesLastHealthLosesTheLevel)
   ASSERT_TRUE(All("Dart").empty());
   EXPECT_EQ(All("Burst").size(), 1u);
   EXPECT_EQ(BarPanel::Health(), 0);
-  EXPECT_EQ(SettingsStore::GetInt("LevelLock", 0), 0);
-  EXPECT_EQ(Started("music/"), std::vector<std::string>{"music/m3"});
+  EXPECT_TRUE(Passed());
+  EXPECT_EQ(SettingsStore::GetInt("LevelLock", 0), 2);
+  EXPECT_EQ(Started("music/"), std::vector<std::string>{"music/m2"});
   Tick(150);
-  EXPECT_FALSE(Shown("UI/Passed"));
-  EXPECT_TRUE(Shown("UI/Lost"));
+  EXPECT_TRUE(Shown("UI/Passed"));
+  EXPECT_FALSE(Shown("UI/Lost"));
 }
 
 // Its move and its killing hit can fall in the tick in which it reaches the base.

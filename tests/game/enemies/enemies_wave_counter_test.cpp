@@ -56,7 +56,6 @@ TEST_F(WaveCounterTest, EachWaveBeginsTheMomentTheLastFishOfTheOneBeforeEndsAndT
   EXPECT_FALSE(Passed());
 
   Kill(*Swimming());
-  Tick();  // a pass is settled at the end of the tick
   EXPECT_TRUE(Passed());
   EXPECT_EQ(SettingsStore::GetInt("LevelLock", 0), 2);
 }
@@ -70,7 +69,6 @@ TEST_F(WaveCounterTest, AnEntryThatIsNoFishCountsAsEndedAndTheLevelGoesOn) {
   ASSERT_EQ(_errors.size(), 1u);
   EXPECT_NE(_errors[0].find("_enemies element 0 has no Enemy on its root"), std::string::npos) << _errors[0];
   Kill(*Swimming());
-  Tick();
   EXPECT_TRUE(Passed());
 }
 

@@ -145,7 +145,6 @@ TEST_P(GridUIEndTest, TheEndKeepsTheSpeedForThreeGameSecondsThenStopsAndShowsIts
   Started("music/");
 
   passed ? _controller->LevelPass() : _controller->GameOver();
-  Tick();                                                       // the pass is settled at the end of the tick
   passed ? _controller->GameOver() : _controller->LevelPass();  // the first of the two counts
   EXPECT_EQ(SettingsStore::GetInt("LevelLock", 0), passed ? 2 : 0);
   EXPECT_EQ(Started("music/"), std::vector<std::string>{passed ? "music/m2" : "music/m3"});
@@ -158,9 +157,7 @@ TEST_P(GridUIEndTest, TheEndKeepsTheSpeedForThreeGameSecondsThenStopsAndShowsIts
   MusicController::StartElectric();
   EXPECT_EQ(MusicController::Instance()->ElectricNoiseCounter(), 1);
 
-  // 2.94 s of game time at triple speed: a pass is settled at the end of the tick above, so its
-  // seconds start counting one tick later than a loss's.
-  Tick(passed ? 49 : 48);
+  Tick(49);  // 2.94 s of game time at triple speed
   EXPECT_FLOAT_EQ(Time::Scale(), 3.0f);
   EXPECT_FALSE(Shown("UI/Lost"));
   EXPECT_FALSE(Shown("UI/Passed"));
@@ -174,24 +171,6 @@ TEST_P(GridUIEndTest, TheEndKeepsTheSpeedForThreeGameSecondsThenStopsAndShowsIts
 }
 
 INSTANTIATE_TEST_SUITE_P(LostOrPassed, GridUIEndTest, ::testing::Bool());
-
-// A base left with no health loses the level, though the last wave ended in the same tick: the
-// last fish struck as it ended it, or a tower killed it as another fish struck.
-TEST_F(GridUITest, ALevelPassedAndLostInTheSameTickIsLost) {
-  for (const bool passFirst : {true, false}) {
-    SCOPED_TRACE(passFirst ? "pass first" : "game over first");
-    LoadLevel(0);
-    Started("music/");
-    passFirst ? _controller->LevelPass() : _controller->GameOver();
-    passFirst ? _controller->GameOver() : _controller->LevelPass();
-    Tick();
-    EXPECT_EQ(SettingsStore::GetInt("LevelLock", 0), 0);
-    EXPECT_EQ(Started("music/"), std::vector<std::string>{"music/m3"});
-    Tick(160);  // past the 3 s of the ending
-    EXPECT_TRUE(Shown("UI/Lost"));
-    EXPECT_FALSE(Shown("UI/Passed"));
-  }
-}
 
 TEST_F(GridUITest, TapsWaitForTheTransitionAndAreRefusedWhilePausedOrEnded) {
   LoadLevel(200);
