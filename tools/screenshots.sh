@@ -1,11 +1,11 @@
 #!/bin/sh
 # Every screen of the game as a player meets it, at a 16:9 screen, a 20:9 phone and a 4:3 tablet,
-# taken headless: the main menu, options and credits, each page of the encyclopedia and its
-# story, the level select with and without its story, each level at its start, in play and with
-# its build menu open, and both end panels. Written to build/screenshots/WxH/ (SIZES="WxH ..."
-# picks others); besides, a harpoon tower's range on its tile while its button is held, and the
-# endless level in play with wounded fish and an armoured one shrugging off a hit. Look at them
-# before calling a visible change done.
+# taken headless: the main menu, options and credits, each page of the encyclopedia and each
+# panel of its story, the level select with each panel of its story and without it, each level
+# at its start, in play and with its build menu open, and both end panels. Written to
+# build/screenshots/WxH/ (SIZES="WxH ..." picks others); besides, a harpoon tower's range on its
+# tile while its button is held, and the endless level in play with wounded fish and an armoured
+# one shrugging off a hit. Look at them before calling a visible change done.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 game="$root/build/tidewatch"
@@ -35,12 +35,26 @@ trap 'rm -rf "$work"' EXIT
     echo "wait 0.3"
     echo "screenshot encyclopedia_$tab.png"
   done
+  # The story's panels, turned with the next button; the last one closes the book.
+  echo "click Menu/Wiki/Panel/StoryButton"
+  for panel in 1 2 3 4; do
+    echo "wait 0.3"
+    echo "screenshot encyclopedia_story_$panel.png"
+    [ $panel = 4 ] || echo "click Menu/Wiki/Panel/Story/Next"
+  done
+  echo "click Menu/Wiki/Panel/Story/Finish"
+  echo "wait 0.2"
   echo "click Menu/Wiki/Panel/Close"
   echo "click Menu/Buttons/Play"
   echo "ticks 1"
   echo "wait 0.2"
   echo "screenshot level_select_story.png"
-  echo "click LevelSelect/Story/Continue"
+  for panel in 2 3 4; do
+    echo "click LevelSelect/Story/Book/Next"
+    echo "wait 0.2"
+    echo "screenshot level_select_story_$panel.png"
+  done
+  echo "click LevelSelect/Story/Book/Finish"
   echo "wait 0.2"
   echo "screenshot level_select.png"
   echo "quit"
@@ -48,15 +62,17 @@ trap 'rm -rf "$work"' EXIT
 
 # A level: behind its curtain, at its start, with the build menu open on TILE, then in play with
 # harpoon towers on TOWERS (a list of "x y"), the waves started by the play button when START is
-# "play" (else by the money running low), then the pause menu's encyclopedia.
+# "play" (else by the money running low), then the pause menu's encyclopedia. CARD "card": the
+# level brings a tower kind, and its card, at the start, is pressed away before the build menu.
 level_script() {
-  tile=$1 start=$2
-  shift 2
+  tile=$1 start=$2 card=$3
+  shift 3
   echo "ticks 2"
   echo "screenshot start_curtain.png"
   echo "click LevelInterface/Transition/TapCatcher"
   echo "wait 0.5"
   echo "screenshot start.png"
+  [ "$card" != card ] || echo "click LevelInterface/KindBanner/Card"
   echo "tap $tile"
   echo "ticks 2"
   echo "wait 0.3"
@@ -79,9 +95,16 @@ level_script() {
   echo "screenshot pause_encyclopedia.png"
   echo "quit"
 }
-level_script "-2 1" auto "-4 0" > "$work/Level1.txt"
-level_script "-4 1" play "-6 1" > "$work/Level2.txt"
-level_script "-7 3" play "-8 1" > "$work/Endless.txt"
+level_script "-2 1" auto - "-4 0" > "$work/Level1.txt"
+level_script "-4 1" play card "-6 1" > "$work/Level2.txt"
+level_script "-7 3" play - "-8 1" > "$work/Endless.txt"
+# The later levels: the build menu on the start's lit tile, a harpoon tower on another.
+level_script "-5 3" play card "-8 2" > "$work/Level3.txt"
+level_script "-2 3" play card "-8 2" > "$work/Level4.txt"
+level_script "-5 3" play - "-3 3" > "$work/Level5.txt"
+level_script "5 3" play - "-8 2" > "$work/Level6.txt"
+level_script "-3 3" play - "2 3" > "$work/Level7.txt"
+level_script "0 3" play - "-8 2" > "$work/Level8.txt"
 
 # Level 1 passed by three harpoon towers, and lost with none.
 cat > "$work/passed.txt" <<'SCRIPT'
@@ -173,7 +196,7 @@ run() {  # SIZE SCENE SCRIPT PREFIX
 
 for size in $sizes; do
   run "$size" "" front.txt ""
-  for level in Level1 Level2 Endless; do
+  for level in Level1 Level2 Level3 Level4 Level5 Level6 Level7 Level8 Endless; do
     run "$size" "$level" "$level.txt" "$(echo "$level" | tr 'A-Z' 'a-z')"
   done
   run "$size" Level1 passed.txt level1

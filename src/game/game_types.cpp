@@ -22,6 +22,7 @@
 #include "game/frontend/fish_facts.h"
 #include "game/frontend/frontend_lint.h"
 #include "game/frontend/help_banners.h"
+#include "game/frontend/kind_banner.h"
 #include "game/frontend/level_banner.h"
 #include "game/frontend/level_manager.h"
 #include "game/frontend/level_record_card.h"
@@ -32,6 +33,7 @@
 #include "game/frontend/options_screen.h"
 #include "game/frontend/scene_changer.h"
 #include "game/frontend/star_row.h"
+#include "game/frontend/story_book.h"
 #include "game/frontend/temp_move_left.h"
 #include "game/frontend/tower_facts.h"
 #include "game/frontend/transition.h"
@@ -116,6 +118,7 @@ void RegisterGameTypes() {
   TypeRegistry::Add<LevelManager>();
   TypeRegistry::Add<Transition>();
   TypeRegistry::Add<HelpBanners>();
+  TypeRegistry::Add<KindBanner>();
   TypeRegistry::Add<LevelBanner>();
   TypeRegistry::Add<EnableCeremony>();
   TypeRegistry::Add<WaterPattern>();
@@ -131,6 +134,7 @@ void RegisterGameTypes() {
   TypeRegistry::Add<StarRow>();
   TypeRegistry::Add<LevelRecordCard>();
   TypeRegistry::Add<LevelResult>();
+  TypeRegistry::Add<StoryBook>();
   LintRules::Add(LintLevelPictures);
   LintRules::Add(LintTransitions);
   LintRules::Add(LintSceneNames);

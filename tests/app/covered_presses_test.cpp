@@ -61,7 +61,7 @@ expect scene LevelSelect
 down 0 1
 move -1.5 1
 up
-click LevelSelect/Story/Continue
+click LevelSelect/Story/Book/Close
 expect LevelSelect/Strip LevelSelectScreen._startPosition [-150, 0, 0]
 )"},
     {"the build menu over the play button", "Level1", R"(ticks 2

@@ -125,7 +125,7 @@ TEST_F(FirstFrame, OfEverySceneOnTheWholePathIsDrawnAfterItsSetUp) {
       EXPECT_FALSE(shown.HasSprite("shared/menu_button")) << "the main menu's buttons flash before their entrance";
     }
     if (shown.scene == "LevelSelect" && order.size() == 2) {
-      EXPECT_TRUE(shown.HasSprite("wiki/story")) << "the story comes a frame after the level select";
+      EXPECT_TRUE(shown.HasSprite("wiki/story_1")) << "the story comes a frame after the level select";
     }
     if (shown.scene == "Level1") {
       EXPECT_TRUE(shown.HasSprite("curtain/transition_left")) << "the level shows before its curtain";

@@ -38,10 +38,10 @@ TEST_F(FullPath, TheSettingsOfOneRunAreWhatTheNextRunFinds) {
   ASSERT_EQ(run("full_path.txt"), 0);
   nlohmann::json stored;
   std::ifstream(settings) >> stored;
-  // The four keys of the progress and the sound, and the record of the pass: three stars, the
-  // base untouched.
+  // The four keys of the progress and the sound, and the record of the pass: one star, the base
+  // below six tenths of its health when the last fish ended.
   EXPECT_EQ(stored,
-            (nlohmann::json{{"LevelLock", 2}, {"PlayMusic", 0}, {"PlaySFX", 1}, {"ShowStory", 0}, {"Stars.Level1", 3}}));
+            (nlohmann::json{{"LevelLock", 2}, {"PlayMusic", 0}, {"PlaySFX", 1}, {"ShowStory", 0}, {"Stars.Level1", 1}}));
   EXPECT_EQ(run("full_path_again.txt"), 0);
 }
 

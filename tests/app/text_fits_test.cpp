@@ -37,7 +37,9 @@ class TextFits : public testing::EngineTest {
     }
     nlohmann::ordered_json hud = nlohmann::ordered_json::parse(std::ifstream(shipped / "templates/LevelInterface.json"));
     for (auto& behaviour : hud["behaviours"]) {
-      if (behaviour.value("type", "") == "GridUI") behaviour["_popCap"] = {1000000, 1000000, 1000000};
+      if (behaviour.value("type", "") != "GridUI") continue;
+      // A million for every level the template lists, the endless level among them.
+      for (auto& money : behaviour["_popCap"]) money = 1000000;
     }
     const fs::path dir = _dir / "data";
     fs::create_directories(dir / "scenes");

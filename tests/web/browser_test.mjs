@@ -221,8 +221,9 @@ async function intoLevel1(page) {
   await tap(page, "Menu/Buttons/Play");
   await until(page, "the level select opens", async () => (await sceneOf(page)) === "LevelSelect");
   if (await field(page, "LevelSelect/Strip", "LevelSelectScreen", "_showStory")) {
-    await until(page, "the story's Continue shows", () => shown(page, "LevelSelect/Story/Continue"));
-    await tap(page, "LevelSelect/Story/Continue");
+    await until(page, "the story's close button shows", () => shown(page, "LevelSelect/Story/Book/Close"));
+    await frames(page, 20);  // past the story's pop-in, which moves the button
+    await tap(page, "LevelSelect/Story/Book/Close");
   }
   await tap(page, "LevelSelect/Strip/Slot1/Button");
   await until(page, "Level 1 opens", async () => (await sceneOf(page)) === "Level1");

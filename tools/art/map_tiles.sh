@@ -25,3 +25,12 @@ SVG
 }
 over tile_rest.svg 0.2 "$out/tile.png"
 over tile_emphasis.svg 0.9 "$out/tile_cue.png"
+# Each later level's own look: its water (two cells square), its channel and its decorations.
+for look in lagoon kelp harbour nightreef coral storm; do
+  for svg in assets/sprites/$look/*.svg; do
+    name=$(basename "$svg" .svg)
+    size=64
+    case "$name" in water | islet) size=128 ;; esac
+    rsvg-convert -w $size -h $size "$svg" -o "$out/${look}_$name.png"
+  done
+done

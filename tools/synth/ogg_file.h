@@ -14,7 +14,10 @@ namespace tw::synth {
 constexpr float DefaultOggQuality = 0.3f;
 
 // Ogg Vorbis bytes of a rendering; empty with `error` set if the encoder refuses the settings.
-// The same rendering always gives the same bytes (the stream's serial number is fixed).
+// The same rendering always gives the same bytes (the stream's serial number is fixed). A loop's
+// ends are coded knowing that it goes round: of the ways to give the encoder what lies beyond each
+// end (its guess, or the loop's other end), the one whose decoded join steps least unlike the
+// rendering's is kept, so the join does not click.
 std::string EncodeOgg(const Rendering& rendering, float quality, std::string& error);
 
 // Writes through a temporary file and a rename, like WriteWav.

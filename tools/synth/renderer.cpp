@@ -145,6 +145,7 @@ Rendering Render(const Score& score) {
 
   Rendering out;
   out.channels = score.channels;
+  out.loop = score.loop;
   const auto channels = static_cast<std::size_t>(score.channels);
   out.samples.assign((static_cast<std::size_t>(std::ceil(span * SampleRate)) + 1) * channels, 0.0f);
   for (const Voice& voice : voices) RenderVoice(voice, out.samples, score.channels);

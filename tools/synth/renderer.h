@@ -11,6 +11,7 @@ constexpr int SampleRate = 44100;
 struct Rendering {
   int channels = 1;
   std::vector<float> samples;  // interleaved, full scale is 1
+  bool loop = false;           // played round and round: its end runs on into its start
 
   std::size_t Frames() const { return samples.size() / static_cast<std::size_t>(channels); }
   double Seconds() const { return static_cast<double>(Frames()) / SampleRate; }

@@ -1,11 +1,13 @@
 #include "game/audio/music_controller.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/audio/audio.h"
 #include "engine/core/entity.h"
 #include "engine/core/log.h"
 #include "engine/core/static_state.h"
+#include "engine/core/time.h"
 #include "engine/core/type_builder.h"
 #include "engine/settings/settings_store.h"
 
@@ -92,7 +94,9 @@ void MusicController::OnCreate() {
     _instance = this;
     GetEntity()->MarkPersistent();
   } else {
-    // The first controller stays, and its track plays on through the scene change.
+    // The first controller stays, and its track plays on through the scene change, unless the
+    // new scene gives that track a clip of its own.
+    _instance->TakeTrackClips(*this);
     GetEntity()->Destroy();
   }
   // For a discarded newcomer this re-applies the stored choices to the first one: normally a no-op.
@@ -125,6 +129,13 @@ void MusicController::PlayEffect(int effect) {
                std::to_string(effects.size()) + " (_effects)");
     return;
   }
+  // Copies of one effect started in one tick would begin on the same sample and add up to one
+  // louder sound: a hatch's blast killing five fish would clip. The first stands for them all.
+  auto& startedAt = controller->_effectStartedAtTick;
+  startedAt.resize(effects.size(), 0);
+  std::uint64_t& started = startedAt[static_cast<std::size_t>(effect)];
+  if (started == Time::TickNumber() + 1) return;
+  started = Time::TickNumber() + 1;
   if (const AudioClip* clip = effects[static_cast<std::size_t>(effect)].Get()) Audio::PlayClipAtPoint(*clip, {0, 0, 0});
 }
 
@@ -275,6 +286,18 @@ void MusicController::IntEndSfx() {
   _solarNoiseCounter = 0;
   StopSource(_electricNoise.Get());
   _electricNoiseCounter = 0;
+}
+
+void MusicController::TakeTrackClips(const MusicController& newcomer) {
+  const std::size_t tracks = std::min(_music.size(), newcomer._music.size());
+  for (std::size_t i = 0; i < tracks; ++i) {
+    AudioSource* track = _music[i].Get();
+    const AudioSource* chosen = newcomer._music[i].Get();
+    if (!track || !chosen || !chosen->Clip() || chosen->Clip() == track->Clip()) continue;
+    const bool sounding = track->IsPlaying();
+    track->SetClip(chosen->Clip());
+    if (sounding) track->Play();
+  }
 }
 
 // --- Sources ----------------------------------------------------------------------------------

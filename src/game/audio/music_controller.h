@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/audio/audio_clip.h"
@@ -35,7 +36,8 @@ template <class Id> constexpr int CountOf() { return static_cast<int>(Id::Count)
 // overlay that hands back to the track before it), interface sounds, one-shot effects and the
 // two looping noises many towers share. Callers go through the static operations with a named id
 // (or its plain index), so none of them holds a reference. The first controller survives scene
-// loads; a later one destroys its own entity.
+// loads; a later one destroys its own entity, handing the first the clip each of its tracks plays,
+// so that a scene chooses its own music (a level its theme) with its copy of the controller.
 class MusicController final : public Behaviour {
   TW_BEHAVIOUR(MusicController)
 
@@ -99,6 +101,8 @@ class MusicController final : public Behaviour {
   void IntPauseSfx();
   void IntResumeSfx();
   void IntEndSfx();
+  // Each track plays the clip the newer scene's controller gives it; one sounding now starts over.
+  void TakeTrackClips(const MusicController& newcomer);
 
   // The source of a track or sound, or null (with an error line) for an index the data lacks.
   AudioSource* Track(int music) const;
@@ -124,6 +128,8 @@ class MusicController final : public Behaviour {
   // (children wake after their parent), so the first track waits for this behaviour's first tick.
   bool _begun = false;
   bool _trackWaiting = false;
+  // The tick each effect last started in, plus one (0: never).
+  std::vector<std::uint64_t> _effectStartedAtTick;
 
   static Ref<MusicController> _instance;
   static bool _paused;

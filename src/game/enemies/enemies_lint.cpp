@@ -199,9 +199,9 @@ void LintCounter(Linter& lint, const WaveCounter& counter) {
       const int index = enemy->UsesRoute();
       if (index < 0 || index >= static_cast<int>(routes.size())) {
         lint.Error(counter, field,
-                   "template '" + counter.EndlessTemplate(kind)->Name() + "' has Enemy._usesRoute " + std::to_string(index) +
-                       ", but the WaveCounter's _routes has " + std::to_string(routes.size()) +
-                       (routes.size() == 1 ? " entry" : " entries"));
+                   "template '" + counter.EndlessTemplate(kind)->Name() + "' (" + counter.EndlessTemplate(kind)->File() +
+                       ") has Enemy._usesRoute " + std::to_string(index) + ", but the WaveCounter's _routes has " +
+                       std::to_string(routes.size()) + (routes.size() == 1 ? " entry" : " entries"));
       }
     }
   }
@@ -212,11 +212,12 @@ void LintCounter(Linter& lint, const WaveCounter& counter) {
       const Enemy* enemy = EnemyOf(enemies[i], problem);
       if (!enemy) continue;  // said by the wave's own rule
       const int index = enemy->UsesRoute();
+      // The fault may be the template's as much as the wave's: name its file too.
       if (index < 0 || index >= static_cast<int>(routes.size())) {
         lint.Error(*wave, "_enemies",
-                   "element " + std::to_string(i) + ": template '" + enemies[i]->Name() + "' has Enemy._usesRoute " +
-                       std::to_string(index) + ", but the WaveCounter's _routes has " + std::to_string(routes.size()) +
-                       (routes.size() == 1 ? " entry" : " entries"));
+                   "element " + std::to_string(i) + ": template '" + enemies[i]->Name() + "' (" + enemies[i]->File() +
+                       ") has Enemy._usesRoute " + std::to_string(index) + ", but the WaveCounter's _routes has " +
+                       std::to_string(routes.size()) + (routes.size() == 1 ? " entry" : " entries"));
       }
     }
   }

@@ -22,6 +22,7 @@
 #include "game/frontend/main_menu_buttons.h"
 #include "game/frontend/options_screen.h"
 #include "game/frontend/star_row.h"
+#include "game/frontend/story_book.h"
 #include "game/frontend/tower_facts.h"
 #include "game/frontend/transition.h"
 #include "game/frontend/wiki_tabs_controller.h"
@@ -289,6 +290,25 @@ void LintMenus(const Template& prototype, bool isScene, DataErrors& errors) {
     }
     for (const LevelResult* result : entity.GetBehaviours<LevelResult>()) {
       if (!LintContext::FieldValue(*result, "_wave").is_null()) lint.RequireSet(*result, "_waveText");
+    }
+    for (const StoryBook* book : entity.GetBehaviours<StoryBook>()) {
+      const nlohmann::json panels = LintContext::FieldValue(*book, "_panels");
+      if (panels.empty()) lint.Error(*book, "_panels", "expected the story's panels, got none");
+      for (std::size_t i = 0; i < panels.size(); ++i) {
+        if (panels[i].is_null()) lint.Error(*book, "_panels", "entry " + std::to_string(i) + ": expected a panel, got null");
+      }
+      const nlohmann::json dots = LintContext::FieldValue(*book, "_dots");
+      if (dots.empty()) continue;
+      if (dots.size() != panels.size()) {
+        lint.Error(*book, "_dots",
+                   "expected a dot for each of the " + std::to_string(panels.size()) + " panels of _panels, got " +
+                       std::to_string(dots.size()));
+      }
+      for (std::size_t i = 0; i < dots.size(); ++i) {
+        if (dots[i].is_null()) lint.Error(*book, "_dots", "entry " + std::to_string(i) + ": expected a dot image, got null");
+      }
+      lint.RequireSet(*book, "_dotCurrent");
+      lint.RequireSet(*book, "_dotOther");
     }
   });
 }

@@ -38,7 +38,7 @@ void LintLevelSelect(const Template& prototype, bool isScene, DataErrors& errors
 
 // The main menu's button group does not hold the menu itself; the encyclopedia has at least one
 // tab and its four arrays have an entry for every tab, each set, each icon with a UIImage; a
-// TowerFacts names a tower kind.
+// TowerFacts names a tower kind; a StoryBook has panels, each set, and a dot for each if any.
 void LintMenus(const Template& prototype, bool isScene, DataErrors& errors);
 
 }  // namespace tw::game

@@ -84,7 +84,7 @@ void TeslaTower::OnTriggerEntered(const TriggerContact& contact) {
 }
 
 void TeslaTower::UpgradeTower() {
-  _damage = UpgradedDamage;
+  _damage *= UpgradeFactor;
   ShowUpgraded(*GetEntity(), FoundOnEntity(*this, _animator), touchUpgradeIcon);
 }
 
@@ -100,7 +100,7 @@ TowerStats TeslaTower::Stats() const {
 
 TowerStats TeslaTower::StatsAfterUpgrade() const {
   TowerStats stats = Stats();
-  stats.damage = UpgradedDamage;
+  stats.damage *= UpgradeFactor;
   return stats;
 }
 

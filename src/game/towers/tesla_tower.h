@@ -19,7 +19,9 @@ class TeslaTower final : public Behaviour, public TowerKind {
   TW_BEHAVIOUR(TeslaTower)
 
  public:
-  static constexpr int UpgradedDamage = 2;
+  // The upgrade doubles the strike: the default 1 becomes 2, and a template's stronger strike
+  // grows with it rather than being set back to 2.
+  static constexpr int UpgradeFactor = 2;
   static constexpr const char* EnemyTag = "Enemy";
   static constexpr const char* UpgradedParameter = UpgradedLook;
   static constexpr const char* TouchIconName = TouchIcon;
@@ -29,7 +31,8 @@ class TeslaTower final : public Behaviour, public TowerKind {
 
   TowerTypes Kind() const override { return TowerTypes::TeslaTower; }
   TowerReach Reach() const override { return TowerReach::Circle; }
-  // Strikes deal 2; the look and touch icon change. The rest and pulse keep their lengths.
+  // Strikes deal twice the template's damage; the look and touch icon change. The rest and pulse
+  // keep their lengths.
   void UpgradeTower() override;
   TowerStats Stats() const override;
   TowerStats StatsAfterUpgrade() const override;

@@ -283,7 +283,7 @@ TEST_F(MusicControllerTest, SwitchingEffectsOffEndsTheNoisesAndStoresZero) {
   EXPECT_EQ(PlayingTracks(), Playing{0}) << "the music is a choice of its own";
 }
 
-TEST_F(MusicControllerTest, SoundsRestartTheirSourceWhileEffectsLayerAtTheOrigin) {
+TEST_F(MusicControllerTest, SoundsRestartTheirSourceWhileEffectsLayerAtTheOriginOncePerTick) {
   StartWithController();
   MusicController::PlaySound(3);
   MusicController::PlaySound(3);
@@ -292,6 +292,11 @@ TEST_F(MusicControllerTest, SoundsRestartTheirSourceWhileEffectsLayerAtTheOrigin
 
   MusicController::PauseSfx();  // pausing holds only the noises
   MusicController::PlayEffect(1);
+  MusicController::PlayEffect(1);
+  MusicController::PlayEffect(2);
+  EXPECT_EQ(Starts(EffectClip(1)), 1) << "copies of one effect in one tick would only add up to one louder sound";
+  EXPECT_EQ(Starts(EffectClip(2)), 1);
+  Step();
   MusicController::PlayEffect(1);
   int sounding = 0;
   for (const AudioEvent& event : _device.History()) {
@@ -361,6 +366,44 @@ TEST_F(MusicControllerTest, ASecondSceneWithItsOwnControllerKeepsTheFirstAndTheM
 
   MusicController::ChangeMusic(0);
   EXPECT_EQ(PlayingTracks(), Playing{0});
+}
+
+// A scene picks the clip of a track (a level its theme) with its own copy of the controller, which
+// hands it to the first controller as it goes.
+TEST_F(MusicControllerTest, ALaterScenesControllerChoosesTheClipEachTrackPlays) {
+  AddClip("music/theme", 30);
+  auto withTheme = [] {
+    nlohmann::json audio = Controller();
+    for (nlohmann::json& child : audio["children"]) {
+      if (child["name"] == "Music0") child["behaviours"][0]["_clip"] = "music/theme";
+    }
+    return audio;
+  };
+  WriteScene("Menu", {Controller()});
+  WriteScene("Reef", {withTheme()});
+  WriteScene("Harbour", {Controller()});
+  Load("Menu");
+  Step();
+  MusicController::ChangeMusic(1);
+  _device.ClearHistory();
+
+  Load("Reef");  // as the level select leaves: the menu track plays on
+  Step();
+  EXPECT_EQ(_device.History().size(), 0u);
+  MusicController::ChangeMusic(0);
+  EXPECT_EQ(Starts("music/theme"), 1);
+  EXPECT_EQ(Starts(TrackClip(0)), 0);
+
+  // Straight from one level to the next, the sounding level track starts over with the new clip.
+  Load("Harbour");
+  Step();
+  EXPECT_EQ(Stops("music/theme"), 1);
+  EXPECT_EQ(Starts(TrackClip(0)), 1);
+  EXPECT_EQ(PlayingTracks(), Playing{0});
+  Load("Harbour");  // the same clip again: nothing stops
+  Step();
+  EXPECT_EQ(Stops(TrackClip(0)), 0);
+  EXPECT_TRUE(_errors.empty()) << _errors[0];
 }
 
 }  // namespace

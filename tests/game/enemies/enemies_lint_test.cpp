@@ -200,9 +200,9 @@ TEST_F(EnemiesLintTest, AMessageSaysWhichEntryIsWrongAndWhatWasExpected) {
   EnemyErrors(&errors);
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0].Format(), (_dir / "scenes/Level1.json").string() +
-                                    ": entity 'Waves': Wave._enemies: element 1: template 'Far' has Enemy._usesRoute 2, but "
-                                    "the "
-                                    "WaveCounter's _routes has 2 entries");
+                                    ": entity 'Waves': Wave._enemies: element 1: template 'Far' (" +
+                                    (_dir / "templates/Far.json").string() +
+                                    ") has Enemy._usesRoute 2, but the WaveCounter's _routes has 2 entries");
 }
 
 }  // namespace

@@ -170,8 +170,9 @@ class FrontendMenusLintTest : public FrontendSceneTest {
     Write("build.json", R"({"scenes": [)" + order + "]}");
     std::vector<Expected> found;
     for (const DataError& error : Data().LintAll()) {
-      static const std::set<std::string> ours{"MainMenuButtons", "WikiTabsController", "OptionsScreen", "LevelSelectScreen",
-                                              "LevelManager",    "TowerFacts",         "FishFacts",     "LevelRecordCard"};
+      static const std::set<std::string> ours{"MainMenuButtons",   "WikiTabsController", "OptionsScreen",
+                                              "LevelSelectScreen", "LevelManager",       "TowerFacts",
+                                              "FishFacts",         "LevelRecordCard",    "StoryBook"};
       // The level manager's pictures have their own rule, above.
       if (error.behaviour == "LevelManager" && error.field != "_sceneNames") continue;
       if (ours.contains(error.behaviour)) found.push_back({error.entityPath, error.behaviour, error.field, error.message});
@@ -193,6 +194,11 @@ TEST_F(FrontendMenusLintTest, EachGapIsNamedByEntityBehaviourAndField) {
     std::string order = R"("Menu", "Options", "LevelSelect", "Shallows", "Reef")";
   };
   const std::string all = Scenes();
+  const std::string book =
+      R"(, {"name": "Book", "behaviours": [{"type": "StoryBook", "_panels": ["Book/P1", "Book/P2"], "_back": "Book/Back",
+          "_next": "Book/Next", "_dots": ["Book/D1", "Book/D2"], "_dotCurrent": "front/level0", "_dotOther": "front/pause0"}],
+        "children": [{"name": "P1"}, {"name": "P2"}, {"name": "Back"}, {"name": "Next"},
+          {"name": "D1", "behaviours": [{"type": "UIRect"}, {"type": "UIImage"}]}, {"name": "D2", "behaviours": [{"type": "UIRect"}, {"type": "UIImage"}]}]})";
   const std::vector<Case> cases = {
       {"complete", all, {}},
       {"the options screen missing from the build order",
@@ -254,6 +260,19 @@ TEST_F(FrontendMenusLintTest, EachGapIsNamedByEntityBehaviourAndField) {
           "children": [{"name": "Stars", "behaviours": [{"type": "UIRect"}, {"type": "StarRow", "_stars": ["Card/Stars/Star"]}],
                         "children": [{"name": "Star", "behaviours": [{"type": "UIRect"}, {"type": "UIImage"}]}]}]})",
        {{"Card", "LevelRecordCard", "_stars", "must start hidden"}}},
+      {"a complete story book", all + book, {}},
+      {"a story book without panels or a back button",
+       all + with(with(book, R"(["Book/P1", "Book/P2"])", "[]"), R"("_back": "Book/Back",)", ""),
+       {{"Book", "StoryBook", "_panels", "expected the story's panels, got none"},
+        {"Book", "StoryBook", "_dots", "expected a dot for each of the 0 panels of _panels, got 2"},
+        {"Book", "StoryBook", "_back", "expected the button that turns back a panel"}}},
+      {"a story book a dot short, without the current dot's picture",
+       all + with(with(book, R"(["Book/D1", "Book/D2"])", R"(["Book/D1"])"), R"("_dotCurrent": "front/level0", )", ""),
+       {{"Book", "StoryBook", "_dots", "expected a dot for each of the 2 panels of _panels, got 1"},
+        {"Book", "StoryBook", "_dotCurrent", "must be set"}}},
+      {"a story book without dots needs no dot pictures",
+       all + with(with(book, R"(["Book/D1", "Book/D2"])", "[]"), R"("_dotCurrent": "front/level0", )", ""),
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);

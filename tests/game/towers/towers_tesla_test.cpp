@@ -19,7 +19,7 @@ class TeslaTest : public TowersTest {
   }
 
   // The tower's template: seconds of rest between pulses, seconds a pulse lasts.
-  void WriteTesla(double rest, double pulse) {
+  void WriteTesla(double rest, double pulse, int damage = 1) {
     const json tower = {
         {"name", "Tesla"},
         {"behaviours",
@@ -29,6 +29,7 @@ class TeslaTest : public TowersTest {
           {{"type", "TeslaTower"},
            {"shootingSpeed", rest},
            {"shootingTime", pulse},
+           {"_damage", damage},
            {"touchUpgradeIcon", "towers/touch_up"}}}},
         {"children",
          {{{"name", "Pulse"}, {"behaviours", {{{"type", "SpriteRenderer"}}}}},
@@ -119,6 +120,20 @@ TEST_F(TeslaTest, AfterTheUpgradeEachStrikeDealsTwo) {
   EXPECT_EQ(HitPoints("A"), 8);
   EXPECT_TRUE(Find("Tesla")->GetBehaviour<Animator>()->GetBool("Upgraded"));
   EXPECT_EQ(FieldOf<SpriteRenderer>("Tesla/TouchIcon", "_sprite"), "towers/touch_up");
+}
+
+// The upgrade doubles the template's strike, so a tower drawn stronger than the default does not
+// fall back to 2; the encyclopedia's figures say the same.
+TEST_F(TeslaTest, TheUpgradeDoublesTheTemplatesStrike) {
+  WriteTesla(1, 1, 3);
+  LoadTesla({{"A"}});
+  EXPECT_EQ(TheTesla()->StatsAfterUpgrade().damage, 6);
+  TheTesla()->UpgradeTower();
+  EXPECT_EQ(TheTesla()->Stats().damage, 6);
+  Put("A", {0.5f, 0});
+  UntilPulse(true);
+  Tick();
+  EXPECT_EQ(HitPoints("A"), 4);
 }
 
 // Three towers pulsing at once hold the noise until the last pulse ends; a tower removed mid-pulse

@@ -248,5 +248,44 @@ TEST(SynthOggTest, EncodedStereoDecodesToTheSameSoundOnTheSameSideWithItsExactLe
   fs::remove_all(dir);
 }
 
+// Tones of whole cycles in the loop join smoothly as rendered; coded as a plain sound, with the
+// encoder's guesses beyond its ends, each of them clicks at the join some 30 dB below full scale.
+TEST(SynthOggTest, ALoopDecodesWithNoStepAtItsJoinBeyondTheRenderingsOwn) {
+  const fs::path file = fs::temp_directory_path() / ("tidewatch-synth-loop-" + std::to_string(::getpid()) + ".ogg");
+  struct Tone {
+    double hz, level;
+  };
+  const std::vector<std::vector<Tone>> loops = {{{200, 0.3}, {2000, 0.3}}, {{6000, 0.6}}, {{3000, 0.4}, {7000, 0.3}}};
+  for (const std::vector<Tone>& tones : loops) {
+    SCOPED_TRACE(tones.front().hz);
+    Rendering rendering;
+    rendering.loop = true;
+    const std::size_t frames = SampleRate / 2;
+    for (std::size_t i = 0; i < frames; ++i) {
+      double s = 0;
+      for (const Tone& tone : tones) s += tone.level * std::sin(2 * M_PI * tone.hz * static_cast<double>(i) / SampleRate);
+      rendering.samples.push_back(static_cast<float>(s));
+    }
+    std::string error;
+    ASSERT_TRUE(WriteOgg(file, rendering, DefaultOggQuality, error)) << error;
+    OggVorbis_File vf;
+    ASSERT_EQ(ov_fopen(file.c_str(), &vf), 0);
+    std::vector<float> decoded;
+    for (;;) {
+      float** pcm = nullptr;
+      int section = 0;
+      const long n = ov_read_float(&vf, &pcm, 1024, &section);
+      if (n <= 0) break;
+      decoded.insert(decoded.end(), pcm[0], pcm[0] + n);
+    }
+    ov_clear(&vf);
+    ASSERT_EQ(decoded.size(), frames);
+    const double step = decoded.front() - decoded.back();
+    const double rendered = rendering.samples.front() - rendering.samples.back();
+    EXPECT_LT(std::fabs(step - rendered), 1.0 / 128);
+  }
+  fs::remove(file);
+}
+
 }  // namespace
 }  // namespace tw::synth

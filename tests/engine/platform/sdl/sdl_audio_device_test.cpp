@@ -27,6 +27,8 @@
 #include "support/engine_fixture.h"
 #include "synth/ogg_file.h"
 
+#include <vorbis/vorbisfile.h>
+
 namespace tw {
 namespace {
 
@@ -264,6 +266,128 @@ TEST_F(SdlAudioDeviceTest, AClipThatWillNotLoadIsLoggedOnceAndPlaysNothing) {
   EXPECT_NE(_log[0].find("sfx/broken"), std::string::npos) << _log[0];
   EXPECT_NE(_log[0].find("missing.wav"), std::string::npos) << _log[0];
   EXPECT_TRUE(_events.empty());
+}
+
+// What the mixer put out, frame for frame, from its own thread: as many samples (16-bit stereo)
+// as there is room for, from the first buffer that is not silent (the mixer runs on while the test
+// waits to be scheduled, and the silence before the voice could fill the room).
+struct MixCapture {
+  std::vector<std::int16_t> samples;
+  std::atomic<std::size_t> filled{0};
+};
+MixCapture* Capturing = nullptr;
+void CaptureMix(void*, Uint8* stream, int bytes) {
+  MixCapture& capture = *Capturing;
+  const auto* samples = reinterpret_cast<const std::int16_t*>(stream);
+  const std::size_t at = capture.filled;
+  if (at == 0 && std::all_of(samples, samples + bytes / 2, [](std::int16_t s) { return s == 0; })) return;
+  const std::size_t count = std::min(static_cast<std::size_t>(bytes) / 2, capture.samples.size() - at);
+  std::copy(samples, samples + count, capture.samples.begin() + static_cast<std::ptrdiff_t>(at));
+  capture.filled = at + count;
+}
+
+// The same device on SDL's disk driver, which mixes as fast as it can into a file instead of in
+// real time, so many seconds of sound are heard in a moment.
+class SdlAudioDeviceLoopTest : public testing::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
+    setenv("SDL_DISKAUDIODELAY", "0", 1);
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, "disk");
+    std::string error;
+    _device = SdlAudioDevice::Open(error);
+    if (!_device) GTEST_SKIP() << "SDL's disk sound driver will not open here: " << error;
+  }
+  void TearDown() override {
+    Mix_SetPostMix(nullptr, nullptr);
+    _device.reset();
+    Capturing = nullptr;
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    unsetenv("SDL_DISKAUDIOFILE");
+    unsetenv("SDL_DISKAUDIODELAY");
+    EngineTest::TearDown();
+  }
+
+  std::unique_ptr<SdlAudioDevice> _device;
+};
+
+// The frames a decoder gives back for the file, widened to stereo as the mixer plays them.
+std::vector<std::int16_t> DecodedStereo(const fs::path& file) {
+  OggVorbis_File vf;
+  if (ov_fopen(file.c_str(), &vf) != 0) return {};
+  const bool mono = ov_info(&vf, -1)->channels == 1;
+  std::vector<std::int16_t> out;
+  char buffer[8192];
+  int section = 0;
+  long got = 0;
+  while ((got = ov_read(&vf, buffer, sizeof buffer, 0, 2, 1, &section)) > 0) {
+    const auto* samples = reinterpret_cast<const std::int16_t*>(buffer);
+    for (long i = 0; i < got / 2; ++i) {
+      out.push_back(samples[i]);
+      if (mono) out.push_back(samples[i]);
+    }
+  }
+  ov_clear(&vf);
+  return out;
+}
+
+TEST_F(SdlAudioDeviceLoopTest, ALoopedClipPlaysRoundAndRoundSampleForSampleWithNoGap) {
+  // An odd length that is no whole number of the mixer's buffers nor of the stream's reads, and a
+  // sound that differs from frame to frame, so a frame lost, doubled or padded at the join shows.
+  synth::Rendering sound;
+  sound.channels = 2;
+  const std::size_t frames = synth::SampleRate / 5 + 321;
+  for (std::size_t i = 0; i < frames; ++i) {
+    const double t = static_cast<double>(i) / synth::SampleRate;
+    const auto s = static_cast<float>(0.3 * std::sin(2 * M_PI * 330 * t) + 0.2 * std::sin(2 * M_PI * 1234 * t));
+    sound.samples.insert(sound.samples.end(), {s, 0.5f * s});
+  }
+  const fs::path file = _dir / "loop.ogg";
+  std::string error;
+  ASSERT_TRUE(synth::WriteOgg(file, sound, synth::DefaultOggQuality, error)) << error;
+  const std::vector<std::int16_t> round = DecodedStereo(file);
+  ASSERT_EQ(round.size(), frames * 2);
+
+  struct Case {
+    const char* how;
+    double catalogSeconds;  // the device streams a clip the catalog calls long, and decodes a short one whole
+  };
+  for (const Case& c : {Case{"read as it plays", SdlAudioDevice::LongClipSeconds}, Case{"decoded whole", 0.2}}) {
+    SCOPED_TRACE(c.how);
+    AudioClip clip;
+    clip.id = "music/loop";
+    clip.file = file;
+    clip.seconds = c.catalogSeconds;
+    // Three rounds and a little.
+    MixCapture capture;
+    capture.samples.assign(round.size() * 4, 0);
+    Capturing = &capture;
+    Mix_SetPostMix(CaptureMix, nullptr);
+    const VoiceId voice = _device->Play(clip, true, 1);
+    ASSERT_NE(voice, 0u);
+    for (int i = 0; i < 2000 && capture.filled < capture.samples.size(); ++i) {
+      SDL_Delay(1);
+      _device->Update(0.001);
+    }
+    Mix_SetPostMix(nullptr, nullptr);
+    _device->Stop(voice);
+    ASSERT_EQ(capture.filled, capture.samples.size()) << "the mixer stalled";
+    EXPECT_EQ(_device->StreamingVoiceCount(), 0u);
+
+    // The voice starts in the first buffer captured: find its first frame there.
+    const auto start = std::search(capture.samples.begin(), capture.samples.end(), round.begin(), round.begin() + 64);
+    ASSERT_NE(start, capture.samples.end()) << "the clip's first frames were never mixed";
+    const auto offset = static_cast<std::size_t>(start - capture.samples.begin());
+    ASSERT_LE(offset + round.size() * 3, capture.samples.size());
+    std::size_t wrong = 0, firstWrong = 0;
+    for (std::size_t i = 0; i < round.size() * 3; ++i) {
+      if (capture.samples[offset + i] != round[i % round.size()] && wrong++ == 0) firstWrong = i;
+    }
+    EXPECT_EQ(wrong, 0u) << "first differs at frame " << firstWrong % round.size() / 2 << " of round "
+                         << firstWrong / round.size() + 1;
+  }
+  EXPECT_TRUE(_log.empty()) << _log[0];
 }
 
 }  // namespace
