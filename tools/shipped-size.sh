@@ -24,7 +24,7 @@ sounds=$(sum "$assets"/audio/**/*.ogg "$assets"/audio/clips.json)
 levels=$(sum "$data"/**/*)
 total=$((program + sprites + fonts + sounds + levels))
 
-mb() { awk -v b="$1" 'BEGIN { printf "%.2f MB", b / 1048576 }'; }
+mb() { awk -v b="$1" 'BEGIN { printf "%.2f MB", b / 1000000 }'; }  # a download's megabytes: 10^6 bytes
 if [ "$format" = "--markdown" ]; then
   echo "| Part | Size |"
   echo "|---|---:|"
