@@ -32,12 +32,19 @@ LEVEL_WALKS = [["ticks 2", "click LevelInterface/Transition/TapCatcher", "wait 6
                 "click LevelInterface/PauseButton", "wait 0.3"]
                for presses in (["click LevelInterface/PauseButton", "wait 0.3"],
                                ["click LevelInterface/PauseButton", "wait 2", "click LevelInterface/PauseButton"])]
-LEVEL_WIKI = ["click LevelInterface/PauseMenu/Panel/Encyclopedia", "wait 0.3"] + \
-             [f"click LevelInterface/WikiScreen/Panel/Tabs/Tab{t}\nwait 0.2" for t in range(9)]
+def encyclopedia(path):
+    """Every page of the encyclopedia at `path`, then its story's four panels."""
+    return ([f"click {path}/Panel/Tabs/Tab{t}\nwait 0.2" for t in range(9)] +
+            [f"click {path}/Panel/StoryButton", "wait 0.3"] +
+            [f"click {path}/Panel/Story/Next\nwait 0.3" for _ in range(3)] + [f"click {path}/Panel/Story/Finish", "wait 0.3"])
+
+
+LEVEL_WIKI = ["click LevelInterface/PauseMenu/Panel/Encyclopedia", "wait 0.3"] + encyclopedia("LevelInterface/WikiScreen")
 WALKS = {
-    "Menu": ([["wait 1.5"]], ["click Menu/Buttons/Encyclopedia", "wait 0.3"] +
-             [f"click Menu/Wiki/Panel/Tabs/Tab{t}\nwait 0.2" for t in range(9)]),
-    "LevelSelect": ([["wait 1", "click LevelSelect/Story/Continue", "wait 1"]], None),
+    "Menu": ([["wait 1.5"]], ["click Menu/Buttons/Encyclopedia", "wait 0.3"] + encyclopedia("Menu/Wiki")),
+    # A new player's first visit opens on the story: its panels turned, then the book closed.
+    "LevelSelect": ([["wait 1"] + ["click LevelSelect/Story/Book/Next\nwait 0.3"] * 3 +
+                     ["click LevelSelect/Story/Book/Finish", "wait 1"]], None),
     "Options": ([["wait 1", "click Options/Panel/CreditsButton", "wait 0.5", "click Options/Credits/Panel/Close",
                   "wait 0.5"]], None),
 }
