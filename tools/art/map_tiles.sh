@@ -25,12 +25,19 @@ SVG
 }
 over tile_rest.svg 0.2 "$out/tile.png"
 over tile_emphasis.svg 0.9 "$out/tile_cue.png"
-# Each later level's own look: its water (two cells square), its channel and its decorations.
-for look in lagoon kelp harbour nightreef coral storm; do
+# The open-water look's buildable ground and its shore (a cell and a half square).
+for name in ground ground_b shore; do
+  size=64
+  [ $name != shore ] || size=96
+  rsvg-convert -w $size -h $size "assets/sprites/level/$name.svg" -o "$out/level_$name.png"
+done
+# Each other level's own look: its water (two cells square), its channel, its ground, its shore
+# and its decorations.
+for look in dunes lagoon kelp harbour nightreef coral storm; do
   for svg in assets/sprites/$look/*.svg; do
     name=$(basename "$svg" .svg)
     size=64
-    case "$name" in water | islet) size=128 ;; esac
+    case "$name" in water | islet) size=128 ;; shore) size=96 ;; esac
     rsvg-convert -w $size -h $size "$svg" -o "$out/${look}_$name.png"
   done
 done
