@@ -1,40 +1,40 @@
 #!/usr/bin/env python3
 """Draws each look's buildable ground as SVG: two ground squares that wrap (the plain one and one
 with a feature in its middle, so that a board of them does not repeat one picture) and the shore
-piece laid under the border squares of an island, larger than a cell, whose rounded bank, wet
-band and foam join their neighbours' into one shoreline.
-    tools/art/ground.py          (from the source tree's top; rewrites assets/sprites/LOOK/ground*.svg
-                                  and shore.svg)
+laid round an island: a strip a quarter of a cell deep on each side where land meets water and a
+rounded piece at each outer corner, bank, wet band and foam, joining into one shoreline.
+    tools/art/ground.py          (from the source tree's top; rewrites assets/sprites/LOOK/ground*.svg,
+                                  shore_*.svg and corner_*.svg)
 The marks are seeded, so running it again draws the same pictures."""
 import random
 
 # A look's ground: base colour, marks (colour, count, radius range, kind) and the feature of the
-# second square; its shore: the bank's colour, the wet band's and the foam's, and the corner radius
-# (a stone quay has tight corners, a beach round ones).
+# second square; its shore: the bank's colour, the wet band's and the foam's, and the corners' shape
+# (a stone quay's is square, a beach's round).
 LOOKS = {
     "level": dict(base="#e8cd94", marks=[("#c9a463", 14, (1.0, 1.8), "dot"), ("#fbebc4", 10, (1.0, 1.6), "dot"),
                                          ("#c9a463", 3, (10, 14), "ripple")],
-                  feature="shell", bank="#e3c486", wet="#c7a46a", foam="#f4fbf8", radius=30),
+                  feature="shell", bank="#e3c486", wet="#c7a46a", foam="#f4fbf8", square=False),
     "dunes": dict(base="#e6b877", marks=[("#c98f4c", 14, (1.0, 1.8), "dot"), ("#f6d9a6", 10, (1.0, 1.6), "dot"),
                                          ("#cf9a58", 3, (12, 16), "ripple")],
-                  feature="grass", bank="#dfae6c", wet="#b9844a", foam="#f3f6ea", radius=32),
+                  feature="grass", bank="#dfae6c", wet="#b9844a", foam="#f3f6ea", square=False),
     "lagoon": dict(base="#f2e4bd", marks=[("#dcc895", 14, (1.0, 1.7), "dot"), ("#fffbe8", 12, (1.0, 1.6), "dot"),
                                           ("#e3d3a6", 4, (8, 16), "blot")],
-                   feature="shell", bank="#eddcae", wet="#9fdccf", foam="#ffffff", radius=34),
+                   feature="shell", bank="#eddcae", wet="#9fdccf", foam="#ffffff", square=False),
     "kelp": dict(base="#7d6f4d", marks=[("#5f5436", 16, (1.0, 2.0), "dot"), ("#9c8c62", 10, (1.0, 1.6), "dot"),
                                         ("#4f6b37", 6, (6, 10), "weed")],
-                 feature="weed", bank="#74674a", wet="#4d4631", foam="#b9d8c4", radius=28),
+                 feature="weed", bank="#74674a", wet="#4d4631", foam="#b9d8c4", square=False),
     "harbour": dict(base="#a19d92", marks=[("#8a867c", 10, (1.0, 1.8), "dot"), ("#b9b5aa", 8, (1.0, 1.6), "dot")],
-                    feature="bollard", flags=True, bank="#8e8a80", wet="#55595c", foam="#d9e4ea", radius=10),
+                    feature="bollard", flags=True, bank="#8e8a80", wet="#55595c", foam="#d9e4ea", square=True),
     "nightreef": dict(base="#6c6387", marks=[("#564e70", 16, (1.0, 2.0), "dot"), ("#9dd8e8", 8, (0.8, 1.3), "dot"),
                                              ("#5e5679", 4, (8, 14), "blot")],
-                      feature="glow", bank="#655c80", wet="#463f63", foam="#8fd6ee", radius=30),
+                      feature="glow", bank="#655c80", wet="#463f63", foam="#8fd6ee", square=False),
     "coral": dict(base="#f5e8d2", marks=[("#e6d2b4", 14, (1.0, 1.8), "dot"), ("#f3b8a8", 8, (1.0, 1.6), "dot"),
                                          ("#ecdcc2", 4, (8, 14), "blot")],
-                  feature="coral", bank="#f0dfc4", wet="#e6b3a2", foam="#ffffff", radius=34),
+                  feature="coral", bank="#f0dfc4", wet="#e6b3a2", foam="#ffffff", square=False),
     "storm": dict(base="#8b8e8a", marks=[("#6f7370", 22, (2.5, 5.0), "pebble"), ("#a8aba6", 18, (2.0, 4.0), "pebble"),
                                          ("#5f6360", 10, (1.5, 3.0), "pebble")],
-                  feature="pebbles", bank="#7f827e", wet="#555b59", foam="#e8eef0", radius=22),
+                  feature="pebbles", bank="#7f827e", wet="#555b59", foam="#e8eef0", square=False),
 }
 
 
@@ -114,18 +114,60 @@ def ground(name, look, feature):
             f'  {uses}{middle}\n</svg>\n')
 
 
-def shore(name, look):
-    # 150 x 150: the cell is the middle 100; the bank reaches 9 past it, the wet band 14, the foam 20.
-    r = look["radius"]
-    return (f'<svg xmlns="http://www.w3.org/2000/svg" width="150" height="150" viewBox="0 0 150 150">\n'
-            f'  <!-- {name}: the shore under an island\'s border square, drawn by tools/art/ground.py -->\n'
-            f'  <defs><filter id="soft" x="-10%" y="-10%" width="120%" height="120%">'
-            f'<feGaussianBlur stdDeviation="2.5"/></filter></defs>\n'
-            f'  <rect x="5" y="5" width="140" height="140" rx="{r + 8}" fill="{look["foam"]}" opacity="0.55" '
-            f'filter="url(#soft)"/>\n'
-            f'  <rect x="11" y="11" width="128" height="128" rx="{r + 4}" fill="{look["wet"]}"/>\n'
-            f'  <rect x="16" y="16" width="118" height="118" rx="{r}" fill="{look["bank"]}"/>\n'
-            f'</svg>\n')
+# The shore's bands, outward from the land's edge, in picture pixels (a cell is 100): the bank, the
+# wet band, the foam. A quarter of a cell in all: small pieces, drawn only round an island.
+BANK, WET, FOAM = 9, 15, 25
+
+
+def strip(name, look, side):
+    # side: where the water lies of the land, n, s, e or w; the piece lies on that side, the land's
+    # edge along its far side.
+    wide = side in "ns"
+    width, height = (100, FOAM) if wide else (FOAM, 100)
+    bands = []
+    for depth, colour, opacity in ((FOAM, look["foam"], 0.55), (WET, look["wet"], 1), (BANK, look["bank"], 1)):
+        if side == "n":
+            x, y, w, h = 0, FOAM - depth, 100, depth
+        elif side == "s":
+            x, y, w, h = 0, 0, 100, depth
+        elif side == "e":
+            x, y, w, h = 0, 0, depth, 100
+        else:
+            x, y, w, h = FOAM - depth, 0, depth, 100
+        soft = ""
+        if colour == look["foam"]:
+            # Past the picture's ends, so the blur softens only the foam's outer edge and strips
+            # side by side join without a notch.
+            soft = ' filter="url(#soft)"'
+            x, w = (x - 10, w + 20) if wide else (x, w)
+            y, h = (y, h) if wide else (y - 10, h + 20)
+        bands.append(f'<rect x="{x}" y="{y}" width="{w}" height="{h}" fill="{colour}" opacity="{opacity}"{soft}/>')
+    return picture(name, f"the shore on the {side} of a land square", width, height, bands)
+
+
+def corner(name, look, side):
+    # side: ne, nw, se or sw, where the piece lies of the land square's corner; rounded bands about
+    # the corner, so an island's outer corner is round.
+    cx = 0 if "e" in side else FOAM
+    cy = FOAM if "n" in side else 0
+    bands = []
+    for radius, colour, opacity in ((FOAM, look["foam"], 0.55), (WET, look["wet"], 1), (BANK, look["bank"], 1)):
+        soft = ' filter="url(#soft)"' if colour == look["foam"] else ""
+        if look["square"]:  # a quay's corner is square
+            bands.append(f'<rect x="{cx - radius}" y="{cy - radius}" width="{2 * radius}" height="{2 * radius}" '
+                         f'fill="{colour}" opacity="{opacity}"{soft}/>')
+        else:
+            bands.append(f'<circle cx="{cx}" cy="{cy}" r="{radius}" fill="{colour}" opacity="{opacity}"{soft}/>')
+    return picture(name, f"the shore round the {side} corner of a land square", FOAM, FOAM, bands)
+
+
+def picture(name, what, width, height, bands):
+    return (f'<svg xmlns="http://www.w3.org/2000/svg" width="{width}" height="{height}" '
+            f'viewBox="0 0 {width} {height}">\n'
+            f'  <!-- {name}: {what}, drawn by tools/art/ground.py -->\n'
+            f'  <defs><filter id="soft" x="-20%" y="-20%" width="140%" height="140%">'
+            f'<feGaussianBlur stdDeviation="2"/></filter></defs>\n  '
+            + "\n  ".join(bands) + "\n</svg>\n")
 
 
 for name, look in LOOKS.items():
@@ -134,5 +176,9 @@ for name, look in LOOKS.items():
         out.write(ground(name, look, False))
     with open(f"{folder}/ground_b.svg", "w") as out:
         out.write(ground(name, look, True))
-    with open(f"{folder}/shore.svg", "w") as out:
-        out.write(shore(name, look))
+    for side in "nsew":
+        with open(f"{folder}/shore_{side}.svg", "w") as out:
+            out.write(strip(name, look, side))
+    for side in ("ne", "nw", "se", "sw"):
+        with open(f"{folder}/corner_{side}.svg", "w") as out:
+            out.write(corner(name, look, side))
