@@ -53,7 +53,8 @@ void MasterLimiter::Process(float* samples, std::size_t frames) {
 
 void MasterLimiter::Process(std::int16_t* samples, std::size_t frames) {
   for (std::size_t f = 0; f < frames; ++f) {
-    float left = samples[2 * f] / 32768.0f, right = samples[2 * f + 1] / 32768.0f;
+    float left = static_cast<float>(samples[2 * f]) / 32768.0f;
+    float right = static_cast<float>(samples[2 * f + 1]) / 32768.0f;
     ProcessFrame(left, right);
     // Under the ceiling already; the clamp only guards the conversion.
     samples[2 * f] = static_cast<std::int16_t>(std::clamp(std::lround(left * 32768.0f), -32768L, 32767L));

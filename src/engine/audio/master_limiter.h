@@ -27,7 +27,7 @@ class MasterLimiter {
   void Process(float* samples, std::size_t frames);
   void Process(std::int16_t* samples, std::size_t frames);
 
-  float Gain() const { return _gain; }             // the reduction applied to the last frame: 1 is none
+  float Gain() const { return _gain; }            // the reduction applied to the last frame: 1 is none
   float LeastGain() const { return _leastGain; }  // the deepest reduction so far
   std::size_t DelayFrames() const { return _lookAhead; }
 

@@ -28,9 +28,8 @@ std::vector<float> Frames(double seconds, const std::function<double(double)>& w
 }
 
 TEST(MasterLimiterTest, AQuietMixPassesUntouchedOnlyLater) {
-  const std::vector<float> in = Frames(0.5, [](double t) {
-    return 0.2 * std::sin(2 * M_PI * 330 * t) + 0.1 * std::sin(2 * M_PI * 1234 * t);
-  });
+  const std::vector<float> in =
+      Frames(0.5, [](double t) { return 0.2 * std::sin(2 * M_PI * 330 * t) + 0.1 * std::sin(2 * M_PI * 1234 * t); });
   MasterLimiter limiter(Rate, 1);
   std::vector<float> out = in;
   limiter.Process(out.data(), out.size() / 2);
