@@ -290,11 +290,11 @@ def trace_check(trace, begin_tick):
     return found
 
 
-def frames(game, env, out, scene, frames_wanted, script=None, data=None, skip=0, trace=None):
+def frames(game, env, out, scene, frames_wanted, script=None, data=None, skip=0, trace=None, size="2400x1080"):
     """The frame stats of a window run of `scene`, over `frames_wanted` frames from frame `skip` + 1
     on (the frame after the `skip` first; with a script, one frame more is left out after them)."""
     first = skip + 1 if script else 0
-    cmd = [game, "--scene", scene, "--size", "2400x1080", "--frames", str(first + frames_wanted + 4),
+    cmd = [game, "--scene", scene, "--size", size, "--frames", str(first + frames_wanted + 4),
            "--frame-stats", str(out)]
     if script:
         cmd += ["--script", str(script)]
@@ -317,14 +317,55 @@ def frames(game, env, out, scene, frames_wanted, script=None, data=None, skip=0,
                ("frameMs", "simulationMs", "drawingMs", "presentMs")}
     # What a drawn frame costs the GPU; an idle frame issues nothing.
     drawn = [r for r in rows if r[cols["presented"]]]
-    for name in ("drawCalls", "textureSwitches"):
+    for name in ("drawCalls", "textureSwitches", "screensDrawn"):
         values = [r[cols[name]] for r in drawn]
         summary[name] = (median(values), p99(values))
+    summary["screensDrawnMost"] = max((r[cols["screensDrawn"]] for r in drawn), default=float("nan"))
+    # The cores the whole process kept busy over the frames measured: its CPU time over the time.
+    period = sum(pick("periodMs"))
+    summary["cores"] = sum(pick("cpuMs")) / period if period > 0 else float("nan")
     summary["presented"] = sum(pick("presented"))
     summary["frames"] = len(rows)
     summary["peakResidentKiB"] = stats["peakResidentKiB"]
     summary["textureBytesMost"] = stats["textureBytesMost"]
     return summary
+
+
+# Frames a start-up run lasts: the main menu's buttons take their first tap about 1.1 s in.
+START_FRAMES = 150
+# Frames of each shipped scene as it opens, for the area drawn.
+SCENE_FRAMES = 240
+SIZES = ("2400x1080", "1280x720")
+
+
+def first_frames(game, empty, runs, env, work):
+    """Start-up from outside, the game and the empty window in turn (the first round warming the
+    caches, not counted): milliseconds from the launch to the first frame presented, to the first
+    presented in which a button takes a tap (the empty window has nothing to tap: its first frame is
+    the floor of both), and the game's quit apart (from its last frame's end to the process's end,
+    SDL's sound thread joined in it). Both programs tell the monotonic clock's time of those frames,
+    the clock this process reads."""
+    done = {"first": [], "taps": [], "quit": [], "floor": []}
+    stats_file = work / "start-stats.json"
+    for round_ in range(runs + 1):
+        stats_file.unlink(missing_ok=True)
+        cmd = [game, "--frames", str(START_FRAMES), "--size", "2400x1080", "--frame-stats", str(stats_file),
+               *fresh_settings(work / "start-frames.settings.json")]
+        launch = time.monotonic() * 1e3
+        subprocess.run(cmd, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False, timeout=120)
+        ended = time.monotonic() * 1e3
+        stats = json.loads(stats_file.read_text())
+        launch_floor = time.monotonic() * 1e3
+        out = run([empty, "--size", "2400x1080", "--texture"], env=env)
+        floor = float(re.search(r"first-present-monotonic ([\d.]+)", out).group(1)) - launch_floor
+        if not round_:
+            continue
+        done["first"].append(stats["firstPresentedMonotonicMs"] - launch)
+        taps = stats.get("firstTakesTapsMonotonicMs")
+        done["taps"].append(taps - launch if taps is not None else float("nan"))
+        done["quit"].append(ended - stats["lastFrameEndMonotonicMs"])
+        done["floor"].append(floor)
+    return done
 
 
 def main():
@@ -335,6 +376,8 @@ def main():
     parser.add_argument("--filter", default=".", help="only the benchmarks whose names match")
     parser.add_argument("--runs", type=int, default=11, help="whole-process runs for the start-up")
     parser.add_argument("--frames", type=int, default=2000, help="frames measured in each window run")
+    parser.add_argument("--pairs", type=int, default=3,
+                        help="runs of the built endless level, each paired with the empty window, for its CPU")
     args = parser.parse_args()
     build = Path(args.build)
 
@@ -361,6 +404,9 @@ def main():
               f"{args.build}/tidewatch --scene Endless --size 2400x1080 --data D --script S --frames N --frame-stats F --trace T --settings NEW",
               f"{args.build}/tidewatch --headless --scene Endless --size 2400x1080 --data D --script S --settings NEW",
               f"{args.build}/bench/tidewatch_empty_window --size 2400x1080 [--texture]   # under Xvfb, {args.runs} runs each",
+              f"{args.build}/tidewatch --size 2400x1080 --frames {START_FRAMES} --frame-stats F --settings NEW   # first frames, in turn with the empty window",
+              f"{args.build}/tidewatch --scene SCENE --size WxH --frames {SCENE_FRAMES} --frame-stats F --settings NEW   # every scene of data/build.json, both sizes",
+              f"{args.build}/bench/tidewatch_empty_window --size 2400x1080 --texture --frames {args.frames}   # in turn with each endless run, {args.pairs} pairs",
               "```", "",
               f"Each benchmark row is the median of {args.repetitions} repetitions of at least 0.2 s each.", ""]
     lines += ["### Shipped size", ""]
@@ -424,11 +470,25 @@ def main():
                                "empty, one texture": ([empty, "--size", "2400x1080", "--texture"], None)},
                               args.runs, env=xvfb.env()))
         work.mkdir(exist_ok=True)
+        first = first_frames(game, empty, args.runs, xvfb.env(), work)
         menu = frames(game, xvfb.env(), work / "menu.json", "Menu", args.frames)
+        # Every shipped scene as it opens, at both sizes, for the area drawn a frame.
+        scenes = json.loads(Path("data/build.json").read_text())["scenes"]
+        opened = {(scene, size): frames(game, xvfb.env(), work / f"scene-{scene}-{size}.json", scene, SCENE_FRAMES,
+                                        size=size)
+                  for size in SIZES for scene in scenes}
         script, tiles, setup, mix = endless_build_script(work / "data", args.frames)
-        heavy = frames(game, xvfb.env(), work / "endless.json", "Endless", args.frames, script=script,
-                       data=work / "data", skip=setup, trace=work / "endless-trace.jsonl")
+        # The built endless level, each run paired with the empty window's as many frames, in turn.
+        heavy_runs, floor_cores = [], []
+        for _ in range(args.pairs):
+            heavy_runs.append(frames(game, xvfb.env(), work / "endless.json", "Endless", args.frames, script=script,
+                                     data=work / "data", skip=setup, trace=work / "endless-trace.jsonl"))
+            out = run([empty, "--size", "2400x1080", "--texture", "--frames", str(args.frames)], env=xvfb.env())
+            floor_cores.append(float(re.search(r"cores ([\d.]+)", out).group(1)))
+        heavy = heavy_runs[-1]
         seen = trace_check(work / "endless-trace.jsonl", setup)
+        heavy_small = frames(game, xvfb.env(), work / "endless-small.json", "Endless", args.frames, script=script,
+                             data=work / "data", skip=setup, size=SIZES[1])
     finally:
         xvfb.close()
     # The same run headless: everything of ours but the window, the renderer and the textures.
@@ -452,7 +512,19 @@ def main():
               start_row("window, Xvfb, 2400 x 1080", "window"),
               start_row("empty window, Xvfb, 2400 x 1080", "empty"),
               start_row("empty window with one texture drawn", "empty, one texture"), "",
-              f"The empty window's own steps, from its `main` on (the last run with the texture): `{floor_steps}`."]
+              f"The empty window's own steps, from its `main` on (the last run with the texture): `{floor_steps}`.", "",
+              f"From the launch to the first frame presented and to the first frame in which a button takes a tap "
+              f"(`tidewatch --size 2400x1080 --frames {START_FRAMES} --frame-stats F`, the main menu; its frame stats "
+              f"give both frames' times on the monotonic clock), against the empty window with one texture drawn, "
+              f"whose first frame is the floor of both (it has nothing to tap), in turn, median of {args.runs} runs "
+              f"after one warm-up. The quit, from the last frame's end to the process's end (SDL's sound thread "
+              f"joined in it), is apart. Budget: under 150 ms in a window.", "",
+              "| | Game | Floor | Game above the floor |", "|---|---:|---:|---:|",
+              f"| first frame presented | {median(first['first']):.0f} ms | {median(first['floor']):.0f} ms | "
+              f"{median([g - f for g, f in zip(first['first'], first['floor'])]):.0f} ms |",
+              f"| first frame that takes a tap | {median(first['taps']):.0f} ms | {median(first['floor']):.0f} ms | "
+              f"{median([g - f for g, f in zip(first['taps'], first['floor'])]):.0f} ms |",
+              f"| the quit, apart | {median(first['quit']):.0f} ms | | |"]
     start, end = seen.get("start", {}), seen.get("end", {})
     waves = sorted({w for _, w, _ in seen["counter"]} | {start.get("wave"), end.get("wave")} - {None})
     lines += ["", "### Frames", "",
@@ -469,14 +541,41 @@ def main():
               f"{end.get('wave')}, {end.get('fish')} fish on the routes and {end.get('waveLeft')} of its fish still "
               f"to end; waves seen at the counter's dumps every 250 frames: {', '.join(map(str, waves))}; "
               f"script failures: {len(seen['failures'])}" + (f" ({'; '.join(seen['failures'][:3])})" if seen["failures"] else "") + ".", "",
-              "| Screen | Frame | Simulation | Drawing | Present | Draw calls | Texture switches | Drawn | Peak resident | Textures held |",
-              "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|"]
+              "| Screen | Frame | Simulation | Drawing | Present | Draw calls | Texture switches | Screens drawn | Drawn | Peak resident | Textures held |",
+              "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"]
     for title, f in (("main menu", menu), ("endless level, every tile built", heavy)):
         cells = [f"{f[k][0]:.2f} / {f[k][1]:.2f}" for k in ("frameMs", "simulationMs", "drawingMs", "presentMs")]
         cells += [f"{f[k][0]:.0f} / {f[k][1]:.0f}" for k in ("drawCalls", "textureSwitches")]
+        cells += [f"{f['screensDrawn'][0]:.2f} / {f['screensDrawn'][1]:.2f}"]
         cells += [f"{f['presented']} of {f['frames']}", f"{f['peakResidentKiB'] / 1024:.0f} MB",
                   f"{f['textureBytesMost'] / 1048576:.1f} MB"]
         lines.append(f"| {title} | " + " | ".join(cells) + " |")
+    def area(f):
+        return f"{f['screensDrawn'][0]:.2f} / {f['screensDrawnMost']:.2f}"
+    lines += ["", "### Area drawn a frame", "",
+              "Every quad drawn, clipped to the window, over the window's area, and the clear as one whole window "
+              "where it is needed (frame stats' `screensDrawn`), in window runs under Xvfb: each shipped scene (the "
+              f"build order of `data/build.json`) over its first {SCENE_FRAMES} frames as it opens, and the endless "
+              "level built as in \"Frames\" over its measured frames. Median / most over the frames drawn. Budget: at "
+              "most 2.0 everywhere.", "",
+              "| Scene | " + " | ".join(size.replace("x", " x ") for size in SIZES) + " |",
+              "|---|" + "---:|" * len(SIZES)]
+    for scene in scenes:
+        lines.append(f"| {scene} | " + " | ".join(area(opened[(scene, size)]) for size in SIZES) + " |")
+    lines.append(f"| endless level, every tile built | {area(heavy)} | {area(heavy_small)} |")
+    game_cores = [f["cores"] for f in heavy_runs]
+    lines += ["", "### CPU of a frame", "",
+              "The cores the whole process keeps busy (its CPU time, every thread of it, the GL driver's "
+              "rasteriser among them, over the wall-clock time; frame stats' `cpuMs` and `periodMs`) over the "
+              f"{args.frames} measured frames of the built endless level at 2400 x 1080, and over as many frames of "
+              "the empty window with one texture drawn (frames after its first 60; same size, the accelerated "
+              "renderer, vsync-paced presents), the two in turn in one run. Budget: at most 1.0 core above the "
+              "empty window.", "",
+              "| Pair | Game | Empty window | Game above it |", "|---|---:|---:|---:|"]
+    for i, (g, f) in enumerate(zip(game_cores, floor_cores), 1):
+        lines.append(f"| {i} | {g:.2f} | {f:.2f} | {g - f:+.2f} |")
+    lines.append(f"| **median** | **{median(game_cores):.2f}** | **{median(floor_cores):.2f}** | "
+                 f"**{median([g - f for g, f in zip(game_cores, floor_cores)]):+.2f}** |")
     floor_kib = median(starts["empty, one texture"][1])
     textures_kib = heavy["textureBytesMost"] / 1024
     above_kib = heavy["peakResidentKiB"] - floor_kib

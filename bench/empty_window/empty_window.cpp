@@ -12,8 +12,14 @@
 // --texture also draws one blended texture, as every frame of the game does: the GL driver builds
 // its texture shader at the first such draw. --frames N presents N frames (default 1), paced by
 // vsync as the game's are, for the floor under a long window run: the driver's buffers for the
-// window's pictures come as frames are presented, not all at the first.
+// window's pictures come as frames are presented, not all at the first. It then also prints the
+// cores the whole process kept busy (its CPU time over the wall-clock time, every thread) over the
+// frames after the first 60 (after the first, with 120 frames or fewer), the floor under a long
+// run's CPU. The first present's time on the monotonic clock (the clock another process reads as
+// CLOCK_MONOTONIC) is printed too, for a start-up measured from outside.
 #include <SDL.h>
+
+#include <time.h>
 
 #include <chrono>
 #include <cstdio>
@@ -23,6 +29,12 @@ namespace {
 using Clock = std::chrono::steady_clock;
 const Clock::time_point Start = Clock::now();
 double SinceStart() { return std::chrono::duration<double, std::milli>(Clock::now() - Start).count(); }
+double Monotonic() { return std::chrono::duration<double, std::milli>(Clock::now().time_since_epoch()).count(); }
+double ProcessCpu() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) * 1e-6;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -73,8 +85,14 @@ int main(int argc, char** argv) {
       SDL_SetTextureBlendMode(pixel, SDL_BLENDMODE_BLEND);
     }
   }
-  double presented = 0;
+  double presented = 0, presentedMonotonic = 0;
+  const int measuredFrom = frames > 120 ? 60 : 1;
+  double wallFrom = 0, cpuFrom = 0;
   for (int frame = 0; frame < frames; ++frame) {
+    if (frame == measuredFrom) {
+      wallFrom = Monotonic();
+      cpuFrom = ProcessCpu();
+    }
     SDL_PumpEvents();
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
@@ -84,11 +102,18 @@ int main(int argc, char** argv) {
       SDL_RenderCopy(renderer, pixel, nullptr, &quad);
     }
     SDL_RenderPresent(renderer);
-    if (frame == 0) presented = SinceStart();
+    if (frame == 0) {
+      presented = SinceStart();
+      presentedMonotonic = Monotonic();
+    }
   }
+  const double wall = Monotonic() - wallFrom, cpu = ProcessCpu() - cpuFrom;
   if (pixel) SDL_DestroyTexture(pixel);
-  std::printf("renderer %s video %.1f window %.1f renderer %.1f frame %.1f ms\n", info.name, video, opened - video,
+  std::printf("renderer %s video %.1f window %.1f renderer %.1f frame %.1f ms", info.name, video, opened - video,
               made - opened, presented - made);
+  std::printf(" first-present-monotonic %.3f ms", presentedMonotonic);
+  if (frames > 1) std::printf(" cores %.3f over frames %d to %d", cpu / wall, measuredFrom + 1, frames);
+  std::printf("\n");
   SDL_DestroyRenderer(renderer);
   SDL_DestroyWindow(window);
   SDL_Quit();

@@ -28,6 +28,7 @@
 #include "engine/render/screen.h"
 #include "engine/render/sheet_use.h"
 #include "engine/render/sprite.h"
+#include "engine/ui/takes_taps.h"
 
 namespace tw {
 
@@ -116,7 +117,10 @@ class WindowFrames {
         _screenshotFailed = true;  // told at the end: the player may still want to play
       }
     }
-    if (_stats) _stats->EndFrame();
+    if (_stats) {
+      Scene* scene = Application::AttachedScene();
+      _stats->EndFrame(!_stats->TookTaps() && scene && SomeButtonTakesTaps(*scene));
+    }
     // An idle frame was not presented, so nothing waited for the display: pace the loop here, as
     // without vsync or while minimised.
     const bool presented = _window.Renderer().FramesPresented() != _presentedSoFar;

@@ -2,7 +2,7 @@
 // accepts it for, nothing else. `node serve.mjs FOLDER [PORT]` serves it until stopped, on
 // localhost only; the browser test starts it itself (startServer) on a free port.
 import { createServer } from "node:http";
-import { readFile, stat } from "node:fs/promises";
+import { readdir, readFile, stat } from "node:fs/promises";
 import { extname, join, normalize, resolve, sep } from "node:path";
 import { gzipSync } from "node:zlib";
 import { fileURLToPath } from "node:url";
@@ -16,11 +16,26 @@ const types = {
   ".png": "image/png",
 };
 
+// Every file of the folder and its subfolders, as absolute paths.
+async function filesUnder(folder) {
+  const found = [];
+  for (const entry of await readdir(folder, { withFileTypes: true })) {
+    const path = join(folder, entry.name);
+    if (entry.isDirectory()) found.push(...(await filesUnder(path)));
+    else if (entry.isFile()) found.push(path);
+  }
+  return found;
+}
+
 // Starts serving `folder` on 127.0.0.1:`port` (0: any free port). Resolves to the server, whose
-// `sentBytes` counts the bytes of every body sent, as sent.
-export function startServer(folder, port = 0) {
+// `sentBytes` counts the bytes of every body sent, as sent. The files are gzipped before it
+// listens, as a static server serves precompressed files: compressing 5 MB at level 9 on the
+// first request would hold the page's downloads up by a third of a second that no real server
+// costs it.
+export async function startServer(folder, port = 0) {
   const root = resolve(folder);
   const packed = new Map(); // path -> gzipped body, made once
+  for (const file of await filesUnder(root)) packed.set(file, gzipSync(await readFile(file), { level: 9 }));
   const server = createServer(async (request, response) => {
     try {
       const path = decodeURIComponent(new URL(request.url, "http://localhost").pathname);

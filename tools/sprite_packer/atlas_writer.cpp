@@ -44,6 +44,15 @@ bool WriteAtlas(const AtlasPlan& plan, const std::filesystem::path& outDir, std:
                             {"h", sprite.image.height},
                             {"pivot", {pivot.first, pivot.second}},
                             {"pixelsPerUnit", plan.config.PixelsPerUnitOf(sprite.name)}};
+    // Only where there is something to say, so a sheet of soft art reads as before. The opaque
+    // inside of a soft picture only where it is a good part of it: the rest is not worth the lookup.
+    if (IsOpaque(sprite.image)) {
+      sprites[sprite.name]["opaque"] = true;
+    } else if (const PixelRect inside = LargestOpaqueRect(sprite.image);
+               inside.width >= 16 && inside.height >= 16 &&
+               4L * inside.width * inside.height >= static_cast<long>(sprite.image.width) * sprite.image.height) {
+      sprites[sprite.name]["opaqueInside"] = {inside.x, inside.y, inside.width, inside.height};
+    }
   }
   const auto pageFile = [&](std::size_t page) {
     return plan.sheet + (page == 0 ? "" : "." + std::to_string(page)) + ".png";

@@ -114,4 +114,38 @@ void CopyExtruded(const SpriteImage& from, SpriteImage& to, int x, int y, int pa
   }
 }
 
+bool IsOpaque(const SpriteImage& image) {
+  for (std::size_t i = 3; i < image.rgba.size(); i += 4) {
+    if (image.rgba[i] != 255) return false;
+  }
+  return !image.rgba.empty();
+}
+
+PixelRect LargestOpaqueRect(const SpriteImage& image) {
+  // Row by row, the run of opaque pixels above each column; the largest rectangle standing on the
+  // row is found with a stack of rising runs.
+  PixelRect best;
+  std::vector<int> run(static_cast<std::size_t>(image.width) + 1, 0);
+  std::vector<int> stack;
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) {
+      run[static_cast<std::size_t>(x)] = image.At(x, y)[3] == 255 ? run[static_cast<std::size_t>(x)] + 1 : 0;
+    }
+    stack.clear();
+    for (int x = 0; x <= image.width; ++x) {
+      const int height = x < image.width ? run[static_cast<std::size_t>(x)] : 0;
+      while (!stack.empty() && run[static_cast<std::size_t>(stack.back())] >= height) {
+        const int top = run[static_cast<std::size_t>(stack.back())];
+        stack.pop_back();
+        const int left = stack.empty() ? 0 : stack.back() + 1;
+        if (static_cast<long>(top) * (x - left) > static_cast<long>(best.width) * best.height) {
+          best = {left, y - top + 1, x - left, top};
+        }
+      }
+      stack.push_back(x);
+    }
+  }
+  return best;
+}
+
 }  // namespace tw::packer

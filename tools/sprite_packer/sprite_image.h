@@ -31,4 +31,15 @@ void BleedIntoTransparent(SpriteImage& image);
 // through the padding, so filtering at the sprite's edge never picks up a neighbour.
 void CopyExtruded(const SpriteImage& from, SpriteImage& to, int x, int y, int padding);
 
+// Whether every pixel is fully opaque: such a sprite hides whatever lies under it, to its edges
+// (the extruded padding keeps a filtered edge opaque too).
+bool IsOpaque(const SpriteImage& image);
+
+// The largest rectangle of the image whose every pixel is fully opaque (zero size when none): a
+// soft-edged panel hides what lies under its inside.
+struct PixelRect {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+PixelRect LargestOpaqueRect(const SpriteImage& image);
+
 }  // namespace tw::packer

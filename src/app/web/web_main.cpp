@@ -20,6 +20,7 @@
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
 #include "engine/core/static_state.h"
+#include "engine/core/template.h"
 #include "engine/core/time.h"
 #include "engine/data/data_catalog.h"
 #include "engine/data/level_data.h"
@@ -30,11 +31,14 @@
 #include "engine/platform/web/web_page.h"
 #include "engine/platform/web/web_render_device.h"
 #include "engine/platform/web/web_settings_storage.h"
+#include "engine/platform/web/web_sheet_textures.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_system.h"
 #include "engine/render/screen.h"
+#include "engine/render/sheet_use.h"
+#include "engine/render/sprite.h"
 #include "engine/settings/settings_store.h"
-#include "engine/ui/ui_button.h"
+#include "engine/ui/takes_taps.h"
 #include "engine/ui/ui_system.h"
 #include "game/game_types.h"
 
@@ -44,23 +48,9 @@ namespace {
 // Where the page's packed files sit in the program's file system, and the browser's storage.
 constexpr const char* DataFolder = "/data";
 constexpr const char* AssetFolder = "/assets";
-constexpr const char* SettingsFolder = "/settings";
+constexpr const char* SettingsFolder = "/settings";  // web/settings_storage.js mounts it before main
 constexpr const char* SettingsFile = "/settings/settings.json";
 constexpr const char* Canvas = "#canvas";
-
-// Whether some shown button of the scene would take a tap at its centre now: the first frame in
-// which this holds is the first a player can use.
-bool TakesTaps(Scene& scene) {
-  const std::vector<UIButton*> buttons = scene.FindBehaviours<UIButton>();
-  if (buttons.empty()) return false;
-  UISystem& ui = scene.System<UISystem>();  // there already: the buttons' rectangles made it
-  for (UIButton* button : buttons) {
-    if (!button->Interactable()) continue;
-    const std::optional<Vec2> at = UISystem::ClickPoint(*button->GetEntity());
-    if (at && ui.ButtonAt(*at) == button) return true;
-  }
-  return false;
-}
 
 // What the page may ask of a run, as the command line's options of the same names do: --scene
 // NAME starts there instead of the build order's first scene, --data DIR lays a folder of the
@@ -90,6 +80,10 @@ class WebRun {
   explicit WebRun(Launch launch) : _launch(std::move(launch)), _data(MakeCatalog(_launch)) {}
 
   bool Open(std::string& error) {
+    UseAnimationData(_data.Catalog());
+    // The browser decodes the first scene's pages while the drawing and the sound are set up.
+    _firstPages = FirstScenePages();
+    WebSheetTextures::DecodeAhead(_firstPages);
     _renderer = WebRenderDevice::ForCanvas(Canvas, error);
     if (!_renderer) return false;
     _input = std::make_unique<WebInput>(Canvas);
@@ -103,9 +97,7 @@ class WebRun {
     }
     Screen::SetSize(_renderer->OutputWidth(), _renderer->OutputHeight());
     RenderSystem::SetDevice(_renderer.get());
-    UseAnimationData(_data.Catalog());
     Application::AddSceneLoadedListener([](const std::string& name) { WebPage::Tell("scene", name); });
-    WebSettingsStorage::Mount(SettingsFolder);
     WebPage::AnswerQuestions([this](const std::string& question) { return Answer(question); });
     return true;
   }
@@ -126,17 +118,18 @@ class WebRun {
       _toldFirstFrame = true;
       WebPage::Tell("firstFrame", std::to_string(WebPage::NowMilliseconds()));
     }
-    if (_toldFirstFrame && !_toldTakesTaps && TakesTaps(*_scene)) {
+    if (_toldFirstFrame && !_toldTakesTaps && SomeButtonTakesTaps(*_scene)) {
       _toldTakesTaps = true;
       WebPage::Tell("takesTaps", std::to_string(WebPage::NowMilliseconds()));
     }
-    // The game's time this frame, and of it the drawing (0 when the screen stood still), and its
-    // draw calls: "total drawing calls", in milliseconds.
+    // The game's time this frame, and of it the drawing (0 when the screen stood still), its draw
+    // calls and the area it drew in screen-sized passes: "total drawing calls screens", in milliseconds.
     const bool drew = _renderer->FramesPresented() != _presentedBefore;
     _presentedBefore = _renderer->FramesPresented();
     WebPage::Tell("frame", std::to_string(gameMilliseconds) + " " +
                                std::to_string(drew ? _renderer->LastDrawSeconds() * 1000.0 : 0.0) + " " +
-                               std::to_string(drew ? _renderer->LastDrawCalls() : 0));
+                               std::to_string(drew ? _renderer->LastDrawCalls() : 0) + " " +
+                               std::to_string(drew ? _renderer->LastScreensDrawn() : 0.0));
   }
 
  private:
@@ -147,17 +140,35 @@ class WebRun {
     return catalog;
   }
 
-  // Once the browser's storage has been read: the settings, the scene and its first load.
+  std::string FirstSceneName() {
+    const std::vector<std::string>& order = _data.SceneNames();
+    return !_launch.scene.empty() ? _launch.scene : order.empty() ? std::string() : order.front();
+  }
+
+  // The image files of the sheets the first scene draws from; none when it does not load (its
+  // load says why).
+  std::vector<std::string> FirstScenePages() {
+    const std::string first = FirstSceneName();
+    if (first.empty()) return {};
+    std::vector<std::string> errors;
+    const Template* scene = _data.SceneTemplate(first, errors);
+    if (!scene || !scene->Root()) return {};
+    std::vector<std::string> files;
+    for (const SpriteSheet* sheet : SheetUse::Of({scene->Root()})) files.push_back(sheet->image.string());
+    return files;
+  }
+
+  // Once the browser's storage has been read and the first scene's pages decoded: the settings,
+  // the scene and its first load, whose game time begins with the first picture.
   bool Start() {
-    if (!WebSettingsStorage::Ready()) return false;
+    if (!WebSettingsStorage::Ready() || !WebSheetTextures::Decoded(_firstPages)) return false;
     SettingsStore::Open(SettingsFile);
     Random::Seed(1);
     _scene = std::make_unique<Scene>();
     Application::Attach(_scene.get(), &_data);
     _scene->System<RenderSystem>();  // drawn every tick even if nothing in the scene asks for it
     _scene->SetInputPhase([this] { Input::BeginTick(_input->Frame()); });
-    const auto& order = Application::BuildOrder();
-    const std::string first = !_launch.scene.empty() ? _launch.scene : order.empty() ? std::string() : order.front();
+    const std::string first = FirstSceneName();
     if (first.empty()) throw std::runtime_error("no scene to start: the build order is empty");
     if (!Application::LoadScene(first)) throw std::runtime_error("the first scene '" + first + "' did not load");
     _last = WebPage::NowMilliseconds();
@@ -209,6 +220,7 @@ class WebRun {
   std::unique_ptr<WebInput> _input;
   std::unique_ptr<WebAudioDevice> _audio;
   std::unique_ptr<Scene> _scene;
+  std::vector<std::string> _firstPages;
   double _last = 0;
   std::uint64_t _presentedBefore = 0;
   bool _toldFirstFrame = false;
@@ -239,6 +251,9 @@ int main(int argc, char** argv) {
   using namespace tw;
   static std::unique_ptr<WebRun> run;
   try {
+    // First of all: the browser reads its storage while the rest is set up, so the first scene
+    // seldom waits a frame for the settings.
+    WebSettingsStorage::Mount(SettingsFolder);
     StaticState::ResetAll();
     RegisterEngineTypes();
     game::RegisterGameTypes();

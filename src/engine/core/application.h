@@ -28,6 +28,8 @@ class Application {
   static void LoadSceneInBackground(int buildIndex);
 
   static const std::string& ActiveSceneName() { return _activeName; }
+  // The scene attached now; null when none is.
+  static Scene* AttachedScene() { return _scene; }
   static const std::vector<std::string>& BuildOrder();
 
   static void Quit() { _quitRequested = true; }

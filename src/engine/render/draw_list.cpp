@@ -28,7 +28,10 @@ void DrawList::Add(DrawItem item) {
 }
 
 void DrawList::Sort() {
-  std::stable_sort(_items.begin(), _items.end(), [](const DrawItem& a, const DrawItem& b) {
+  // Every item's sequence differs, so the order is total and a sort in place gives what a stable
+  // one would, without the stable sort's buffer of moved items (a tenth of a millisecond and
+  // more of a heavy frame in the browser).
+  std::sort(_items.begin(), _items.end(), [](const DrawItem& a, const DrawItem& b) {
     const bool aWorld = a.kind == DrawItem::Kind::WorldSprite;
     const bool bWorld = b.kind == DrawItem::Kind::WorldSprite;
     if (aWorld != bWorld) return aWorld;

@@ -27,6 +27,13 @@ struct Sprite {
   int width = 0, height = 0;  // pixels
   Vec2 pivot{0.5f, 0.5f};     // the point that sits on the entity's position: 0..1 from the left and from the bottom
   float pixelsPerUnit = 100;  // how many sheet pixels make one world unit
+  bool opaque = false;        // every pixel fully opaque: hides what lies under it, drawn without blending
+  // Of a soft picture, a rectangle of it every pixel of which is fully opaque (pixels from the
+  // sprite's top-left corner): what lies under it is hidden there. Zero size when none is known.
+  struct Inside {
+    int x = 0, y = 0, width = 0, height = 0;
+  };
+  Inside opaqueInside;
 
   const std::string& Id() const { return id; }
   Vec2 WorldSize() const { return {static_cast<float>(width) / pixelsPerUnit, static_cast<float>(height) / pixelsPerUnit}; }

@@ -74,12 +74,13 @@ void ReadSprite(AtlasReader& reader, const std::string& atlasId, const std::stri
                 const std::vector<std::unique_ptr<SpriteSheet>>& pages, std::vector<std::unique_ptr<Sprite>>& sprites) {
   const std::string where = "sprites." + name;
   if (!value.is_object()) {
-    reader.Fail(
-        value, where,
-        "expected an object {\"x\", \"y\", \"w\", \"h\", \"pivot\", \"pixelsPerUnit\"}, got " + detail::Shown(value));
+    reader.Fail(value, where,
+                "expected an object {\"x\", \"y\", \"w\", \"h\", \"pivot\", \"pixelsPerUnit\", \"opaque\", "
+                "\"opaqueInside\"}, got " +
+                    detail::Shown(value));
     return;
   }
-  reader.RejectUnknownKeys(value, where, {"page", "x", "y", "w", "h", "pivot", "pixelsPerUnit"});
+  reader.RejectUnknownKeys(value, where, {"page", "x", "y", "w", "h", "pivot", "pixelsPerUnit", "opaque", "opaqueInside"});
   int page = 0;
   if (value.contains("page")) {
     const json& number = value["page"];
@@ -125,6 +126,26 @@ void ReadSprite(AtlasReader& reader, const std::string& atlasId, const std::stri
                 "expected a number above 0, got " + (scale == value.end() ? std::string("nothing") : detail::Shown(*scale)));
   } else {
     sprite->pixelsPerUnit = scale->get<float>();
+  }
+  if (auto opaque = value.find("opaque"); opaque != value.end()) {
+    if (opaque->is_boolean()) {
+      sprite->opaque = opaque->get<bool>();
+    } else {
+      reader.Fail(*opaque, where + ".opaque", "expected true or false, got " + detail::Shown(*opaque));
+    }
+  }
+  if (auto inside = value.find("opaqueInside"); inside != value.end()) {
+    const auto whole = [](const json& n) { return n.is_number_integer() && n.get<long long>() >= 0; };
+    if (inside->is_array() && inside->size() == 4 && std::all_of(inside->begin(), inside->end(), whole) &&
+        (*inside)[0].get<long long>() + (*inside)[2].get<long long>() <= sprite->width &&
+        (*inside)[1].get<long long>() + (*inside)[3].get<long long>() <= sprite->height) {
+      sprite->opaqueInside = {(*inside)[0].get<int>(), (*inside)[1].get<int>(), (*inside)[2].get<int>(),
+                              (*inside)[3].get<int>()};
+    } else {
+      reader.Fail(*inside, where + ".opaqueInside",
+                  "expected [x, y, w, h], whole pixels inside the sprite's " + std::to_string(sprite->width) + " x " +
+                      std::to_string(sprite->height) + ", got " + detail::Shown(*inside));
+    }
   }
   sprites.push_back(std::move(sprite));
 }

@@ -71,7 +71,7 @@ class SpriteAtlasTest : public testing::EngineTest {
 std::string Atlas(
     const std::string& sprite = R"({"x": 34, "y": 0, "w": 30, "h": 32, "pivot": [0.5, 0.1], "pixelsPerUnit": 1})") {
   return R"({"image": "s.png", "width": 64, "height": 32, "sprites": {
-    "fish": {"x": 2, "y": 2, "w": 30, "h": 20, "pivot": [0.25, 0.75], "pixelsPerUnit": 100},
+    "fish": {"x": 2, "y": 2, "w": 30, "h": 20, "pivot": [0.25, 0.75], "pixelsPerUnit": 100, "opaque": true},
     "flag": )" +
          sprite + "}}";
 }
@@ -98,6 +98,9 @@ TEST_F(SpriteAtlasTest, GoodAtlasFillsBothLibraries) {
   EXPECT_EQ(fish->pivot, (Vec2{0.25f, 0.75f}));
   EXPECT_FLOAT_EQ(fish->WorldSize().x, 0.3f);
   EXPECT_FLOAT_EQ(AssetLibrary<Sprite>::Find("s/flag")->pixelsPerUnit, 1);
+  // Soft unless the sheet says otherwise.
+  EXPECT_TRUE(fish->opaque);
+  EXPECT_FALSE(AssetLibrary<Sprite>::Find("s/flag")->opaque);
 
   // Program-start state has no sprites: a test never sees another's sheets.
   StaticState::ResetAll();
@@ -197,6 +200,9 @@ TEST_F(SpriteAtlasTest, BrokenAtlasIsRefusedWholeWithAMessageThatSaysWhy) {
        Atlas(R"({"x": 34, "y": 0, "w": 30, "h": 32, "pivot": [0.5, 0.5], "pixelsPerUnit": 1, "flip": true})"),
        "sprites.flag: unknown key 'flip'"},
       {"sprite not an object", Atlas("[34, 0, 30, 32]"), "sprites.flag: expected an object"},
+      {"opaque not a boolean",
+       Atlas(R"({"x": 34, "y": 0, "w": 30, "h": 32, "pivot": [0.5, 0.5], "pixelsPerUnit": 1, "opaque": 1})"),
+       "sprites.flag.opaque: expected true or false, got 1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);

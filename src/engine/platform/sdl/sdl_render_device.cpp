@@ -142,28 +142,39 @@ std::size_t SdlRenderDevice::TextureBytes() const {
 
 void SdlRenderDevice::Draw(const DrawList& frame) {
   _batch->ResetCounts();
-  // The whole picture is the view: a screen of any shape shows more of the world, never bars.
-  // Opaque whatever the data says, so the picture (and a screenshot of it) never shows through.
   SDL_RenderSetClipRect(_renderer, nullptr);
-  Color clear = frame.clearColor;
-  clear.a = 1;
-  SetDrawColor(_renderer, clear);
-  SDL_RenderClear(_renderer);
-  for (const DrawItem& item : frame.Items()) {
-    switch (item.kind) {
-      case DrawItem::Kind::WorldSprite: DrawWorldSprite(item, frame); break;
-      case DrawItem::Kind::ScreenSprite: DrawScreenSprite(item); break;
-      case DrawItem::Kind::ScreenText: DrawText(item); break;
+  const int width = Screen::Width(), height = Screen::Height();
+  _plan.Plan(frame, width, height,
+             [this](const Sprite& sprite) { return _sheets->Get(*sprite.sheet, sprite.id) != nullptr; });
+  // The whole picture is the view: a screen of any shape shows more of the world, never bars.
+  // Cleared only where opaque art leaves a pixel uncovered; opaque whatever the data says, so the
+  // picture (and a screenshot of it) never shows through.
+  if (_plan.ClearNeeded() || OutputWidth() != width || OutputHeight() != height) {
+    Color clear = frame.clearColor;
+    clear.a = 1;
+    SetDrawColor(_renderer, clear);
+    SDL_RenderClear(_renderer);
+  }
+  const std::vector<DrawItem>& items = frame.Items();
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const FramePlan::Item& planned = _plan.Items()[i];
+    if (planned.draw == FramePlan::Draw::Skip) continue;
+    if (items[i].kind == DrawItem::Kind::ScreenText) {
+      DrawText(items[i]);
+    } else {
+      DrawSprite(items[i], planned);
     }
     if (!_batching) _batch->Flush();
   }
   _batch->Flush();
   _cost.drawCalls = _batch->DrawCalls();
   _cost.textureSwitches = _batch->TextureSwitches();
+  _cost.screensDrawn = _plan.ScreensDrawn();
 }
 
-void SdlRenderDevice::DrawQuad(SDL_Texture* texture, const QuadPlacement& placement, const SDL_Rect& source, Color color) {
-  _batch->Add(texture, SDL_BLENDMODE_BLEND, placement, source, ToSdl(color));
+void SdlRenderDevice::DrawQuad(SDL_Texture* texture, const QuadPlacement& placement, const SDL_Rect& source, Color color,
+                               bool opaque) {
+  _batch->Add(texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND, placement, source, ToSdl(color));
 }
 
 SDL_Texture* SdlRenderDevice::SheetTexture(const DrawItem& item) {
@@ -171,38 +182,31 @@ SDL_Texture* SdlRenderDevice::SheetTexture(const DrawItem& item) {
   return _sheets->Get(*item.sprite->sheet, item.sprite->id);
 }
 
-void SdlRenderDevice::DrawWorldSprite(const DrawItem& item, const DrawList& frame) {
-  const std::optional<SpritePlacement> place = PlaceWorldSprite(item, frame, Screen::Width(), Screen::Height());
-  if (!place) return;
-  SDL_Texture* texture = SheetTexture(item);
-  if (!texture) return;
-  const Sprite& sprite = *item.sprite;
-  const SDL_Rect source{sprite.x, sprite.y, sprite.width, sprite.height};
-  QuadPlacement placement;
-  placement.target = {place->x, place->y, place->width, place->height};
-  placement.pivot = {place->pivot.x, place->pivot.y};
-  placement.degrees = place->degrees;
-  placement.flipX = place->flipX;
-  placement.flipY = place->flipY;
-  DrawQuad(texture, placement, source, item.color);
-}
-
-void SdlRenderDevice::DrawScreenSprite(const DrawItem& item) {
-  if (item.color.a <= 0 || item.rect.width <= 0 || item.rect.height <= 0) return;
-  const SpritePlacement place = PlaceScreenSprite(item);
+void SdlRenderDevice::DrawSprite(const DrawItem& item, const FramePlan::Item& planned) {
+  const SpritePlacement& place = planned.place;
   QuadPlacement placement;
   placement.target = {place.x, place.y, place.width, place.height};
   placement.pivot = {place.pivot.x, place.pivot.y};
   placement.degrees = place.degrees;
+  placement.flipX = place.flipX;
+  placement.flipY = place.flipY;
+  const bool opaque = planned.draw == FramePlan::Draw::Opaque;
   if (!item.sprite) {
-    // An image without a sprite is a plain rectangle of its colour.
-    DrawQuad(nullptr, placement, {0, 0, 0, 0}, item.color);
+    // An image without a sprite is a plain rectangle of its colour: whole, or the pieces of it
+    // that art drawn later does not hide.
+    if (planned.pieces == 0) DrawQuad(nullptr, placement, {0, 0, 0, 0}, item.color, opaque);
+    for (std::uint32_t i = 0; i < planned.pieces; ++i) {
+      const SpritePlacement& piece = _plan.Pieces(planned)[i];
+      QuadPlacement part;
+      part.target = {piece.x, piece.y, piece.width, piece.height};
+      DrawQuad(nullptr, part, {0, 0, 0, 0}, item.color, opaque);
+    }
     return;
   }
   SDL_Texture* texture = SheetTexture(item);
   if (!texture) return;
   const Sprite& sprite = *item.sprite;
-  DrawQuad(texture, placement, {sprite.x, sprite.y, sprite.width, sprite.height}, item.color);
+  DrawQuad(texture, placement, {sprite.x, sprite.y, sprite.width, sprite.height}, item.color, opaque);
 }
 
 GlyphAtlas* SdlRenderDevice::Glyphs(const DrawItem& item, int pixels) {
@@ -253,7 +257,13 @@ void SdlRenderDevice::DrawText(const DrawItem& item) {
     QuadPlacement placement;
     placement.target = {left + static_cast<float>(glyph.at.x), top + static_cast<float>(glyph.at.y),
                         static_cast<float>(glyph.source.w), static_cast<float>(glyph.source.h)};
-    DrawQuad(atlas->Texture(), placement, glyph.source, item.color);
+    DrawQuad(atlas->Texture(), placement, glyph.source, item.color, false);
+    SpritePlacement counted;
+    counted.x = placement.target.x;
+    counted.y = placement.target.y;
+    counted.width = placement.target.w;
+    counted.height = placement.target.h;
+    _plan.Count(counted);
   }
 }
 

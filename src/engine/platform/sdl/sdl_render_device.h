@@ -10,6 +10,7 @@
 
 #include "engine/platform/sdl/sdl_sheet_textures.h"
 #include "engine/render/draw_list.h"
+#include "engine/render/frame_plan.h"
 #include "engine/render/render_device.h"
 
 struct SDL_Rect;
@@ -52,11 +53,12 @@ class SdlRenderDevice final : public RenderDevice {
 
   // What the last Present cost: draw calls (the SDL calls issued: a batch of quads from one
   // texture is one), texture switches (a call from another texture than the one before it), the seconds spent
-  // issuing them and the seconds SDL_RenderPresent took (the swap, and on a paced display the
-  // wait for the refresh).
+  // issuing them, the seconds SDL_RenderPresent took (the swap, and on a paced display the
+  // wait for the refresh) and the area drawn in screen-sized passes (FramePlan).
   struct FrameCost {
     int drawCalls = 0;
     int textureSwitches = 0;
+    double screensDrawn = 0;
     double drawSeconds = 0;
     double presentSeconds = 0;
   };
@@ -82,13 +84,14 @@ class SdlRenderDevice final : public RenderDevice {
   SdlRenderDevice(SDL_Renderer* renderer, SDL_Surface* surface, bool onWindow, bool vsync);
 
   void Draw(const DrawList& frame);
-  void DrawWorldSprite(const DrawItem& item, const DrawList& frame);
-  void DrawScreenSprite(const DrawItem& item);
+  // A sprite or plain rectangle where and as the frame's plan says.
+  void DrawSprite(const DrawItem& item, const FramePlan::Item& planned);
   void DrawText(const DrawItem& item);
   SDL_Texture* SheetTexture(const DrawItem& item);
   GlyphAtlas* Glyphs(const DrawItem& item, int pixels);
   void EvictFontSizes();
-  void DrawQuad(SDL_Texture* texture, const QuadPlacement& placement, const SDL_Rect& source, Color color);
+  // Opaque: drawn without blending.
+  void DrawQuad(SDL_Texture* texture, const QuadPlacement& placement, const SDL_Rect& source, Color color, bool opaque);
 
   SDL_Renderer* _renderer = nullptr;
   SDL_Surface* _surface = nullptr;  // the off-screen target; null on a window
@@ -102,6 +105,7 @@ class SdlRenderDevice final : public RenderDevice {
   bool _pictureValid = false;
   int _lastWidth = 0, _lastHeight = 0;
   FrameCost _cost;
+  FramePlan _plan;
   std::unique_ptr<SpriteBatch> _batch;
   bool _batching = true;
 };

@@ -25,8 +25,10 @@ namespace tw {
 
 namespace {
 
-constexpr int StreamBuffers = 4;
-constexpr int StreamFrames = 8192;  // a little under 0.2 s a buffer at 44.1 kHz
+// Small pieces, many queued: a piece is decoded within a frame on the page's only thread, so a
+// smaller one costs that frame less, and eight still hold about 0.75 s ahead.
+constexpr int StreamBuffers = 8;
+constexpr int StreamFrames = 4096;  // a little under 0.1 s a buffer at 44.1 kHz
 
 ALCdevice* Device(void* device) { return static_cast<ALCdevice*>(device); }
 
@@ -80,6 +82,7 @@ struct WebAudioDevice::Stream {
   int channels = 0;
   int rate = 0;
   unsigned buffers[StreamBuffers] = {};
+  int fresh = 0;  // buffers[fresh] on have never been queued: one is filled an update
   bool ended = false;
   ~Stream() {
     if (file) stb_vorbis_close(file);
@@ -228,13 +231,15 @@ VoiceId WebAudioDevice::Start(const AudioClip& clip, bool loop, float volume, co
   }
   if (voice.stream) {
     alSourcei(source, AL_LOOPING, AL_FALSE);
-    int queued = 0;
-    for (unsigned piece : voice.stream->buffers) {
-      if (!voice.stream->Fill(piece, loop)) break;
-      alSourceQueueBuffers(source, 1, &piece);
-      ++queued;
+    // One piece now, the others over the next updates: decoding them all at once cost the
+    // frame that starts the music (the main menu's first) a score of milliseconds.
+    unsigned& first = voice.stream->buffers[0];
+    const bool filled = voice.stream->Fill(first, loop);
+    if (filled) {
+      alSourceQueueBuffers(source, 1, &first);
+      voice.stream->fresh = 1;
     }
-    if (queued == 0) {
+    if (!filled) {
       Log::Error("sound clip '" + clip.id + "': '" + clip.file.string() + "' holds no sound; it is not played");
       _idleSources.push_back(source);
       return 0;
@@ -291,6 +296,15 @@ bool WebAudioDevice::Feed(Voice& voice) {
       break;
     }
     alSourceQueueBuffers(voice.source, 1, &piece);
+  }
+  if (!stream.ended && stream.fresh < StreamBuffers) {
+    unsigned& piece = stream.buffers[stream.fresh];
+    if (stream.Fill(piece, voice.loop)) {
+      alSourceQueueBuffers(voice.source, 1, &piece);
+      ++stream.fresh;
+    } else {
+      stream.ended = true;
+    }
   }
   int state = 0, queued = 0;
   alGetSourcei(voice.source, AL_SOURCE_STATE, &state);

@@ -36,7 +36,10 @@ class WebAudioDevice final : public AudioDevice {
   void SetPaused(bool paused);
 
   std::size_t DecodedClipCount() const { return _buffers.size(); }
-  static constexpr double LongClipSeconds = 3.0;
+  // Above the looping noises' 4 s: a laser starts a voice of its noise with every shot, and a
+  // stream's opening and first piece, decoded on the page's only thread, cost that frame
+  // milliseconds each time, where a clip held whole costs its decoding once.
+  static constexpr double LongClipSeconds = 5.0;
   static constexpr int MostVoices = 64;
 
  private:

@@ -85,6 +85,9 @@ std::unique_ptr<WebRenderDevice> WebRenderDevice::ForCanvas(const std::string& s
   attributes.stencil = EM_FALSE;
   attributes.antialias = EM_FALSE;
   attributes.preserveDrawingBuffer = EM_FALSE;
+  // WebGL 2 itself is all the drawing uses: turning on every extension the browser offers took a
+  // twentieth of a second of the start.
+  attributes.enableExtensionsByDefault = EM_FALSE;
   const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(selector.c_str(), &attributes);
   if (context <= 0) {
     error = "this browser gives no WebGL 2 drawing on the page";
@@ -219,49 +222,49 @@ void WebRenderDevice::Draw(const DrawList& frame) {
   glUniform2f(_screenSizeUniform, static_cast<float>(_width), static_cast<float>(_height));
   glBindVertexArray(_vertexArray);
   glActiveTexture(GL_TEXTURE0);
-  // The whole picture is the view: a screen of any shape shows more of the world, never bars.
-  // Opaque whatever the data says, so the picture never shows through.
   glDisable(GL_SCISSOR_TEST);
-  glClearColor(frame.clearColor.r, frame.clearColor.g, frame.clearColor.b, 1);
-  glClear(GL_COLOR_BUFFER_BIT);
-  for (const DrawItem& item : frame.Items()) {
-    switch (item.kind) {
-      case DrawItem::Kind::WorldSprite: {
-        const std::optional<SpritePlacement> place = PlaceWorldSprite(item, frame, _width, _height);
-        if (!place || !item.sprite->sheet) break;
-        const unsigned texture = _sheets->Get(*item.sprite->sheet, item.sprite->id);
-        if (!texture) break;
-        const Sprite& sprite = *item.sprite;
-        AddQuad(texture, sprite.sheet->width, sprite.sheet->height, *place, sprite.x, sprite.y, sprite.width, sprite.height,
-                item.color);
-        break;
-      }
-      case DrawItem::Kind::ScreenSprite: {
-        if (item.color.a <= 0 || item.rect.width <= 0 || item.rect.height <= 0) break;
-        const SpritePlacement place = PlaceScreenSprite(item);
-        if (!item.sprite) {
-          // An image without a sprite is a plain rectangle of its colour.
-          AddQuad(_white, 1, 1, place, 0, 0, 1, 1, item.color);
-          break;
-        }
-        if (!item.sprite->sheet) break;
-        const unsigned texture = _sheets->Get(*item.sprite->sheet, item.sprite->id);
-        if (!texture) break;
-        const Sprite& sprite = *item.sprite;
-        AddQuad(texture, sprite.sheet->width, sprite.sheet->height, place, sprite.x, sprite.y, sprite.width, sprite.height,
-                item.color);
-        break;
-      }
-      case DrawItem::Kind::ScreenText: DrawText(item); break;
+  _plan.Plan(frame, _width, _height, [this](const Sprite& sprite) { return _sheets->Get(*sprite.sheet, sprite.id) != 0; });
+  // The whole picture is the view: a screen of any shape shows more of the world, never bars.
+  // Cleared only where opaque art leaves a pixel uncovered; opaque whatever the data says, so the
+  // picture never shows through.
+  if (_plan.ClearNeeded()) {
+    glClearColor(frame.clearColor.r, frame.clearColor.g, frame.clearColor.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
+  const std::vector<DrawItem>& items = frame.Items();
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const DrawItem& item = items[i];
+    const FramePlan::Item& planned = _plan.Items()[i];
+    if (planned.draw == FramePlan::Draw::Skip) continue;
+    if (item.kind == DrawItem::Kind::ScreenText) {
+      DrawText(item);
+      continue;
     }
+    const bool opaque = planned.draw == FramePlan::Draw::Opaque;
+    if (!item.sprite) {
+      // An image without a sprite is a plain rectangle of its colour: whole, or the pieces of it
+      // that art drawn later does not hide.
+      if (planned.pieces == 0) AddQuad(_white, 1, 1, planned.place, 0, 0, 1, 1, item.color, opaque);
+      for (std::uint32_t piece = 0; piece < planned.pieces; ++piece) {
+        AddQuad(_white, 1, 1, _plan.Pieces(planned)[piece], 0, 0, 1, 1, item.color, opaque);
+      }
+      continue;
+    }
+    const unsigned texture = _sheets->Get(*item.sprite->sheet, item.sprite->id);
+    if (!texture) continue;
+    const Sprite& sprite = *item.sprite;
+    AddQuad(texture, sprite.sheet->width, sprite.sheet->height, planned.place, sprite.x, sprite.y, sprite.width,
+            sprite.height, item.color, opaque);
   }
   Flush();
+  _screensDrawn = _plan.ScreensDrawn();
 }
 
 void WebRenderDevice::AddQuad(unsigned texture, int textureWidth, int textureHeight, const SpritePlacement& placement,
-                              int sx, int sy, int sw, int sh, Color color) {
-  if (!_vertices.empty() && texture != _batchTexture) Flush();
+                              int sx, int sy, int sw, int sh, Color color, bool opaque) {
+  if (!_vertices.empty() && (texture != _batchTexture || opaque != _batchOpaque)) Flush();
   _batchTexture = texture;
+  _batchOpaque = opaque;
   const float tw = static_cast<float>(std::max(1, textureWidth)), th = static_cast<float>(std::max(1, textureHeight));
   float u0 = static_cast<float>(sx) / tw, u1 = static_cast<float>(sx + sw) / tw;
   float v0 = static_cast<float>(sy) / th, v1 = static_cast<float>(sy + sh) / th;
@@ -304,7 +307,10 @@ void WebRenderDevice::Flush() {
   glBindTexture(GL_TEXTURE_2D, _batchTexture);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_vertices.size() * sizeof(Vertex)), _vertices.data(),
                GL_STREAM_DRAW);
+  // Opaque art replaces what is under it: no blending, so the GPU need not read the picture back.
+  if (_batchOpaque) glDisable(GL_BLEND);
   glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
+  if (_batchOpaque) glEnable(GL_BLEND);
   ++_drawCalls;
   _vertices.clear();
 }
@@ -378,7 +384,8 @@ void WebRenderDevice::DrawText(const DrawItem& item) {
     place.width = static_cast<float>(glyph.source.w);
     place.height = static_cast<float>(glyph.source.h);
     AddQuad(texture, entry->atlas->Width(), entry->atlas->Height(), place, glyph.source.x, glyph.source.y, glyph.source.w,
-            glyph.source.h, item.color);
+            glyph.source.h, item.color, false);
+    _plan.Count(place);
   }
 }
 

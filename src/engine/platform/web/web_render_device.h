@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/render/draw_list.h"
+#include "engine/render/frame_plan.h"
 #include "engine/render/render_device.h"
 
 namespace tw {
@@ -42,6 +43,8 @@ class WebRenderDevice final : public RenderDevice {
   std::uint64_t FramesPresented() const { return _frameNumber; }
   // What the last Present cost: GL draw calls and the seconds spent building and issuing them.
   int LastDrawCalls() const { return _drawCalls; }
+  // The area the last Present drew, in screen-sized passes (FramePlan).
+  double LastScreensDrawn() const { return _screensDrawn; }
   double LastDrawSeconds() const { return _drawSeconds; }
   std::size_t TextureBytes() const;
 
@@ -66,7 +69,7 @@ class WebRenderDevice final : public RenderDevice {
   unsigned AtlasTextureFor(AtlasTexture& entry);
   void EvictFontSizes();
   void AddQuad(unsigned texture, int textureWidth, int textureHeight, const SpritePlacement& placement, int sx, int sy,
-               int sw, int sh, Color color);
+               int sw, int sh, Color color, bool opaque);
   void Flush();
 
   int _context = 0;
@@ -79,6 +82,9 @@ class WebRenderDevice final : public RenderDevice {
   std::vector<unsigned> _outgrown;  // glyph textures replaced this frame: queued quads still use them
   std::vector<Vertex> _vertices;
   unsigned _batchTexture = 0;
+  bool _batchOpaque = false;
+  FramePlan _plan;
+  double _screensDrawn = 0;
   std::size_t _indexCapacity = 0;
   std::uint64_t _frameNumber = 0;
   DrawList _last;

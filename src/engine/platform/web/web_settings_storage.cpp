@@ -23,31 +23,10 @@ Stamp StampOf(const std::string& file) {
   return {static_cast<long long>(info.st_ino), static_cast<long long>(info.st_mtime), static_cast<long long>(info.st_size)};
 }
 
-// One copy to the browser's storage at a time; a change during one starts another after it.
+// The mounting is web/settings_storage.js's, which the page runs before the program starts.
 // clang-format off
 EM_JS(void, MountStorage, (const char* folderText), {
-  var folder = UTF8ToString(folderText);
-  var keep = Module.tidewatchStorage = {ready: false, busy: false, again: false};
-  keep.sync = function() {
-    if (keep.busy) { keep.again = true; return; }
-    keep.busy = true;
-    FS.syncfs(false, function(error) {
-      keep.busy = false;
-      if (error) console.error("tidewatch: the settings could not be kept in the browser's storage: " + error);
-      if (keep.again) { keep.again = false; keep.sync(); }
-    });
-  };
-  try {
-    FS.mkdir(folder);
-    FS.mount(IDBFS, {}, folder);
-    FS.syncfs(true, function(error) {
-      if (error) console.error("tidewatch: the browser's storage could not be read; settings start afresh: " + error);
-      keep.ready = true;
-    });
-  } catch (error) {
-    console.error("tidewatch: the browser keeps no storage for this page; settings last until it closes: " + error);
-    keep.ready = true;
-  }
+  Module["tidewatchMountStorage"](UTF8ToString(folderText));
 });
 
 EM_JS(int, StorageReady, (), {
