@@ -3,7 +3,12 @@
 against what a level has to be (docs/levels.md, "Balance"), and its table written into
 docs/levels.md between the balance markers.
 
-    balance_run.py GAME REPOSITORY [--jobs N] [--only SCENE] [--no-write]
+    balance_run.py GAME REPOSITORY [--jobs N] [--only SCENE] [--no-write] [--robust] [--dt S ...] [--seed N ...]
+
+Every plan is played at each tick length (--dt) and each seed (--seed) given, by default once at
+1/60 s and seed 1; --robust plays tick lengths 1/60 and 0.02 (the campaign path's) and seeds 1 to
+3. Every check has to hold in every one of these runs: a level passed by luck, at one seed or one
+tick length, is not balanced. The table shows each plan's worst run against what it has to show.
 
 A plan is tests/balance/plans/SCENE/NAME.txt: the player's taps and clicks after the level's
 curtain is dismissed, in the script language of docs/automation.md. The run puts the dismissal
@@ -54,6 +59,13 @@ dump WaveCounter
 dump Tiles
 """
 
+# The tick lengths of the balance run and of the campaign path's script, and a few seeds: the
+# hatch's catches and replacements are random draws.
+# --robust plays them all; by default a plan is played once, at the game's own tick length.
+DTS = (1 / 60,)
+SEEDS = (1,)
+ROBUST_DTS = (1 / 60, 0.02)
+ROBUST_SEEDS = (1, 2, 3)
 PLAY_SECONDS = (120, 360)
 ENDLESS_WAVES = (20, 80)
 TABLE_BEGIN = "<!-- balance table: written by tests/balance/balance_run.py -->"
@@ -101,6 +113,12 @@ class Result:
         self.wave = None  # the wave running at the end, counted from 1
         self.spent = 0
         self.towers = {}  # kind -> number (a pair counts once)
+        self.variant = None  # (dt, seed) it was played at
+
+    def standing(self):
+        """How well the player did: any pass beats a run that never ended, which beats a loss."""
+        rank = {"passed": 2, None: 1, "lost": 0}[self.outcome]
+        return (rank, self.health if self.outcome == "passed" else (self.wave or 0))
 
     def describe(self):
         if self.outcome == "passed":
@@ -149,8 +167,9 @@ def dumped(trace_lines, path):
     return None
 
 
-def play(game, data, level, plan_path, full_health):
+def play(game, data, level, plan_path, full_health, dt, seed):
     result = Result(level, os.path.splitext(os.path.basename(plan_path))[0])
+    result.variant = (dt, seed)
     result.full_health = full_health
     with open(plan_path, encoding="utf-8") as f:
         plan = f.read()
@@ -162,7 +181,8 @@ def play(game, data, level, plan_path, full_health):
         with open(script, "w", encoding="utf-8") as f:
             f.write(prologue + plan + ("\n" if not plan.endswith("\n") else "") + EPILOGUE.format(wait=wait))
         extra = [arg for folder in data for arg in ("--data", folder)]
-        run = subprocess.run([game, "--headless", "--scene", level.scene, "--script", script, "--trace", trace] + extra,
+        run = subprocess.run([game, "--headless", "--scene", level.scene, "--script", script, "--trace", trace,
+                              "--dt", repr(dt), "--seed", str(seed)] + extra,
                              capture_output=True, text=True, timeout=600)
         lines = []
         if os.path.exists(trace):
@@ -186,6 +206,12 @@ def play(game, data, level, plan_path, full_health):
     if started is None:
         result.problems.append(f"{plan_path}: the waves never started (spend below 60 or click LevelInterface/PauseButton)")
 
+    # A plan's later taps can land on an end panel's buttons and start the level again; the dumps
+    # would then describe that new run, not the one that ended.
+    loads = [l for l in lines if l.get("kind") == "scene"]
+    if len(loads) > 1:
+        result.problems.append(f"{plan_path}: the level was loaded again at {loads[1]['t']:.0f} s, after it ended: "
+                               "the plan's taps after the end reached its panel, and the dumps describe the new run")
     base = dumped(lines, "Base")
     counter = dumped(lines, "WaveCounter")
     tiles = dumped(lines, "Tiles")
@@ -193,6 +219,11 @@ def play(game, data, level, plan_path, full_health):
         result.problems.append(f"{plan_path}: the run left no dump of the base, wave counter and tiles")
         return result
     result.health = base[0]["behaviours"]["Base"]["_health"]
+    if result.outcome == "passed" and result.health <= 0:
+        # A base with no health loses the level whatever else ended in that tick: this is the
+        # game's fault, not the level's, and no table may count it as a pass.
+        result.problems.append(f"{plan_path}: the level was recorded as passed with the base at "
+                               f"{result.health}/{full_health}; a base with no health must lose it")
     wave_counter = counter[0]["behaviours"]["WaveCounter"]
     result.wave = wave_counter["_currentCount"] + 1 if level.endless else wave_counter["_currentCount"]
 
@@ -300,10 +331,44 @@ def check(levels, results):
     return misses, earned
 
 
+def shown_dt(dt):
+    return "1/60 s" if abs(dt - 1 / 60) < 1e-9 else f"{dt:g} s"
+
+
+def must_lose(plan):
+    return plan in ("none", "one_harpoon") or plan.startswith("single_") or plan.endswith("_harpoons")
+
+
+def worst(runs):
+    """The run that comes nearest to missing its plan's check: the player's best for a plan that
+    must lose or be beaten, the player's worst for one that must pass or win."""
+    pick = max if must_lose(runs[0].plan) else min
+    return pick(runs, key=Result.standing)
+
+
+def check_every_variant(levels, results, variants):
+    misses, earned = [], None
+    for variant in variants:
+        chosen = [r for r in results if r.variant == variant]
+        found, won = check(levels, chosen)
+        tag = f"[dt {shown_dt(variant[0])}, seed {variant[1]}] " if len(variants) > 1 else ""
+        misses.extend(tag + m for m in found if not m.startswith("no level where"))
+        earned = won if earned is None else {w: [l for l in earned[w] if l in won[w]] for w in earned}
+    for word, where in (earned or {}).items():
+        if not where:
+            misses.append(f"no level where a plan with the {word} tower keeps more health than the same money in "
+                          f"harpoon towers at every tick length and seed (plans kind_{word} and kind_{word}_harpoons)")
+    # One run's fault, such as a plan's bad line, shows the same at every variant: say it once.
+    return list(dict.fromkeys(misses)), earned or {}
+
+
 def table(levels, results, earned):
     by_level = {}
+    runs = {}
     for r in results:
-        by_level.setdefault(r.level.scene, {})[r.plan] = r
+        runs.setdefault((r.level.scene, r.plan), []).append(r)
+    for (scene, plan), of_plan in runs.items():
+        by_level.setdefault(scene, {})[plan] = worst(of_plan)
     rows = ["| Level | Starting money | Waves | Fish | Play time | Health left per plan |",
             "|---|---|---|---|---|---|"]
     for level in levels:
@@ -319,8 +384,13 @@ def table(levels, results, earned):
         waves = "endless" if level.endless else str(level.waves)
         fish = "—" if level.endless else str(level.fish)
         rows.append(f"| {level.number} {level.scene} | {level.money} | {waves} | {fish} | {play} | {cells} |")
-    lines = ["Health left of the base's 10, or the wave it was lost in; the play time is the reference plan's, "
-             "from the first wave to the end, at normal speed. Each kind earns its place: " +
+    variants = sorted({r.variant for r in results})
+    ticks = ", ".join(sorted({shown_dt(v[0]) for v in variants}))
+    seeds = ", ".join(sorted({str(v[1]) for v in variants}))
+    played = (f"in each plan's worst run against what it has to show, of its runs at tick lengths {ticks} and seeds {seeds}"
+              if len(variants) > 1 else f"played at a tick length of {ticks} and seed {seeds}")
+    lines = ["Health left of the base's 10, or the wave it was lost in, " + played + "; the play time is the "
+             "reference plan's, from the first wave to the end, at normal speed. Each kind earns its place: " +
              "; ".join(f"{word} on {', '.join(where) or 'no level'}" for word, where in earned.items()) + ".",
              ""] + rows
     return "\n".join(lines)
@@ -345,6 +415,10 @@ def main():
     parser.add_argument("--only", help="play only this scene's plans (and check nothing across levels)")
     parser.add_argument("--data", action="append", default=[], help="one more data folder for the game (repeatable)")
     parser.add_argument("--no-write", action="store_true", help="leave docs/levels.md as it is")
+    parser.add_argument("--dt", type=float, action="append", help="a tick length to play at (repeatable; default 1/60)")
+    parser.add_argument("--seed", type=int, action="append", help="a seed to play at (repeatable; default 1)")
+    parser.add_argument("--robust", action="store_true",
+                        help="play at tick lengths 1/60 and 0.02 and seeds 1, 2 and 3 (unless --dt or --seed say otherwise)")
     args = parser.parse_args()
 
     levels, full_health = load_levels(args.repository)
@@ -365,14 +439,18 @@ def main():
                 print(f"balance: tests/balance/plans/{level.scene}/{name}: not a plan name this run knows", file=sys.stderr)
                 return 2
             jobs.append((level, os.path.join(folder, name)))
+    dts = args.dt or (ROBUST_DTS if args.robust else DTS)
+    seeds = args.seed or (ROBUST_SEEDS if args.robust else SEEDS)
+    variants = [(dt, seed) for dt in dts for seed in seeds]
+    jobs = [(level, plan, variant) for level, plan in jobs for variant in variants]
     with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
-        results = list(pool.map(lambda job: play(args.game, args.data, job[0], job[1], full_health), jobs))
+        results = list(pool.map(lambda job: play(args.game, args.data, job[0], job[1], full_health, *job[2]), jobs))
 
     for r in results:
-        print(f"{r.level.scene:10} {r.plan:22} {r.describe():14} spent {r.spent:5} "
+        print(f"{r.level.scene:10} {r.plan:22} dt {shown_dt(r.variant[0]):8} seed {r.variant[1]}  {r.describe():14} spent {r.spent:5} "
               f"play {r.play_time if r.play_time is None else round(r.play_time)} s  {r.towers}")
     chosen = [level for level in levels if not args.only or level.scene == args.only]
-    misses, earned = check(chosen, results)
+    misses, earned = check_every_variant(chosen, results, variants)
     if args.only:
         misses = [m for m in misses if not m.startswith("no level where")]
     text = table(chosen, results, earned)
