@@ -1,5 +1,6 @@
 // The shipped sounds as the game plays them: every loop joins its end to its start without a
-// click, and the effects sit clearly above the music without the mix clipping. The figures are
+// click, and the effects sit clearly above the music, at the game's master level, without the mix
+// clipping. The figures are
 // those of assets/audio/README.md ("How loud each sound plays").
 #include <gtest/gtest.h>
 #include <vorbis/vorbisfile.h>
@@ -19,6 +20,7 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_clip_catalog.h"
 #include "engine/audio/audio_source.h"
+#include "engine/audio/master_limiter.h"
 #include "engine/core/asset_library.h"
 #include "engine/core/entity.h"
 #include "engine/core/scene.h"
@@ -185,7 +187,7 @@ TEST_F(ShippedAudioTest, EveryLoopJoinsItsEndToItsStartWithoutAClickOrAGap) {
 }
 
 // How loud a clip plays: its level as the game sets it (a source's volume; effects play at full
-// volume), its root mean square over the part that sounds (the 10 ms pieces within 20 dB of its
+// volume) raised by the master level, its root mean square over the part that sounds (the 10 ms pieces within 20 dB of its
 // loudest: a short effect's fading tail would otherwise count against it), and its peak.
 struct Loudness {
   std::string clip;
@@ -208,24 +210,60 @@ Loudness Measure(const Decoded& sound, const std::string& clip, double volume) {
     sum += level * level;
     ++sounding;
   }
-  return {clip, volume, Decibels(volume * std::sqrt(sum / std::max(sounding, 1))), Decibels(volume * peak)};
+  const double played = MasterLimiter::Level * volume;
+  return {clip, volume, Decibels(played * std::sqrt(sum / std::max(sounding, 1))), Decibels(played * peak)};
 }
 
-// The loudest frame of several sounds started on the same frame (effects started in one tick),
-// each at its volume, either channel.
-double BurstPeak(const std::vector<std::pair<const Decoded*, double>>& sounds) {
+// Several sounds started on the same frame (effects started in one tick), each at its volume, as
+// the mixer sums them (before the master level).
+Decoded Together(const std::vector<std::pair<const Decoded*, double>>& sounds) {
   std::size_t frames = 0;
   for (const auto& [sound, volume] : sounds) frames = std::max(frames, sound->Frames());
-  double peak = 0;
-  for (std::size_t f = 0; f < frames; ++f) {
-    double left = 0, right = 0;
-    for (const auto& [sound, volume] : sounds) {
-      if (f >= sound->Frames()) continue;
-      left += volume * sound->left[f];
-      right += volume * sound->right[f];
+  Decoded sum;
+  sum.left.assign(frames, 0);
+  sum.right.assign(frames, 0);
+  for (const auto& [sound, volume] : sounds) {
+    for (std::size_t f = 0; f < sound->Frames(); ++f) {
+      sum.left[f] += static_cast<float>(volume) * sound->left[f];
+      sum.right[f] += static_cast<float>(volume) * sound->right[f];
     }
-    peak = std::max({peak, std::fabs(left), std::fabs(right)});
   }
+  return sum;
+}
+
+// The frame of a sound's largest sample, either channel.
+std::size_t PeakFrame(const Decoded& sound) {
+  std::size_t at = 0;
+  float peak = -1;
+  for (std::size_t f = 0; f < sound.Frames(); ++f) {
+    const float here = std::max(std::fabs(sound.left[f]), std::fabs(sound.right[f]));
+    if (here > peak) peak = here, at = f;
+  }
+  return at;
+}
+
+// Adds `sound` at `volume` into the stereo `mix`, its peak frame landing on the mix's `at` with
+// its peak upwards (the worst case: the peaks of all the sounds added this way meet and add up): a
+// loop wraps round to fill the whole mix, anything else sounds once.
+void AddPeakInto(std::vector<float>& mix, const Decoded& sound, double volume, std::size_t at, bool loop) {
+  const std::size_t frame = PeakFrame(sound);
+  if (sound.Frames() == 0) return;
+  const float peak = std::fabs(sound.left[frame]) >= std::fabs(sound.right[frame]) ? sound.left[frame] : sound.right[frame];
+  if (peak < 0) volume = -volume;
+  const auto length = static_cast<std::ptrdiff_t>(sound.Frames());
+  for (std::size_t f = 0; f < mix.size() / 2 && length > 0; ++f) {
+    std::ptrdiff_t from =
+        static_cast<std::ptrdiff_t>(f) - static_cast<std::ptrdiff_t>(at) + static_cast<std::ptrdiff_t>(frame);
+    if (loop) from = ((from % length) + length) % length;
+    if (from < 0 || from >= length) continue;
+    mix[2 * f] += static_cast<float>(volume) * sound.left[static_cast<std::size_t>(from)];
+    mix[2 * f + 1] += static_cast<float>(volume) * sound.right[static_cast<std::size_t>(from)];
+  }
+}
+
+double LargestSample(const std::vector<float>& samples) {
+  double peak = 0;
+  for (const float s : samples) peak = std::max(peak, static_cast<double>(std::fabs(s)));
   return peak;
 }
 
@@ -234,9 +272,12 @@ constexpr double MusicSpread = 3;                               // the tracks wi
 constexpr double EffectsAboveLeast = 5, EffectsAboveMost = 10;  // effects and interface sounds
 constexpr double CuesAboveLeast = -1, CuesAboveMost = 5;        // the level passed and lost
 constexpr double NoisesBelowLeast = 5, NoisesBelowMost = 12;    // the towers' hums, under the music
-constexpr double BurstCeiling = -1;                             // dBFS: the loudest tick over the music
+constexpr double MusicLeast = -21, MusicMost = -19;             // dBFS rms: the loudest music track
+// dBFS, before the master level: the loudest tick over the music, as the window build's mixer
+// sums its channels (in 16 bits, clipping at full scale before its limiter sees them).
+constexpr double BurstCeiling = -1;
 
-TEST_F(ShippedAudioTest, EffectsSitClearlyAboveTheMusicAndTheLoudestTickDoesNotClip) {
+TEST_F(ShippedAudioTest, EffectsSitClearlyAboveTheMusicAndADenseBurstDoesNotClip) {
   DataCatalog catalog;
   catalog.AddRoot(TIDEWATCH_SHIPPED_DATA_DIR);
   LevelData data(std::move(catalog));
@@ -287,6 +328,8 @@ TEST_F(ShippedAudioTest, EffectsSitClearlyAboveTheMusicAndTheLoudestTickDoesNotC
   RecordProperty("loudness", table);
   std::printf("%s", table.c_str());
 
+  EXPECT_GE(loudestMusic.rms, MusicLeast) << "the music plays too quiet for a phone";
+  EXPECT_LE(loudestMusic.rms, MusicMost) << "the music plays too loud";
   EXPECT_LE(loudestMusic.rms - quietestMusic, MusicSpread) << "the music tracks differ too much in level";
   auto within = [&](const std::vector<Loudness>& group, double least, double most, const char* what) {
     for (const Loudness& l : group) {
@@ -298,23 +341,66 @@ TEST_F(ShippedAudioTest, EffectsSitClearlyAboveTheMusicAndTheLoudestTickDoesNotC
   within(cues, CuesAboveLeast, CuesAboveMost, "a cue");
   within(noises, -NoisesBelowMost, -NoisesBelowLeast, "a noise");
 
+  // The music alone is never touched by the limiter: it is not pumped.
+  for (const auto& source : controller->Music()) {
+    const Decoded& track = sound(source.Get()->Clip()->id);
+    std::vector<float> samples;
+    samples.reserve(2 * track.Frames());
+    for (std::size_t f = 0; f < track.Frames(); ++f) {
+      samples.push_back(source.Get()->Volume() * track.left[f]);
+      samples.push_back(source.Get()->Volume() * track.right[f]);
+    }
+    MasterLimiter limiter(static_cast<int>(Rate));
+    limiter.Process(samples.data(), track.Frames());
+    EXPECT_EQ(limiter.LeastGain(), 1.0f) << source.Get()->Clip()->id << " is turned down by the limiter";
+  }
+
   // The loudest tick of a level: a hatch lands on a fish and kills it as a harpoon is launched
-  // and a fish reaches the base, with both hums sounding over the loudest music track at its
-  // loudest (the peaks of those three taken as if they met, as at some moment they do).
-  std::vector<std::pair<const Decoded*, double>> burst;
+  // and a fish reaches the base, all on the same frame, over both hums and the loudest music
+  // track, all three at their peaks at that frame (as at some moment they are).
+  std::vector<std::pair<const Decoded*, double>> effectsOfATick;
   for (const game::OneShotEffect effect :
        {game::OneShotEffect::HatchLands, game::OneShotEffect::FishKilled, game::OneShotEffect::HarpoonLaunched}) {
-    burst.emplace_back(&sound(controller->Effects()[static_cast<std::size_t>(effect)]->id), 1.0);
+    effectsOfATick.emplace_back(&sound(controller->Effects()[static_cast<std::size_t>(effect)]->id), 1.0);
   }
   const AudioSource& hit = *controller->Sounds()[static_cast<std::size_t>(game::InterfaceSound::BaseHit)].Get();
-  burst.emplace_back(&sound(hit.Clip()->id), hit.Volume());
-  double musicPeak = -200;
-  for (const Loudness& l : music) musicPeak = std::max(musicPeak, l.peak);
-  double under = std::pow(10, musicPeak / 20);
-  for (const Loudness& l : noises) under += std::pow(10, l.peak / 20);
-  const double tick = Decibels(BurstPeak(burst) + under);
-  std::printf("the loudest tick: %.1f dBFS\n", tick);
-  EXPECT_LE(tick, BurstCeiling) << "the loudest tick clips";
+  effectsOfATick.emplace_back(&sound(hit.Clip()->id), hit.Volume());
+  const Decoded burst = Together(effectsOfATick);
+  const AudioSource* loudestPeak = nullptr;
+  double highestPeak = -200;
+  for (const auto& source : controller->Music()) {
+    const double peak = measure(source).peak;
+    if (source.Get()->Loop() && peak > highestPeak) loudestPeak = source.Get(), highestPeak = peak;
+  }
+  ASSERT_TRUE(loudestPeak);
+  std::vector<std::pair<const Decoded*, double>> beds{{&sound(loudestPeak->Clip()->id), loudestPeak->Volume()}};
+  for (const AudioSource* noise : {controller->ElectricNoise().Get(), controller->SolarNoise().Get()}) {
+    beds.emplace_back(&sound(noise->Clip()->id), noise->Volume());
+  }
+
+  // Three seconds with that moment in the middle, and the same burst again every tenth of a second
+  // either side of it.
+  std::vector<float> mix(2 * 3 * Rate, 0.0f);
+  const std::size_t moment = 3 * Rate / 2;
+  for (const auto& [bed, volume] : beds) AddPeakInto(mix, *bed, volume, moment, true);
+  for (int k = -10; k <= 10; ++k) {
+    const auto at = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(moment) + k * static_cast<int>(Rate / 10));
+    AddPeakInto(mix, burst, 1, at, false);
+  }
+  // What the mixer sums can be no louder than all the peaks together.
+  double allPeaks = std::max(LargestSample(burst.left), LargestSample(burst.right));
+  for (const auto& [bed, volume] : beds) allPeaks += volume * std::max(LargestSample(bed->left), LargestSample(bed->right));
+  const double mixed = Decibels(allPeaks);
+  const double raised = Decibels(MasterLimiter::Level * LargestSample(mix));
+  MasterLimiter limiter(static_cast<int>(Rate));
+  limiter.Process(mix.data(), mix.size() / 2);
+  const double played = Decibels(LargestSample(mix));
+  std::printf(
+      "the loudest tick: at most %.1f dBFS as mixed; the dense mix %+.1f dBFS raised, %.1f dBFS after the "
+      "limiter (%.1f dB taken off)\n",
+      mixed, raised, played, -Decibels(limiter.LeastGain()));
+  EXPECT_LE(mixed, BurstCeiling) << "the mixer clips the loudest tick before the limiter";
+  EXPECT_LE(played, 0.0) << "the loudest tick clips after the limiter";
 }
 
 }  // namespace

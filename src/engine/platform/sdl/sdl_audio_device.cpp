@@ -62,7 +62,7 @@ struct SdlAudioDevice::Stream {
   }
 };
 
-std::unique_ptr<SdlAudioDevice> SdlAudioDevice::Open(std::string& error) {
+std::unique_ptr<SdlAudioDevice> SdlAudioDevice::Open(std::string& error, float masterLevel) {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     error = std::string("no sound device (") + SDL_GetError() + ")";
     return nullptr;
@@ -81,7 +81,22 @@ std::unique_ptr<SdlAudioDevice> SdlAudioDevice::Open(std::string& error) {
   device->_channels = Mix_AllocateChannels(FirstChannels);
   device->_channelVoice.assign(static_cast<std::size_t>(device->_channels), 0);
   device->_silence = Mix_QuickLoad_RAW(SilenceBytes, sizeof SilenceBytes);
+  int rate = 0, channels = 0;
+  Uint16 format = 0;
+  if (Mix_QuerySpec(&rate, &format, &channels) != 0 && format == AUDIO_S16SYS && channels == 2) {
+    device->_limiter = std::make_unique<MasterLimiter>(rate, masterLevel);
+    if (Mix_RegisterEffect(MIX_CHANNEL_POST, &SdlAudioDevice::Limit, nullptr, device->_limiter.get()) == 0) {
+      Log::Error(std::string("the sound plays quiet: its limiter would not start (") + Mix_GetError() + ")");
+      device->_limiter.reset();
+    }
+  } else {
+    Log::Error("the sound plays quiet: the sound device is not 16-bit stereo, which its limiter needs");
+  }
   return device;
+}
+
+void SdlAudioDevice::Limit(int, void* buffer, int bytes, void* self) {
+  static_cast<MasterLimiter*>(self)->Process(static_cast<std::int16_t*>(buffer), static_cast<std::size_t>(bytes) / 4);
 }
 
 SdlAudioDevice::~SdlAudioDevice() {
@@ -91,7 +106,8 @@ SdlAudioDevice::~SdlAudioDevice() {
     if (decoding->chunk) Mix_FreeChunk(decoding->chunk);
   }
   Mix_HaltChannel(-1);
-  _streams.clear();  // after the halt, so the mixer reads none of them any more
+  Mix_UnregisterAllEffects(MIX_CHANNEL_POST);  // under the mixer's lock: the limiter is not used after this
+  _streams.clear();                            // after the halt, so the mixer reads none of them any more
   for (auto& [file, chunk] : _chunks) {
     if (chunk) Mix_FreeChunk(chunk);
   }

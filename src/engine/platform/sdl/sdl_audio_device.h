@@ -12,6 +12,7 @@
 
 #include "engine/audio/audio_device.h"
 #include "engine/audio/audio_event.h"
+#include "engine/audio/master_limiter.h"
 
 struct Mix_Chunk;
 
@@ -27,11 +28,12 @@ namespace tw {
 // mixer channel (more are allocated when all are busy) and keeps its own id, which is never
 // reused, so a finished voice stays finished after its channel plays something else. Starts and
 // stops go to the listener, as the headless recorder reports them, so a window run traces sound
-// the same way.
+// the same way. The finished mix goes through a MasterLimiter, which raises it to the game's level.
 class SdlAudioDevice final : public AudioDevice {
  public:
-  // nullptr with `error` when there is no sound device to open.
-  static std::unique_ptr<SdlAudioDevice> Open(std::string& error);
+  // nullptr with `error` when there is no sound device to open. `masterLevel` raises the whole mix
+  // (the limiter keeps it under full scale).
+  static std::unique_ptr<SdlAudioDevice> Open(std::string& error, float masterLevel = MasterLimiter::Level);
   ~SdlAudioDevice() override;
   SdlAudioDevice(const SdlAudioDevice&) = delete;
   SdlAudioDevice& operator=(const SdlAudioDevice&) = delete;
@@ -93,6 +95,9 @@ class SdlAudioDevice final : public AudioDevice {
   std::unique_ptr<Stream> OpenStream(const std::string& file, bool loop) const;
   std::map<VoiceId, std::unique_ptr<Stream>> _streams;
   Mix_Chunk* _silence = nullptr;
+  // Runs on the mixer's thread, on the whole mix, once the channels are summed.
+  std::unique_ptr<MasterLimiter> _limiter;
+  static void Limit(int, void* buffer, int bytes, void* self);
   void EndRunOutStreams();
   bool StartOnChannel(VoiceId id, Voice& voice, Mix_Chunk* chunk, Stream* stream = nullptr);
   void FinishDecoding();

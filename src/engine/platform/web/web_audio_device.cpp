@@ -2,11 +2,13 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <emscripten/emscripten.h>
 
 #include <algorithm>
 #include <cmath>
 
 #include "engine/audio/audio_clip.h"
+#include "engine/audio/master_limiter.h"
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
 
@@ -31,6 +33,47 @@ constexpr int StreamFrames = 4096;  // a little under 0.1 s a buffer at 44.1 kHz
 ALCdevice* Device(void* device) { return static_cast<ALCdevice*>(device); }
 
 ALenum Format(int channels) { return channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16; }
+
+// Between the OpenAL context's master gain and the speakers: the gain raises the mix to the game's
+// level, a compressor set as a limiter (fast attack, its own few ms of look-ahead) brings the
+// loud moments down smoothly, and a gentle curve rounds off what its attack lets overshoot, so
+// nothing reaches the browser's hard clip at full scale. The compressor raises its output by a make-up
+// gain worked out from its settings; the master gain gives it back, so the quiet mix plays at
+// exactly the game's level. 0 when there is no Web Audio graph to change.
+// clang-format off
+EM_JS(int, GuardMasterOutput, (float level, float ceiling, float attack, float release), {
+  var ctx = AL.currentCtx;
+  if (!ctx || !ctx.gain || !ctx.audioCtx || typeof ctx.audioCtx.createDynamicsCompressor !== "function") return 0;
+  var audio = ctx.audioCtx;
+  var threshold = 20 * Math.log10(ceiling) - 1;  // dB: a little under the ceiling, which it may overshoot
+  var ratio = 20;
+  var limiter = audio.createDynamicsCompressor();
+  limiter.threshold.value = threshold;
+  limiter.knee.value = 0;
+  limiter.ratio.value = ratio;
+  limiter.attack.value = attack;
+  limiter.release.value = release;
+  // The make-up gain as Web Audio defines it: (1 / the gain at full scale) to the power 0.6.
+  var fullScaleGain = Math.pow(10, (threshold - threshold / ratio) / 20);
+  var makeUp = Math.pow(1 / fullScaleGain, 0.6);
+  var rounding = audio.createWaveShaper();
+  // Straight up to just under the ceiling (the music's peaks stay on the straight part), then
+  // bending over towards just under full scale.
+  var points = 4097, curve = new Float32Array(points), knee = ceiling - 0.02, top = 0.98;
+  for (var i = 0; i < points; ++i) {
+    var x = 2 * i / (points - 1) - 1, size = Math.abs(x);
+    var shaped = size <= knee ? size : knee + (top - knee) * Math.tanh((size - knee) / (top - knee));
+    curve[i] = x < 0 ? -shaped : shaped;
+  }
+  rounding.curve = curve;
+  ctx.gain.disconnect();
+  ctx.gain.gain.value = level / makeUp;
+  ctx.gain.connect(limiter);
+  limiter.connect(rounding);
+  rounding.connect(audio.destination);
+  return 1;
+});
+// clang-format on
 
 }  // namespace
 
@@ -84,6 +127,10 @@ std::unique_ptr<WebAudioDevice> WebAudioDevice::Open(std::string& error) {
   }
   // Loudness is the clip's own: no fading with distance, only panning.
   alDistanceModel(AL_NONE);
+  if (GuardMasterOutput(MasterLimiter::Level, MasterLimiter::Ceiling, static_cast<float>(MasterLimiter::AttackSeconds),
+                        static_cast<float>(MasterLimiter::ReleaseSeconds)) == 0) {
+    Log::Error("this browser's sound plays quiet: it has no compressor to guard the louder mix with");
+  }
   return std::unique_ptr<WebAudioDevice>(new WebAudioDevice(device, context));
 }
 

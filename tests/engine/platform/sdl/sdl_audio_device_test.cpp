@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "engine/audio/audio_clip.h"
+#include "engine/audio/master_limiter.h"
 #include "engine/core/log.h"
 #include "engine/core/static_state.h"
 #include "support/audio_events.h"
@@ -296,7 +297,9 @@ class SdlAudioDeviceLoopTest : public testing::EngineTest {
     setenv("SDL_DISKAUDIODELAY", "0", 1);
     SDL_SetHint(SDL_HINT_AUDIODRIVER, "disk");
     std::string error;
-    _device = SdlAudioDevice::Open(error);
+    // At level 1 a mix under the limiter's ceiling comes out as it went in, only later by the
+    // limiter's look-ahead, so the frames can be compared with the clip's own.
+    _device = SdlAudioDevice::Open(error, 1);
     if (!_device) GTEST_SKIP() << "SDL's disk sound driver will not open here: " << error;
   }
   void TearDown() override {
@@ -388,6 +391,47 @@ TEST_F(SdlAudioDeviceLoopTest, ALoopedClipPlaysRoundAndRoundSampleForSampleWithN
                          << firstWrong / round.size() + 1;
   }
   EXPECT_TRUE(_log.empty()) << _log[0];
+}
+
+TEST_F(SdlAudioDeviceLoopTest, TheMixPlaysAtTheGamesLevelAndNeverPassesTheLimitersCeiling) {
+  std::string error;
+  _device.reset();
+  _device = SdlAudioDevice::Open(error);
+  ASSERT_TRUE(_device) << error;
+  struct Case {
+    float amplitude;
+    double expectedPeak;  // of the mix, full scale 1
+  };
+  for (const Case& c : {Case{0.1f, 0.1 * MasterLimiter::Level}, Case{0.8f, MasterLimiter::Ceiling}}) {
+    SCOPED_TRACE(c.amplitude);
+    synth::Rendering tone;
+    for (int i = 0; i < synth::SampleRate / 5; ++i) {
+      tone.samples.push_back(c.amplitude * static_cast<float>(std::sin(i * 2 * M_PI * 220 / synth::SampleRate)));
+    }
+    AudioClip clip;
+    clip.id = "sfx/tone";
+    clip.file = _dir / ("tone" + std::to_string(c.amplitude) + ".ogg");
+    clip.seconds = 0.2;
+    ASSERT_TRUE(synth::WriteOgg(clip.file, tone, synth::DefaultOggQuality, error)) << error;
+    MixCapture capture;
+    capture.samples.assign(tone.samples.size() * 2, 0);
+    Capturing = &capture;
+    Mix_SetPostMix(CaptureMix, nullptr);
+    const VoiceId voice = _device->Play(clip, false, 1);
+    ASSERT_NE(voice, 0u);
+    for (int i = 0; i < 2000 && capture.filled < capture.samples.size(); ++i) {
+      SDL_Delay(1);
+      _device->Update(0.001);
+    }
+    Mix_SetPostMix(nullptr, nullptr);
+    ASSERT_EQ(capture.filled, capture.samples.size()) << "the mixer stalled";
+    int peak = 0;
+    for (const std::int16_t s : capture.samples) peak = std::max(peak, std::abs(static_cast<int>(s)));
+    // The Vorbis coding moves the tone's peak a little.
+    EXPECT_NEAR(peak / 32768.0, c.expectedPeak, 0.03 * c.expectedPeak);
+    EXPECT_LE(peak / 32768.0, MasterLimiter::Ceiling + 1e-4);
+    _device->Stop(voice);
+  }
 }
 
 }  // namespace
