@@ -106,26 +106,12 @@ level_script "5 3" play - "-8 2" > "$work/Level6.txt"
 level_script "-3 3" play - "2 3" > "$work/Level7.txt"
 level_script "0 3" play - "-8 2" > "$work/Level8.txt"
 
-# Level 1 passed by three harpoon towers, and lost with none.
-cat > "$work/passed.txt" <<'SCRIPT'
-ticks 2
-click LevelInterface/Transition/TapCatcher
-wait 0.2
-tap -2 1
-ticks 2
-click LevelInterface/BuildMenu/HarpoonButton
-ticks 2
-tap -4 0
-ticks 2
-click LevelInterface/BuildMenu/HarpoonButton
-ticks 2
-tap -4 1
-ticks 2
-click LevelInterface/BuildMenu/HarpoonButton
-wait 90
-screenshot passed.png
-quit
-SCRIPT
+# Level 1 passed by its reference plan (the balance run's), and lost with none.
+{
+  printf 'ticks 2\nclick LevelInterface/Transition/TapCatcher\nwait 0.2\n'
+  cat "$root/tests/balance/plans/Level1/reference.txt"
+  printf 'wait 240\nscreenshot passed.png\nquit\n'
+} > "$work/passed.txt"
 cat > "$work/lost.txt" <<'SCRIPT'
 ticks 2
 click LevelInterface/Transition/TapCatcher

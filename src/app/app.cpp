@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "app/command_line.h"
+#include "app/runtime_assets.h"
 #include "app/script_run.h"
 #include "app/window_run.h"
 #include "engine/anim/animation_data.h"
@@ -268,6 +269,14 @@ int RunAppUnguarded(const std::vector<std::string>& args, const std::function<vo
   LoadAudioClips(TIDEWATCH_ASSET_DIR, assetErrors);
   LoadSpriteAtlases(TIDEWATCH_ASSET_DIR, assetErrors);
   LoadFontCatalog(TIDEWATCH_ASSET_DIR, assetErrors);
+  for (const std::string& dir : options.assetDirs) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(dir, ec)) {
+      std::fprintf(stderr, "tidewatch: --assets expects a folder, but '%s' is not one\n", dir.c_str());
+      return 2;
+    }
+    LoadMoreAssets(dir, assetErrors);
+  }
   if (options.mode != CommandLine::Mode::Lint) {
     for (const DataError& assetError : assetErrors) Log::Error(assetError.Format());
   }

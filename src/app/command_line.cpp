@@ -109,6 +109,12 @@ constexpr Option Options[] = {
        return true;
      },
      "read level data from DIR; later folders add or replace files"},
+    {"--assets", "", "DIR", "a folder of runtime assets", InAnyMode, true,
+     [](ParseState& s, std::string_view v, std::string_view) {
+       s.line.assetDirs.emplace_back(v);
+       return true;
+     },
+     "read more sprite sheets and sound clips from DIR, beside the shipped ones"},
     {"--settings", "", "FILE", "a settings file", InWindow | InHeadless, false,
      [](ParseState& s, std::string_view v, std::string_view) {
        s.line.settingsFile = v;

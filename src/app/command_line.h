@@ -26,6 +26,7 @@ struct CommandLine {
   std::uint64_t seed = Random::DefaultSeed;  // --seed N
   std::optional<double> maxSeconds;          // --max-seconds S: stop after S seconds of real time
   std::vector<std::string> dataDirs;         // --data DIR, repeatable, in the order given
+  std::vector<std::string> assetDirs;        // --assets DIR, repeatable: assets only tests use
   std::string settingsFile;                  // --settings FILE
   std::optional<Size> size;                  // --size WxH: window size, or headless screenshot size
   std::optional<double> screenshotAfter;     // --screenshot-after S FILE: seconds of real time...

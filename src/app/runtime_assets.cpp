@@ -21,4 +21,10 @@ void LoadRuntimeAssets(const std::filesystem::path& assetDir) {
   for (const DataError& assetError : assetErrors) Log::Error(assetError.Format());
 }
 
+void LoadMoreAssets(const std::filesystem::path& assetDir, DataErrors& errors) {
+  std::error_code ec;
+  if (std::filesystem::exists(assetDir / "audio" / "clips.json", ec)) LoadAudioClips(assetDir, errors);
+  if (std::filesystem::is_directory(assetDir / "sprites", ec)) LoadSpriteAtlases(assetDir, errors);
+}
+
 }  // namespace tw

@@ -9,6 +9,7 @@
 #include "engine/physics/trigger_area.h"
 #include "engine/render/camera.h"
 #include "engine/render/sheet_use.h"
+#include "engine/render/sheets_while_shown.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/see_through_lint.h"
 #include "engine/ui/ui_button.h"
@@ -34,6 +35,7 @@ void RegisterEngineTypes() {
   TypeRegistry::Add<BoxTrigger>();
   TypeRegistry::Add<Camera>();
   TypeRegistry::Add<SpriteRenderer>();
+  TypeRegistry::Add<SheetsWhileShown>();
   TypeRegistry::Add<AudioSource>();
   TypeRegistry::Add<Animator>();
   TypeRegistry::Add<UIRect>();

@@ -31,6 +31,7 @@ void ExpectSame(const CommandLine& actual, const CommandLine& expected) {
   EXPECT_EQ(actual.seed, expected.seed);
   EXPECT_EQ(actual.maxSeconds, expected.maxSeconds);
   EXPECT_EQ(actual.dataDirs, expected.dataDirs);
+  EXPECT_EQ(actual.assetDirs, expected.assetDirs);
   EXPECT_EQ(actual.settingsFile, expected.settingsFile);
   EXPECT_EQ(actual.size, expected.size);
   EXPECT_EQ(actual.screenshotAfter, expected.screenshotAfter);
@@ -125,6 +126,11 @@ TEST(CommandLineTest, GoodCommandLines) {
        [](CommandLine& c) {
          c.mode = Mode::Lint;
          c.dataDirs = {"d1", "d2"};
+       }},
+      {{"lint", "--assets", "a1", "--assets=a2"},
+       [](CommandLine& c) {
+         c.mode = Mode::Lint;
+         c.assetDirs = {"a1", "a2"};
        }},
       // --help and --version win over anything, errors included; the first one given wins.
       {{"--help"}, [](CommandLine& c) { c.mode = Mode::Help; }},

@@ -128,7 +128,7 @@ TEST_F(FirstFrame, OfEverySceneOnTheWholePathIsDrawnAfterItsSetUp) {
       EXPECT_TRUE(shown.HasSprite("wiki/story_1")) << "the story comes a frame after the level select";
     }
     if (shown.scene == "Level1") {
-      EXPECT_TRUE(shown.HasSprite("hud/transition_left")) << "the level shows before its curtain";
+      EXPECT_TRUE(shown.HasSprite("curtain/transition_left")) << "the level shows before its curtain";
       EXPECT_FALSE(shown.HasText("0")) << "the money shows before the level has set it";
     }
   }

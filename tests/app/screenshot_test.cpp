@@ -53,8 +53,9 @@ class ScreenshotTest : public tw::testing::EngineTest {
   int Run(const std::string& script, const std::string& size, std::string* trace = nullptr) {
     Write("run.txt", script);
     const std::string traceFile = (_dir / "trace.jsonl").string();
-    const int code = tw::RunApp({"--headless", "--data", (_dir / "data").string(), "--scene", "Shot", "--script",
-                                 (_dir / "run.txt").string(), "--size", size, "--trace", traceFile});
+    const int code =
+        tw::RunApp({"--headless", "--assets", TIDEWATCH_TEST_ASSET_DIR, "--data", (_dir / "data").string(), "--scene",
+                    "Shot", "--script", (_dir / "run.txt").string(), "--size", size, "--trace", traceFile});
     if (trace) {
       std::stringstream text;
       text << std::ifstream(traceFile).rdbuf();
@@ -65,7 +66,7 @@ class ScreenshotTest : public tw::testing::EngineTest {
 
   // The tile's own pixel at (35, 35) of its 100 x 100 picture, clear of its cracks and speckles.
   static Rgb TilePixel() {
-    const fs::path sheet = fs::path(TIDEWATCH_ASSET_DIR) / "sprites" / "showcase";
+    const fs::path sheet = fs::path(TIDEWATCH_TEST_ASSET_DIR) / "sprites" / "showcase";
     std::ifstream json(sheet.string() + ".json");
     const nlohmann::json atlas = nlohmann::json::parse(json);
     const auto& tile = atlas["sprites"]["tile"];

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/runtime_assets.h"
 #include "engine/anim/animation_data.h"
 #include "engine/audio/audio_clip_catalog.h"
 #include "engine/automation/headless_runner.h"
@@ -95,6 +96,7 @@ TEST_P(ShippedSheetsTest, EverySheetDrawnWasNamedForTheSceneOnShow) {
   LoadAudioClips(TIDEWATCH_ASSET_DIR, assetErrors);
   LoadSpriteAtlases(TIDEWATCH_ASSET_DIR, assetErrors);
   LoadFontCatalog(TIDEWATCH_ASSET_DIR, assetErrors);
+  LoadMoreAssets(TIDEWATCH_TEST_ASSET_DIR, assetErrors);  // as the script tests run: --assets
   ASSERT_TRUE(assetErrors.empty()) << assetErrors.front().Format();
 
   // The script's header, as the script tests read it.

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Plays the showcase scene in a real window on a private X server: clicks the button with the
 # mouse, closes the window as a player would, and checks the trace heard the button's sound.
-#   window_test.sh TIDEWATCH FIXTURE_DIR SHOWCASE_DIR SOURCE_DIR
+#   window_test.sh TIDEWATCH FIXTURE_DIR SHOWCASE_DIR SOURCE_DIR TEST_ASSETS_DIR
 # Exits 77 (skipped) where Xvfb, xdotool or python3 is missing.
 set -u
 
@@ -10,6 +10,7 @@ game=$1
 fixture=$2
 showcase=$3
 source_dir=$4
+test_assets=$5  # the sheets and music only tests use, which the game reads with --assets
 
 for tool in Xvfb xdotool python3; do
   if ! command -v "$tool" >/dev/null 2>&1; then
@@ -37,7 +38,7 @@ fail() {
 }
 
 # Without a display the game must say how to run without one, not play into nowhere.
-env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$game" --data "$fixture" >"$work/nodisplay.log" 2>&1
+env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$game" --assets "$test_assets" --data "$fixture" >"$work/nodisplay.log" 2>&1
 code=$?
 [ "$code" -eq 2 ] || fail "without a display the game exited with $code, expected 2: $(cat "$work/nodisplay.log")"
 grep -q -- "--headless" "$work/nodisplay.log" || fail "without a display the message does not name --headless: $(cat "$work/nodisplay.log")"
@@ -71,7 +72,7 @@ no_display() {
 }
 
 # The dummy driver keeps a test machine's speakers quiet and still runs the mixer.
-SDL_AUDIODRIVER=dummy "$game" --data "$showcase" --scene Showcase --size 1280x720 \
+SDL_AUDIODRIVER=dummy "$game" --assets "$test_assets" --data "$showcase" --scene Showcase --size 1280x720 \
   --trace "$work/trace.jsonl" >"$work/game.log" 2>&1 &
 game_pid=$!
 
@@ -171,7 +172,7 @@ grep -q '"kind":"end","reason":"quit"' "$work/trace.jsonl" || fail "the trace do
 # A script can play in the window too, a tick a frame, and the frames' costs are written down:
 # the script clicks the same button, the run stops after its 40 frames.
 printf 'ticks 2\nclick "Sound Button"\nexpect audio sfx/click\nwait 10\n' >"$work/click.txt"
-SDL_AUDIODRIVER=dummy "$game" --data "$showcase" --scene Showcase --size 640x360 --script "$work/click.txt" --frames 40 \
+SDL_AUDIODRIVER=dummy "$game" --assets "$test_assets" --data "$showcase" --scene Showcase --size 640x360 --script "$work/click.txt" --frames 40 \
   --frame-stats "$work/frames.json" --trace "$work/scripted.jsonl" >"$work/game.log" 2>&1
 code=$?
 [ "$code" -eq 0 ] || fail "the scripted window run exited with $code: $(cat "$work/game.log") $(no_display "$work/game.log")"
@@ -186,7 +187,7 @@ PY
 # The game itself in the window: from the main menu through the level select into Level 1 (the
 # fixture's two short waves), passed, and back to the level select with Level 2 open; the
 # progress lands in the settings file.
-SDL_AUDIODRIVER=dummy "$game" --size 1280x720 --data "$source_dir/tests/fixtures/level_waves_pass" \
+SDL_AUDIODRIVER=dummy "$game" --assets "$test_assets" --size 1280x720 --data "$source_dir/tests/fixtures/level_waves_pass" \
   --settings "$work/settings.json" --script "$source_dir/tests/integration/window_path.txt" \
   --trace "$work/path.jsonl" >"$work/path.log" 2>&1
 code=$?

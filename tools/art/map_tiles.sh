@@ -25,12 +25,24 @@ SVG
 }
 over tile_rest.svg 0.2 "$out/tile.png"
 over tile_emphasis.svg 0.9 "$out/tile_cue.png"
-# Each later level's own look: its water (two cells square), its channel and its decorations.
-for look in lagoon kelp harbour nightreef coral storm; do
+# A picture at its size in the game: 100 of its SVG's pixels to a cell of 64.
+at_size() { # SVG OUT
+  width=$(sed -n 's/^<svg[^>]* width="\([0-9]*\)".*/\1/p' "$1")
+  height=$(sed -n 's/^<svg[^>]* height="\([0-9]*\)".*/\1/p' "$1")
+  rsvg-convert -w $((width * 64 / 100)) -h $((height * 64 / 100)) "$1" -o "$2"
+}
+# The open-water look's buildable ground and its shore's pieces.
+for svg in assets/sprites/level/ground*.svg assets/sprites/level/shore_*.svg assets/sprites/level/corner_*.svg; do
+  at_size "$svg" "$out/level_$(basename "$svg" .svg).png"
+done
+# Each other level's own look: its water (two cells square), its channel, its ground, its shore's
+# pieces and its decorations.
+for look in dunes lagoon kelp harbour nightreef coral storm; do
   for svg in assets/sprites/$look/*.svg; do
     name=$(basename "$svg" .svg)
-    size=64
-    case "$name" in water | islet) size=128 ;; esac
-    rsvg-convert -w $size -h $size "$svg" -o "$out/${look}_$name.png"
+    case "$name" in
+      water | islet) rsvg-convert -w 128 -h 128 "$svg" -o "$out/${look}_$name.png" ;;
+      *) at_size "$svg" "$out/${look}_$name.png" ;;
+    esac
   done
 done

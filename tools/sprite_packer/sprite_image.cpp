@@ -51,7 +51,7 @@ bool SavePng(const SpriteImage& image, const std::filesystem::path& file, std::s
   return true;
 }
 
-void BleedIntoTransparent(SpriteImage& image) {
+void BleedIntoTransparent(SpriteImage& image, int rings) {
   const int w = image.width, h = image.height;
   std::vector<char> done(static_cast<std::size_t>(w) * h, 0);
   std::vector<int> frontier;
@@ -67,7 +67,7 @@ void BleedIntoTransparent(SpriteImage& image) {
 
   // Breadth first, one ring at a time: each new pixel averages its already coloured neighbours.
   std::vector<int> next;
-  while (!frontier.empty()) {
+  for (int ring = 0; ring < rings && !frontier.empty(); ++ring) {
     next.clear();
     for (int index : frontier) {
       const int fx = index % w, fy = index / w;

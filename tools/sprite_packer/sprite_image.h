@@ -23,9 +23,11 @@ struct SpriteImage {
 std::optional<SpriteImage> LoadPng(const std::filesystem::path& file, std::string& error);
 bool SavePng(const SpriteImage& image, const std::filesystem::path& file, std::string& error);
 
-// Gives fully transparent pixels the colour of the nearest visible ones (alpha stays 0), so a
-// filtered edge fades to the sprite's own colour instead of to black.
-void BleedIntoTransparent(SpriteImage& image);
+// Gives the fully transparent pixels within `rings` pixels of a visible one the colour of the
+// nearest visible ones (alpha stays 0), so a filtered edge fades to the sprite's own colour instead
+// of to black. Smooth scaling reads only a pixel's neighbours, so those farther out are never
+// seen; left clear, they keep the PNG small.
+void BleedIntoTransparent(SpriteImage& image, int rings = 2);
 
 // Copies `from` to (x + padding, y + padding) of `to` and repeats its edge pixels outwards
 // through the padding, so filtering at the sprite's edge never picks up a neighbour.

@@ -30,6 +30,7 @@ struct DrawItem {
   std::uint64_t sequence = 0;  // ties in sorting order keep this order
 
   // WorldSprite: the sprite's pivot sits on `position`, turned and scaled with its entity.
+  // ScreenSprite: turned by `rotationDegrees`, mirrored when `scale.x` is negative.
   Vec2 position;
   float rotationDegrees = 0;
   Vec2 scale{1, 1};

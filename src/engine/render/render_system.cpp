@@ -8,6 +8,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/render_device.h"
 #include "engine/render/sheet_use.h"
+#include "engine/render/sheets_while_shown.h"
 #include "engine/render/sprite_renderer.h"
 
 namespace tw {
@@ -47,11 +48,13 @@ void RenderSystem::BuildFrame(DrawList& frame) {
 
 void RenderSystem::RunPhase(TickPhase phase) {
   if (phase != TickPhase::Drawing || !_device) return;
-  // A scene's name changes with every load (the same name again brings the same sheets).
-  if (_sheetsToldTo != _device || _sheetsScene != _scene.Name()) {
+  // A scene's name changes with every load (the same name again brings the same sheets); a
+  // seldom-open screen shown or hidden changes what the scene can draw until the next change.
+  if (_sheetsToldTo != _device || _sheetsScene != _scene.Name() || _sheetsScreens != SheetsWhileShown::Changes()) {
     _device->UseSheets(SheetUse::OfScene(_scene));
     _sheetsToldTo = _device;
     _sheetsScene = _scene.Name();
+    _sheetsScreens = SheetsWhileShown::Changes();
   }
   const auto start = std::chrono::steady_clock::now();
   BuildFrame(_frame);

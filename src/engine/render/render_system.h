@@ -52,6 +52,7 @@ class RenderSystem final : public SceneSystem {
   // The device last told which sheets the scene uses, and for which scene.
   RenderDevice* _sheetsToldTo = nullptr;
   std::string _sheetsScene;
+  std::uint64_t _sheetsScreens = 0;  // SheetsWhileShown::Changes() when last told
   static RenderDevice* _device;
   static std::uint64_t _framesSkipped;
   static double _lastBuildSeconds;

@@ -10,6 +10,7 @@
 #include "engine/core/static_state.h"
 #include "engine/core/template.h"
 #include "engine/core/type_info.h"
+#include "engine/render/sheets_while_shown.h"
 #include "engine/render/sprite.h"
 
 namespace tw {
@@ -23,13 +24,18 @@ std::map<std::type_index, SheetUse::SpriteSource>& Sources() {
 
 class Walk {
  public:
-  void Tree(const Entity& entity) {
+  // `screens`: a scene's tree (live or as its data reads), whose hidden screens draw nothing
+  // until shown; `shown`, whether everything above the entity is active. A template a field names
+  // is walked whole, since whatever copies it may show any of it.
+  void Tree(const Entity& entity, bool screens, bool shown) {
+    shown = shown && entity.ActiveSelf();
+    if (screens && !shown && entity.GetBehaviour<SheetsWhileShown>()) return;
     for (const auto& behaviour : entity.Behaviours()) {
       for (const FieldInfo& field : behaviour->Type().Fields()) {
         if (field.uses) field.uses(*behaviour, _uses);
       }
     }
-    for (const Entity* child : entity.Children()) Tree(*child);
+    for (const Entity* child : entity.Children()) Tree(*child, screens, shown);
   }
 
   std::vector<const SpriteSheet*> Sheets() const {
@@ -42,7 +48,7 @@ class Walk {
   void OnTemplate(const Template& used) {
     // Each template once: templates may name each other (a tower and its upgrade) in a loop.
     if (!_templates.insert(&used).second || !used.Root()) return;
-    Tree(*used.Root());
+    Tree(*used.Root(), false, true);
   }
   void OnAsset(std::type_index kind, const void* asset) {
     if (kind == std::type_index(typeid(Sprite))) {
@@ -68,7 +74,7 @@ void SheetUse::AddSpriteSource(std::type_index kind, SpriteSource source) { Sour
 std::vector<const SpriteSheet*> SheetUse::Of(const std::vector<const Entity*>& roots) {
   Walk walk;
   for (const Entity* root : roots) {
-    if (root) walk.Tree(*root);
+    if (root) walk.Tree(*root, true, true);
   }
   return walk.Sheets();
 }

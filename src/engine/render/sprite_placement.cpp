@@ -60,6 +60,7 @@ SpritePlacement PlaceScreenSprite(const DrawItem& item) {
   place.y = item.rect.y;
   place.width = item.rect.width;
   place.height = item.rect.height;
+  place.flipX = item.scale.x < 0;
   if (item.rotationDegrees != 0) {
     // The rect is what the turned picture covers: the picture itself stands on its side when the
     // turn is a quarter, and turns about the rect's centre.

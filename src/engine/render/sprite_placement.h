@@ -25,7 +25,8 @@ std::optional<SpritePlacement> PlaceWorldSprite(const DrawItem& item, const Draw
                                                 int screenHeight);
 
 // An interface picture's place: its rectangle, or when it is turned, the picture turned about the
-// rectangle's centre so that it covers the rectangle (standing on its side at a quarter turn).
+// rectangle's centre so that it covers the rectangle (standing on its side at a quarter turn);
+// mirrored when the item's x scale is negative.
 SpritePlacement PlaceScreenSprite(const DrawItem& item);
 
 // The top-left corner of a line of text `lineWidth` x `lineHeight` pixels in the item's

@@ -13,6 +13,7 @@ void UIImage::Describe(TypeBuilder<UIImage>& type) {
   type.Field("_preserveAspect", &UIImage::_preserveAspect);
   type.Field("_blocksPresses", &UIImage::_blocksPresses);
   type.Field("_quarterTurns", &UIImage::_quarterTurns, Within{0, 3, "quarter turns clockwise"});
+  type.Field("_flipX", &UIImage::_flipX);
 }
 
 int UIImage::QuarterTurns() const { return ((_quarterTurns % 4) + 4) % 4; }

@@ -28,6 +28,8 @@ class UIImage final : public Behaviour {
   int QuarterTurns() const;
   void SetQuarterTurns(int turns) { _quarterTurns = turns; }
   void SetBlocksPresses(bool blocks) { _blocksPresses = blocks; }
+  // Drawn mirrored left to right: one picture serves both halves of a symmetric pair.
+  bool FlipX() const { return _flipX; }
 
   // Where `sprite` is drawn inside `rect` (window pixels): all of it, or fitted when the aspect is kept.
   ScreenRect DrawnRect(const ScreenRect& rect, const Sprite* sprite) const;
@@ -41,6 +43,7 @@ class UIImage final : public Behaviour {
   bool _preserveAspect = false;
   bool _blocksPresses = true;
   int _quarterTurns = 0;
+  bool _flipX = false;
 };
 
 }  // namespace tw

@@ -191,6 +191,7 @@ void UISystem::Contribute(DrawList& frame) {
       }
       item.rect = image->DrawnRect(element.window, item.sprite);
       item.rotationDegrees = 90.0f * static_cast<float>(image->QuarterTurns());
+      if (image->FlipX()) item.scale.x = -1;
       frame.Add(std::move(item));
     }
     if (const UILabel* label = element.label; label && label->Enabled() && label->GetFont() && !label->GetText().empty()) {

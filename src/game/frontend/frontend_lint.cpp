@@ -138,9 +138,20 @@ void RequireSceneList(const Linter& lint, const Behaviour& behaviour, const char
 }  // namespace
 
 void LintSceneNames(const Template& prototype, bool isScene, DataErrors& errors) {
-  // A template's loads are checked in the scenes that place it.
-  if (!isScene || !prototype.Root() || LintRules::BuildOrder().empty()) return;
+  if (!prototype.Root() || LintRules::BuildOrder().empty()) return;
   const Linter lint(prototype, isScene, errors);
+  if (!isScene) {
+    // A template's own lists of levels are checked where they are written, so that a wrong entry
+    // names the template and not only every scene that places it; its other loads are checked in
+    // those scenes.
+    lint.ForEachEntity([&](Entity& entity) {
+      for (const LevelSelectScreen* found : entity.GetBehaviours<LevelSelectScreen>())
+        RequireSceneList(lint, *found, "_levels", "names", true);
+      for (const LevelManager* found : entity.GetBehaviours<LevelManager>())
+        RequireSceneList(lint, *found, "_sceneNames", "names", true);
+    });
+    return;
+  }
   lint.ForEachEntity([&](Entity& entity) {
     for (const MainMenuButtons* found : entity.GetBehaviours<MainMenuButtons>()) {
       RequireScene(lint, *found, "", "LevelSelect", "the start button loads");

@@ -49,7 +49,7 @@ class SheetUseTest : public testing::EngineTest {
   void SetUp() override {
     EngineTest::SetUp();
     TypeRegistry::Add<Probe>();
-    for (const char* id : {"reef", "shoal", "swim", "cave", "spare"}) {
+    for (const char* id : {"reef", "shoal", "swim", "cave", "spare", "guide"}) {
       auto sheet = std::make_unique<SpriteSheet>();
       sheet->id = id;
       sheet->image = std::string(id) + ".png";
@@ -79,6 +79,12 @@ class SheetUseTest : public testing::EngineTest {
     WriteScene("Reef", nlohmann::json::parse(R"([
       {"name": "Spawner", "behaviours": [{"type": "Probe", "_picture": "reef/one", "_spawn": "Fish"}],
        "children": [{"name": "Later", "active": false, "behaviours": [{"type": "Probe", "_picture": "cave/one"}]}]}])"));
+    // A seldom-open screen: its own picture, and one the scene shows anyway.
+    WriteScene("Harbour", nlohmann::json::parse(R"([
+      {"name": "Quay", "behaviours": [{"type": "Probe", "_picture": "reef/one"}]},
+      {"name": "Guide", "active": false, "behaviours": [{"type": "SheetsWhileShown"}],
+       "children": [{"name": "Page", "behaviours": [{"type": "Probe", "_picture": "guide/one"}]},
+                    {"name": "Edge", "behaviours": [{"type": "Probe", "_picture": "reef/one"}]}]}])"));
     WriteScene("Shore",
                nlohmann::json::parse(R"([{"name": "Sign", "behaviours": [{"type": "Probe", "_picture": "spare/one"}]}])"));
   }
@@ -118,6 +124,32 @@ TEST_F(SheetUseTest, TheDeviceIsToldOnceAScenePersistentEntitiesIncludedBeforeIt
   ASSERT_EQ(device.told.size(), 2u);
   EXPECT_EQ(device.told[1].framesBefore, 2);
   EXPECT_EQ(device.told[1].sheets, (std::vector<std::string>{"cave", "reef", "shoal", "spare", "swim"}));
+  RenderSystem::SetDevice(nullptr);
+}
+
+TEST_F(SheetUseTest, AHiddenSeldomOpenScreensSheetsAreNamedOnlyWhileItIsShown) {
+  std::vector<std::string> errors;
+  const Template* harbour = Data().SceneTemplate("Harbour", errors);
+  ASSERT_TRUE(harbour) << LogText();
+  // As the data reads (what a start decodes ahead) and live alike.
+  EXPECT_EQ(Ids(SheetUse::Of({harbour->Root()})), (std::vector<std::string>{"reef"}));
+
+  ToldDevice device;
+  RenderSystem::SetDevice(&device);
+  Scene& scene = Load("Harbour");
+  scene.System<RenderSystem>();
+  scene.Tick(0.02);
+  Find("Guide").SetActive(true);
+  scene.Tick(0.02);
+  scene.Tick(0.02);  // nothing changed: not told again
+  Find("Guide").SetActive(false);
+  scene.Tick(0.02);
+  ASSERT_EQ(device.told.size(), 3u);
+  EXPECT_EQ(device.told[0].sheets, (std::vector<std::string>{"reef"}));
+  EXPECT_EQ(device.told[1].framesBefore, 1);
+  EXPECT_EQ(device.told[1].sheets, (std::vector<std::string>{"guide", "reef"}));
+  EXPECT_EQ(device.told[2].framesBefore, 3);
+  EXPECT_EQ(device.told[2].sheets, (std::vector<std::string>{"reef"}));
   RenderSystem::SetDevice(nullptr);
 }
 

@@ -373,10 +373,14 @@ std::array<std::uint32_t, 2> PngSize(const fs::path& file) {
   return {word(16), word(20)};
 }
 
-TEST_F(SpriteAtlasTest, TheBuiltSheetsAndFontsLoad) {
+TEST_F(SpriteAtlasTest, TheBuiltSheetsAndFontsLoadAndWhatOnlyTestsDrawShipsWithNone) {
   const fs::path assets = TIDEWATCH_ASSET_DIR;
   DataErrors errors;
   ASSERT_TRUE(LoadSpriteAtlases(assets, errors)) << Joined(errors);
+  // The showcase and button sheets are the fixtures': built apart, read through --assets.
+  EXPECT_EQ(AssetLibrary<Sprite>::Find("showcase/tile"), nullptr);
+  EXPECT_EQ(AssetLibrary<Sprite>::Find("ui/button"), nullptr);
+  ASSERT_TRUE(LoadSpriteAtlases(TIDEWATCH_TEST_ASSET_DIR, errors)) << Joined(errors);
   ASSERT_TRUE(LoadFontCatalog(assets, errors)) << Joined(errors);
   EXPECT_NE(AssetLibrary<Font>::Find("sans"), nullptr);
   EXPECT_NE(AssetLibrary<Font>::Find("sans-bold"), nullptr);

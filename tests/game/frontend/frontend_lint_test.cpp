@@ -129,6 +129,20 @@ TEST_F(FrontendLintTest, ATemplateIsJudgedWhereItIsPlaced) {
   EXPECT_EQ(errors[1].behaviour, "Transition");
 }
 
+TEST_F(FrontendLintTest, ATemplatesLevelListIsJudgedInTheTemplateToo) {
+  // A level the build order lacks is named in the template that lists it, the one file to change.
+  std::filesystem::create_directories(_dir / "templates");
+  Write("templates/Levels.json",
+        R"({"name": "Levels", "behaviours": [{"type": "LevelManager", "_sceneNames": ["Shallows", "Reef", "Lost"]}]})");
+  std::set<std::string> files;
+  for (const DataError& error : LintScene(R"({"template": "Levels"})")) {
+    if (error.behaviour == "LevelManager" && error.field == "_sceneNames" &&
+        error.message.find("entry 2 names the scene 'Lost'") != std::string::npos)
+      files.insert(std::filesystem::path(error.file).filename().string());
+  }
+  EXPECT_EQ(files, std::set<std::string>{"Levels.json"});
+}
+
 // The menus and the level select: a main menu whose encyclopedia has two tabs, an options screen,
 // and a level select with two buttons, in a build order of "Menu", "Options", "LevelSelect" and
 // the two levels.

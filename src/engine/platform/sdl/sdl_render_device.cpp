@@ -230,14 +230,15 @@ GlyphAtlas* SdlRenderDevice::Glyphs(const DrawItem& item, int pixels) {
 void SdlRenderDevice::DrawText(const DrawItem& item) {
   if (!item.font || item.text.empty() || item.color.a <= 0) return;
   const int asked = std::max(1, static_cast<int>(std::lround(item.fontPixels)));
-  int pixels = asked;
+  const std::tuple<std::string, int, float, std::string> fitKey{item.font->file.string(), asked, item.rect.width, item.text};
+  const auto fitted = _fittedPixels.find(fitKey);
+  int pixels = fitted != _fittedPixels.end() ? fitted->second : asked;
   GlyphAtlas* atlas = nullptr;
   const GlyphAtlas::Line* laidOut = nullptr;
   // Smaller until the line fits its rectangle: text never spills out of its frame.
   for (int tries = 0; tries < 8; ++tries) {
     atlas = Glyphs(item, pixels);
     if (!atlas) return;
-    atlas->lastFrame = _frameNumber;
     std::string error;
     laidOut = &atlas->Layout(item.text, error);
     if (!error.empty()) {
@@ -246,6 +247,11 @@ void SdlRenderDevice::DrawText(const DrawItem& item) {
     const int next = FittedFontPixels(asked, pixels, laidOut->width, item.rect.width);
     if (next == pixels) break;
     pixels = next;
+  }
+  atlas->lastFrame = _frameNumber;
+  if (fitted == _fittedPixels.end()) {
+    if (_fittedPixels.size() >= 1024) _fittedPixels.clear();
+    _fittedPixels.emplace(fitKey, pixels);
   }
   const GlyphAtlas::Line& line = *laidOut;
   if (line.glyphs.empty()) return;
@@ -268,10 +274,12 @@ void SdlRenderDevice::DrawText(const DrawItem& item) {
 }
 
 void SdlRenderDevice::EvictFontSizes() {
+  // A font that failed stays failed (and reported once): only the glyphs of working ones go.
+  std::erase_if(_atlases,
+                [&](const auto& entry) { return entry.second && entry.second->lastFrame + IdleFontFrames < _frameNumber; });
   if (_atlases.size() <= MaxFontSizes) return;
   // Down to half the bound at once, so text that changes size every frame does not sweep every frame.
   std::vector<std::pair<std::uint64_t, std::pair<std::string, int>>> old;
-  // A font that failed stays failed (and reported once): only the glyphs of working ones go.
   for (const auto& [key, atlas] : _atlases) {
     if (atlas && atlas->lastFrame != _frameNumber) old.emplace_back(atlas->lastFrame, key);
   }

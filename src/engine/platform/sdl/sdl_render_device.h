@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -73,9 +74,12 @@ class SdlRenderDevice final : public RenderDevice {
   // Whether presenting waits for the display's refresh (else the caller paces the loop).
   bool VsyncPaced() const { return _vsync; }
   // Fonts at a pixel size whose glyphs are kept for reuse; bounded (a label growing smoothly
-  // asks for a new size every frame), the least recently drawn go first.
+  // asks for a new size every frame), the least recently drawn go first, and a size no text has
+  // been drawn at for IdleFontFrames drawn frames goes too (a closed screen's, a size tried for a
+  // line too wide for it): its glyphs are made again if it comes back.
   std::size_t CachedFontSizes() const { return _atlases.size(); }
   static constexpr std::size_t MaxFontSizes = 32;
+  static constexpr std::uint64_t IdleFontFrames = 300;
 
   // Off: every item is its own SDL call, as a reference the batched picture is checked against.
   void SetBatching(bool on) { _batching = on; }
@@ -100,6 +104,9 @@ class SdlRenderDevice final : public RenderDevice {
   std::unique_ptr<SdlSheetTextures> _sheets;  // let go before the renderer
   // By font file and pixel size; null once the font failed to open. Let go before the renderer.
   std::map<std::pair<std::string, int>, std::unique_ptr<GlyphAtlas>> _atlases;
+  // The size a line was fitted to its rect at, by font file, asked size, rect width and text, so
+  // the sizes tried on the way are not laid out again every frame; emptied when it grows large.
+  std::map<std::tuple<std::string, int, float, std::string>, int> _fittedPixels;
   std::uint64_t _frameNumber = 0;
   DrawList _last;  // a window's back buffer is gone once presented: SavePng draws this again
   bool _pictureValid = false;

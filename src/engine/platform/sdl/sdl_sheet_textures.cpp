@@ -87,7 +87,11 @@ void SdlSheetTextures::Use(const std::vector<const SpriteSheet*>& sheets) {
   }
 
   std::set<std::string> queued;
-  for (const Arrival& arrival : _arriving) queued.insert(arrival.file);
+  for (Arrival& arrival : _arriving) {
+    queued.insert(arrival.file);
+    // A page decoded ahead for this scene is taken from there, not waited for from an older decoder.
+    if (!arrival.image && _ahead && _ahead->Holds(arrival.file)) arrival.from = _ahead.get();
+  }
   std::vector<Arrival> missing;
   std::vector<std::string> toDecode;
   for (const SpriteSheet* sheet : sheets) {

@@ -279,26 +279,29 @@ TEST_F(SdlRenderDeviceTest, TextIsAlignedInItsRectAndCentredVertically) {
   EXPECT_NEAR((widths[1].left + widths[1].right) / 2.0, 600, 4) << "not centred";
 }
 
-TEST_F(SdlRenderDeviceTest, AnInterfacePictureTurnedAQuarterStandsOnItsSideInItsRect) {
+TEST_F(SdlRenderDeviceTest, AnInterfacePictureTurnedAQuarterStandsOnItsSideInItsRectAndMirroredSwapsItsSides) {
   // The bar's red half on its left, green on its right; its rect is what the turned picture covers.
   Open(1280, 720);
   struct Case {
     float degrees;
+    bool mirrored;
     ScreenRect rect;
     SDL_Point red, green;
   };
   const Case cases[] = {
-      {0, {400, 200, 200, 100}, {450, 250}, {550, 250}},
-      {90, {400, 200, 100, 200}, {450, 250}, {450, 350}},   // clockwise: red on top
-      {270, {400, 200, 100, 200}, {450, 350}, {450, 250}},  // anticlockwise: red below
+      {0, false, {400, 200, 200, 100}, {450, 250}, {550, 250}},
+      {90, false, {400, 200, 100, 200}, {450, 250}, {450, 350}},   // clockwise: red on top
+      {270, false, {400, 200, 100, 200}, {450, 350}, {450, 250}},  // anticlockwise: red below
+      {0, true, {400, 200, 200, 100}, {550, 250}, {450, 250}},     // one picture for both halves of a pair
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.degrees);
+    SCOPED_TRACE(std::to_string(c.degrees) + (c.mirrored ? " mirrored" : ""));
     DrawItem item;
     item.kind = DrawItem::Kind::ScreenSprite;
     item.sprite = &_sprite;
     item.rect = c.rect;
     item.rotationDegrees = c.degrees;
+    if (c.mirrored) item.scale.x = -1;
     DrawList frame;
     frame.Add(item);
     Draw(frame);
@@ -379,6 +382,28 @@ TEST_F(SdlRenderDeviceTest, GlyphsAreRenderedOnceAFontSizeAndTheSizesKeptAreBoun
     _device->Present(frame);
     ASSERT_LE(_device->CachedFontSizes(), SdlRenderDevice::MaxFontSizes);
   }
+  EXPECT_TRUE(_errors.empty()) << ::testing::PrintToString(_errors);
+}
+
+TEST_F(SdlRenderDeviceTest, TheSizesTriedForALineTooWideAndASizeNoLongerDrawnAreLetGo) {
+  Open(1280, 720);
+  DrawList wide;
+  wide.Add(Text("ENDLESS : 1000", {500, 200, 160, 80}, TextAlign::Centre, &_font));
+  Draw(wide);
+  ASSERT_GT(_device->CachedFontSizes(), 1u) << "the line was meant to need smaller sizes than asked";
+  const std::size_t tried = _device->TextureBytes();
+  const Box drawn = Find({255, 255, 0}, {0, 100, 1280, 300});
+  for (std::uint64_t i = 0; i <= SdlRenderDevice::IdleFontFrames; ++i) _device->Present(wide);
+  // The line stays as it was drawn, from the one size it fitted at.
+  EXPECT_EQ(_device->CachedFontSizes(), 1u);
+  EXPECT_LT(_device->TextureBytes(), tried);
+  Draw(wide);
+  const Box again = Find({255, 255, 0}, {0, 100, 1280, 300});
+  EXPECT_EQ(again.left, drawn.left);
+  EXPECT_EQ(again.right, drawn.right);
+  // A closed screen's text: nothing is drawn at its size any more.
+  for (std::uint64_t i = 0; i <= SdlRenderDevice::IdleFontFrames; ++i) _device->Present(DrawList());
+  EXPECT_EQ(_device->CachedFontSizes(), 0u);
   EXPECT_TRUE(_errors.empty()) << ::testing::PrintToString(_errors);
 }
 
