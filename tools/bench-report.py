@@ -13,6 +13,9 @@ import sys
 import time
 from pathlib import Path
 
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+from xvfb_display import Xvfb  # noqa: E402
+
 BEGIN = "<!-- make bench: begin (written by tools/bench-report.py; edit around it) -->"
 END = "<!-- make bench: end -->"
 
@@ -97,25 +100,6 @@ def benchmark_rows(results):
 
 def median(values):
     return statistics.median(values) if values else float("nan")
-
-
-class Xvfb:
-    """A private X server for the window measurements, as the window test starts one."""
-
-    def __init__(self, size="2400x1080"):
-        read, write = os.pipe()
-        self.process = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", f"{size}x24",
-                                         "-nolisten", "tcp"], pass_fds=(write,), stderr=subprocess.DEVNULL)
-        os.close(write)
-        with os.fdopen(read) as display:
-            self.display = ":" + display.readline().strip()
-
-    def env(self):
-        return dict(os.environ, DISPLAY=self.display, SDL_AUDIODRIVER="dummy")
-
-    def close(self):
-        self.process.terminate()
-        self.process.wait()
 
 
 def fresh_settings(path):

@@ -20,6 +20,9 @@ import sys
 import tempfile
 from pathlib import Path
 
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+from xvfb_display import Xvfb  # noqa: E402
+
 ROOT = Path(__file__).resolve().parent.parent
 
 
@@ -58,23 +61,6 @@ def walk_of(scene):
     if scene in WALKS:
         return WALKS[scene]
     return LEVEL_WALKS, LEVEL_WIKI  # every other scene of the build order is a level
-
-
-class Xvfb:
-    def __init__(self, size="2400x1080"):
-        read, write = os.pipe()
-        self.process = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", f"{size}x24",
-                                         "-nolisten", "tcp"], pass_fds=(write,), stderr=subprocess.DEVNULL)
-        os.close(write)
-        with os.fdopen(read) as display:
-            self.display = ":" + display.readline().strip()
-
-    def env(self):
-        return dict(os.environ, DISPLAY=self.display, SDL_AUDIODRIVER="dummy")
-
-    def close(self):
-        self.process.terminate()
-        self.process.wait()
 
 
 def run(cmd, env):
